@@ -1,0 +1,39 @@
+#pragma once
+
+#include "CObject.h"
+#include "CString.h"
+#include "VantryDefExport.h"
+
+// One thing a character holds: a name and a free-text description. An empty name marks
+// a vacant slot (a null item). A description is never empty unless a file stored it so:
+// an empty one is replaced by the blank " ".
+class VANTRYDEF_API Item : public CObject
+{
+    DECLARE_SERIAL(Item)
+
+public:
+    Item();
+    explicit Item(CString name);
+    Item(CString name, CString desc);
+    Item(const Item& other);
+    ~Item() override;
+    void operator=(const Item& other);
+
+    void Edit(CString name, CString desc);
+    CString GetName() const { return m_strName; }
+    CString GetDesc() const { return m_strDesc; }
+    int IsNull() const { return m_strName.IsEmpty(); }
+    void SetNull();
+
+    void Serialize(CArchive& ar) override;
+
+    friend void swap(Item& a, Item& b) noexcept
+    {
+        swap(a.m_strName, b.m_strName);
+        swap(a.m_strDesc, b.m_strDesc);
+    }
+
+private:
+    CString m_strName;
+    CString m_strDesc;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "CFile.h"
+#include "CString.h"
+
+// The new contents of a file, written beside it and put in its place only when complete:
+// a failure at any point leaves the previous file byte for byte and removes the new one.
+// Internal to the library.
+class ReplacementFile
+{
+public:
+    explicit ReplacementFile(CString path);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    // Creates the new file. FALSE when the target cannot be written or the folder takes
+    // no new file.
+    BOOL Open();
+    CFile& File() { return m_file; }
+    // Puts the new file's contents on the disk, then in place of the target, then the
+    // folder entry on the disk. Throws CFileException.
+    void Commit();
+
+private:
+    CString m_target;    // the file to replace; a symbolic link is followed to its file
+    CString m_temporary; // the new file, in the target's folder
+    CFile m_file;
+    bool m_bCommitted = false;
+};

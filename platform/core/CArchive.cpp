@@ -1,0 +1,196 @@
+#include "CArchive.h"
+
+#include "CFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+constexpr unsigned char kLongerLength = 0xFF;
+constexpr std::uint16_t kLength32Follows = 0xFFFF;
+// Marks a string of 16-bit characters in the wider format; never written here.
+constexpr std::uint16_t kWideMarker = 0xFFFE;
+
+void PutLittleEndian(unsigned char* out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+std::uint32_t GetLittleEndian(const unsigned char* in, int bytes)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
+    return value;
+}
+
+} // namespace
+
+CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
+    : m_pFile(file), m_bLoading((mode & load) != 0),
+      m_nBufSize(static_cast<UINT>(std::max(bufferSize, 16))),
+      m_buffer(std::make_unique<char[]>(m_nBufSize))
+{
+    if (m_bLoading) {
+        const std::uint64_t length = m_pFile->GetLength();
+        const std::uint64_t position = m_pFile->GetPosition();
+        m_nFileLeft = length > position ? length - position : 0;
+    }
+}
+
+CArchive::~CArchive() = default;
+
+std::uint64_t CArchive::GetBytesLeft() const
+{
+    return (m_nEnd - m_nCur) + m_nFileLeft;
+}
+
+void CArchive::FillBuffer()
+{
+    const UINT kept = m_nEnd - m_nCur;
+    std::memmove(m_buffer.get(), m_buffer.get() + m_nCur, kept);
+    m_nCur = 0;
+    m_nEnd = kept;
+    const UINT got = m_pFile->Read(m_buffer.get() + kept, m_nBufSize - kept);
+    m_nEnd += got;
+    m_nFileLeft = got < m_nFileLeft ? m_nFileLeft - got : 0;
+}
+
+void CArchive::Read(void* buffer, UINT count)
+{
+    char* out = static_cast<char*>(buffer);
+    for (;;) {
+        const UINT take = std::min(count, m_nEnd - m_nCur);
+        std::memcpy(out, m_buffer.get() + m_nCur, take);
+        m_nCur += take;
+        out += take;
+        count -= take;
+        if (count == 0)
+            return;
+        if (count >= m_nBufSize) {
+            // A long string goes straight from the file to its place.
+            while (count > 0) {
+                const UINT got = m_pFile->Read(out, count);
+                if (got == 0)
+                    throw CArchiveException(CArchiveException::endOfFile);
+                m_nFileLeft = got < m_nFileLeft ? m_nFileLeft - got : 0;
+                out += got;
+                count -= got;
+            }
+            return;
+        }
+        FillBuffer();
+        if (m_nEnd == 0)
+            throw CArchiveException(CArchiveException::endOfFile);
+    }
+}
+
+void CArchive::WriteBufferOut()
+{
+    if (m_nCur > 0) {
+        const UINT pending = m_nCur;
+        m_nCur = 0;
+        m_pFile->Write(m_buffer.get(), pending);
+    }
+}
+
+void CArchive::Write(const void* buffer, UINT count)
+{
+    const char* in = static_cast<const char*>(buffer);
+    if (count <= m_nBufSize - m_nCur) {
+        std::memcpy(m_buffer.get() + m_nCur, in, count);
+        m_nCur += count;
+        return;
+    }
+    WriteBufferOut();
+    if (count >= m_nBufSize) {
+        m_pFile->Write(in, count);
+        return;
+    }
+    std::memcpy(m_buffer.get(), in, count);
+    m_nCur = count;
+}
+
+CArchive& CArchive::operator<<(int value)
+{
+    unsigned char bytes[4];
+    PutLittleEndian(bytes, static_cast<std::uint32_t>(value), 4);
+    Write(bytes, 4);
+    return *this;
+}
+
+CArchive& CArchive::operator>>(int& value)
+{
+    unsigned char bytes[4];
+    Read(bytes, 4);
+    value = static_cast<int>(GetLittleEndian(bytes, 4));
+    return *this;
+}
+
+CArchive& CArchive::operator<<(const CString& text)
+{
+    const std::uint32_t length = static_cast<std::uint32_t>(text.GetLength());
+    unsigned char prefix[7];
+    int prefixSize;
+    if (length < kLongerLength) {
+        prefix[0] = static_cast<unsigned char>(length);
+        prefixSize = 1;
+    } else if (length < kWideMarker) {
+        prefix[0] = kLongerLength;
+        PutLittleEndian(prefix + 1, length, 2);
+        prefixSize = 3;
+    } else {
+        prefix[0] = kLongerLength;
+        PutLittleEndian(prefix + 1, kLength32Follows, 2);
+        PutLittleEndian(prefix + 3, length, 4);
+        prefixSize = 7;
+    }
+    Write(prefix, static_cast<UINT>(prefixSize));
+    Write(text.Bytes().data(), length);
+    return *this;
+}
+
+CArchive& CArchive::operator>>(CString& text)
+{
+    unsigned char bytes[4];
+    Read(bytes, 1);
+    std::uint32_t length = bytes[0];
+    if (length == kLongerLength) {
+        Read(bytes, 2);
+        length = GetLittleEndian(bytes, 2);
+        if (length == kWideMarker)
+            throw CArchiveException(CArchiveException::badSchema);
+        if (length == kLength32Follows) {
+            Read(bytes, 4);
+            length = GetLittleEndian(bytes, 4);
+        }
+    }
+    // Checked before anything is allocated: a damaged prefix cannot ask for more than
+    // the file still holds.
+    if (length > GetBytesLeft() || length > 0x7FFFFFFFu)
+        throw CArchiveException(CArchiveException::endOfFile);
+    std::string bytesRead(length, '\0');
+    Read(bytesRead.data(), length);
+    text = CString(std::move(bytesRead));
+    return *this;
+}
+
+void CArchive::Flush()
+{
+    if (!m_bLoading)
+        WriteBufferOut();
+}
+
+void CArchive::Close()
+{
+    Flush();
+    m_nCur = m_nEnd = 0;
+}
+
+void CArchive::Abort()
+{
+    m_nCur = m_nEnd = 0;
+}

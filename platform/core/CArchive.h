@@ -1,0 +1,69 @@
+#pragma once
+
+#include "AfxTypes.h"
+#include "CException.h"
+#include "CString.h"
+#include "PlatformCoreExport.h"
+
+#include <cstdint>
+#include <memory>
+
+class CFile;
+
+// A buffered byte stream over an open file, in one direction. It carries exactly two
+// kinds of value: 32-bit signed integers, least significant byte first, and
+// length-prefixed 8-bit strings:
+//   length below 255:        one byte holding the length;
+//   255 to 65533:            FF, then the length in 16 bits;
+//   65534 and more:          FF FF FF, then the length in 32 bits;
+// then the bytes themselves, with no terminator.
+// A read that runs past the end throws CArchiveException(endOfFile); file errors come
+// through as CFileException.
+class PLATFORMCORE_API CArchive
+{
+public:
+    enum Mode { store = 0, load = 1 };
+    static constexpr int kDefaultBufferSize = 4096;
+
+    CArchive(CFile* file, UINT mode, int bufferSize = kDefaultBufferSize);
+    // Drops what a storing archive has not written out: call Close() to keep it.
+    ~CArchive();
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+
+    BOOL IsLoading() const { return m_bLoading ? TRUE : FALSE; }
+    BOOL IsStoring() const { return m_bLoading ? FALSE : TRUE; }
+    CFile* GetFile() const { return m_pFile; }
+
+    // Bytes a loading archive can still deliver. A reader checks every count and length
+    // against this before it allocates anything for it.
+    std::uint64_t GetBytesLeft() const;
+
+    void Write(const void* buffer, UINT count);
+    // Reads exactly count bytes or throws endOfFile.
+    void Read(void* buffer, UINT count);
+
+    CArchive& operator<<(int value);
+    CArchive& operator>>(int& value);
+    CArchive& operator<<(const CString& text);
+    CArchive& operator>>(CString& text);
+
+    // Writes out what a storing archive holds in its buffer.
+    void Flush();
+    // Flushes a storing archive and lets go of the file (the file stays open).
+    void Close();
+    // Lets go of the file without writing anything out.
+    void Abort();
+
+private:
+    void FillBuffer();
+    void WriteBufferOut();
+
+    CFile* m_pFile;
+    bool m_bLoading;
+    UINT m_nBufSize;
+    std::unique_ptr<char[]> m_buffer;
+    UINT m_nCur = 0; // next byte to read, or bytes buffered for writing
+    UINT m_nEnd = 0; // end of the bytes a loading archive holds
+    std::uint64_t m_nFileLeft = 0;
+};

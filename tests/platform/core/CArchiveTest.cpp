@@ -1,0 +1,151 @@
+#include "CArchive.h"
+#include "Bytes.h"
+#include "CFile.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class CArchiveTest : public ::testing::Test
+{
+protected:
+    template <typename WriteValues> Bytes Store(WriteValues write, int bufferSize = 4096)
+    {
+        CFile file;
+        EXPECT_TRUE(file.Open(m_path.c_str(), CFile::modeCreate | CFile::modeWrite));
+        CArchive ar(&file, CArchive::store, bufferSize);
+        EXPECT_TRUE(ar.IsStoring());
+        write(ar);
+        ar.Close();
+        file.Close();
+        return ReadFileBytes(m_path);
+    }
+
+    template <typename ReadValues>
+    void Load(const Bytes& bytes, ReadValues read, int bufferSize = 4096)
+    {
+        WriteFileBytes(m_path, bytes);
+        CFile file;
+        ASSERT_TRUE(file.Open(m_path.c_str(), CFile::modeRead));
+        CArchive ar(&file, CArchive::load, bufferSize);
+        EXPECT_TRUE(ar.IsLoading());
+        read(ar);
+    }
+
+    TempDir m_dir;
+    std::string m_path = m_dir.File("archive.bin");
+};
+
+struct PrefixCase {
+    const char* name;
+    size_t length;
+    Bytes prefix;
+};
+
+void PrintTo(const PrefixCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class StringPrefix : public CArchiveTest, public ::testing::WithParamInterface<PrefixCase>
+{
+};
+
+TEST_P(StringPrefix, TakesItsPrefixAndReadsBackUnchanged)
+{
+    const PrefixCase& c = GetParam();
+    std::string text(c.length, '\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>(i * 7 + 1);
+    const CString original{std::string(text)};
+
+    // A small buffer makes long strings cross many buffer refills on both sides.
+    const Bytes stored = Store([&](CArchive& ar) { ar << original; }, 64);
+    ASSERT_EQ(stored.size(), c.prefix.size() + c.length);
+    EXPECT_EQ(Bytes(stored.begin(), stored.begin() + static_cast<long>(c.prefix.size())), c.prefix);
+
+    Load(
+        stored,
+        [&](CArchive& ar) {
+            CString loaded;
+            ar >> loaded;
+            EXPECT_EQ(loaded.GetLength(), static_cast<int>(c.length));
+            EXPECT_TRUE(loaded == original);
+        },
+        64);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, StringPrefix,
+    ::testing::Values(PrefixCase{"Empty", 0, {0x00}}, PrefixCase{"OneByte", 1, {0x01}},
+                      PrefixCase{"Longest1Byte", 254, {0xFE}},
+                      PrefixCase{"Shortest3Byte", 255, {0xFF, 0xFF, 0x00}},
+                      PrefixCase{"ThreeHundred", 300, {0xFF, 0x2C, 0x01}},
+                      PrefixCase{"Longest3Byte", 65533, {0xFF, 0xFD, 0xFF}},
+                      PrefixCase{
+                          "Shortest7Byte", 65534, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
+                      PrefixCase{"Long7Byte", 70000, {0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CArchiveTest, IntegersAreLittleEndianSigned32Bit)
+{
+    const Bytes stored = Store([](CArchive& ar) { ar << 1 << -1 << 0x12345678; });
+    EXPECT_EQ(stored,
+              Concat({{0x01, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF}, {0x78, 0x56, 0x34, 0x12}}));
+    Load(stored, [](CArchive& ar) {
+        int a = 0, b = 0, c = 0;
+        ar >> a >> b >> c;
+        EXPECT_EQ(a, 1);
+        EXPECT_EQ(b, -1);
+        EXPECT_EQ(c, 0x12345678);
+    });
+}
+
+TEST_F(CArchiveTest, MalformedInputRaisesArchiveErrorsAtTheFailingRead)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        CArchiveException::Cause cause;
+    };
+    const Case cases[] = {
+        {"length byte with nothing after it", {0x01}, CArchiveException::endOfFile},
+        {"nothing at all", {}, CArchiveException::endOfFile},
+        {"16-bit length cut short", {0xFF, 0x2C}, CArchiveException::endOfFile},
+        {"32-bit length runs past the end",
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 'a'},
+         CArchiveException::endOfFile},
+        {"16-bit character marker", {0xFF, 0xFE, 0xFF, 0x01, 'a', 0}, CArchiveException::badSchema},
+    };
+    for (const auto& c : cases) {
+        Load(c.bytes, [&](CArchive& ar) {
+            CString text;
+            try {
+                ar >> text;
+                ADD_FAILURE() << c.name << ": no error raised";
+            } catch (const CArchiveException& error) {
+                EXPECT_EQ(error.m_cause, c.cause) << c.name;
+            }
+        });
+    }
+}
+
+TEST_F(CArchiveTest, BytesLeftCountsBufferedAndUnreadBytes)
+{
+    Load(
+        Concat({StoredString("abc"), LittleEndian32(7), Bytes(5000, 0x20)}),
+        [](CArchive& ar) {
+            EXPECT_EQ(ar.GetBytesLeft(), 4u + 4u + 5000u);
+            CString text;
+            ar >> text;
+            EXPECT_EQ(ar.GetBytesLeft(), 4u + 5000u);
+            int value = 0;
+            ar >> value;
+            EXPECT_EQ(ar.GetBytesLeft(), 5000u);
+        },
+        16);
+}
+
+} // namespace
