@@ -1,0 +1,282 @@
+#include "MessageLog.h"
+#include "RecordBytes.h"
+#include "TempDir.h"
+#include "VantryArray.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+const Bytes kVacantAccount = {0x00, 0x00, 0x00, 0x00, 0x00};
+
+// Al, with Bob, who holds item A with the blank description.
+Bytes AlRecord()
+{
+    return Concat({StoredString("Al"), LittleEndian32(1), StoredString("Bob"), LittleEndian32(1),
+                   StoredString("A"), StoredString(" ")});
+}
+
+Bytes EmptyTableFile()
+{
+    return Concat(
+        {StoredHeader(), LittleEndian32(0), kVacantAccount, kVacantAccount, kVacantAccount});
+}
+
+Bytes ExampleFile()
+{
+    return Concat({StoredHeader(), LittleEndian32(1), AlRecord(), kVacantAccount, kVacantAccount});
+}
+
+class DataFile : public ::testing::Test
+{
+protected:
+    std::vector<std::string> AccountNames()
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < m_table.GetCount(); ++i)
+            names.push_back(m_table[i]->GetName().Bytes());
+        return names;
+    }
+
+    TempDir m_dir;
+    std::string m_path = m_dir.File("vantry.dat");
+    MessageLog m_messages;
+    VantryArray m_table;
+};
+
+TEST_F(DataFile, NewTableIsSavedAs269Bytes)
+{
+    ASSERT_EQ(m_table.SaveData(m_path.c_str()), 1);
+    const Bytes saved = ReadFileBytes(m_path);
+    EXPECT_EQ(saved.size(), 269u);
+    EXPECT_EQ(saved, EmptyTableFile());
+    EXPECT_EQ(saved[0], 0xF9);
+
+    VantryArray reloaded;
+    EXPECT_EQ(reloaded.LoadData(m_path.c_str()), 1);
+    EXPECT_EQ(reloaded.GetCount(), 0);
+    EXPECT_EQ(reloaded.GetCapacity(), 3);
+}
+
+TEST_F(DataFile, ExampleLoadsAndSavesAgainWithThreeVacantRecords)
+{
+    ASSERT_EQ(ExampleFile().size(), 283u);
+    WriteFileBytes(m_path, ExampleFile());
+
+    ASSERT_EQ(m_table.LoadData(m_path.c_str()), 1);
+    EXPECT_EQ(m_table.GetCount(), 1);
+    EXPECT_EQ(m_table.GetCapacity(), 4);
+    Acct* al = m_table[0];
+    EXPECT_EQ(al->GetName(), CString("Al"));
+    ASSERT_EQ(al->GetCount(), 1);
+    Char* bob = al->GetSingleChar(0);
+    EXPECT_EQ(bob->GetName(), CString("Bob"));
+    ASSERT_EQ(bob->GetCount(), 1);
+    EXPECT_EQ(bob->GetSingleItem(0)->GetName(), CString("A"));
+    EXPECT_EQ(bob->GetSingleItem(0)->GetDesc(), CString(" "));
+
+    ASSERT_EQ(m_table.SaveData(m_path.c_str()), 1);
+    const Bytes resaved = ReadFileBytes(m_path);
+    EXPECT_EQ(resaved.size(), 288u);
+    EXPECT_EQ(resaved, Concat({StoredHeader(), LittleEndian32(1), AlRecord(), kVacantAccount,
+                               kVacantAccount, kVacantAccount}));
+    EXPECT_TRUE(m_messages.Entries().empty());
+}
+
+TEST_F(DataFile, LongTextsAndForeignBytesComeBackUnchanged)
+{
+    Acct acct("\xC9quipe \xE9t\xE9"); // Windows-1252 bytes, not UTF-8
+    Char hero("H\xC3\xA9ros");        // UTF-8
+    for (size_t length : {254u, 255u, 65533u, 65534u, 70000u})
+        hero.AddItem(Item("item", CString(std::string(length, 'd'))));
+    acct.AddChar(hero);
+    m_table.Add(&acct);
+    ASSERT_EQ(m_table.SaveData(m_path.c_str()), 1);
+    const Bytes first = ReadFileBytes(m_path);
+
+    VantryArray reloaded;
+    ASSERT_EQ(reloaded.LoadData(m_path.c_str()), 1);
+    const Char* back = reloaded[0]->GetSingleChar(0);
+    EXPECT_EQ(reloaded[0]->GetName(), CString("\xC9quipe \xE9t\xE9"));
+    EXPECT_EQ(back->GetName(), CString("H\xC3\xA9ros"));
+    EXPECT_EQ(back->GetSingleItem(3)->GetDesc().GetLength(), 65534);
+    ASSERT_EQ(reloaded.SaveData(m_path.c_str()), 1);
+    const Bytes second = ReadFileBytes(m_path);
+    EXPECT_EQ(Bytes(second.begin(), second.end() - 5), first) << "only one more vacant record";
+}
+
+struct LoadCase {
+    const char* name;
+    std::optional<Bytes> file; // none: no file at all
+    int result;
+    std::vector<std::string> accounts;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+Bytes AccountsFile(int storedCount, int written)
+{
+    Bytes file = Concat({StoredHeader(), LittleEndian32(storedCount)});
+    for (int i = 0; i < written; ++i)
+        file = Concat({file, StoredString("a" + std::to_string(i)), LittleEndian32(0)});
+    return file;
+}
+
+std::vector<std::string> AccountNamesUpTo(int count)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back("a" + std::to_string(i));
+    return names;
+}
+
+class LoadingTable : public DataFile, public ::testing::WithParamInterface<LoadCase>
+{
+};
+
+TEST_P(LoadingTable, ReadsWhatTheFileHoldsAndSaysWhetherItWasComplete)
+{
+    const LoadCase& c = GetParam();
+    if (c.file)
+        WriteFileBytes(m_path, *c.file);
+
+    EXPECT_EQ(m_table.LoadData(m_path.c_str()), c.result);
+    EXPECT_EQ(AccountNames(), c.accounts);
+    for (int i = m_table.GetCount(); i < m_table.GetCapacity(); ++i)
+        EXPECT_EQ(m_table[i]->IsNull(), 1) << "slot " << i << " should be vacant";
+    EXPECT_TRUE(m_messages.Entries().empty()) << m_messages.Texts();
+
+    // Whatever was read saves to a file that reads back completely and the same.
+    ASSERT_EQ(m_table.SaveData(m_path.c_str()), 1);
+    VantryArray reloaded;
+    EXPECT_EQ(reloaded.LoadData(m_path.c_str()), 1);
+    EXPECT_EQ(reloaded.GetCount(), m_table.GetCount());
+}
+
+const Bytes kHeaderOnly = StoredHeader();
+const Bytes kSecondAccountDamagedItemName = Concat({StoredHeader(),
+                                                    LittleEndian32(2),
+                                                    AlRecord(),
+                                                    StoredString("Bo"),
+                                                    LittleEndian32(1),
+                                                    StoredString("Cy"),
+                                                    LittleEndian32(1),
+                                                    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}});
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadingTable,
+    ::testing::Values(
+        LoadCase{"Missing", std::nullopt, 1, {}}, LoadCase{"Empty", Bytes{}, 1, {}},
+        LoadCase{"EndsInsideHeader", Bytes(kHeaderOnly.begin(), kHeaderOnly.begin() + 100), 1, {}},
+        LoadCase{"EndsInsideCount", Concat({kHeaderOnly, {0x01, 0x00}}), 1, {}},
+        LoadCase{"Count256", AccountsFile(256, 256), 1, {}},
+        LoadCase{"CountMinusOne", AccountsFile(-1, 1), 1, {}},
+        LoadCase{"Count255", AccountsFile(255, 255), 1, AccountNamesUpTo(255)},
+        LoadCase{"OtherHeaderAndTrailingBytes",
+                 Concat({StoredString("x"), LittleEndian32(1), AlRecord(), {0xFF, 0x01, 0x02}}),
+                 1,
+                 {"Al"}},
+        LoadCase{"FewerAccountsThanCounted", AccountsFile(3, 2), 0, AccountNamesUpTo(2)},
+        LoadCase{"NegativeCharacterCount",
+                 Concat({kHeaderOnly, LittleEndian32(1), StoredString("Al"), LittleEndian32(-1)}),
+                 0,
+                 {}},
+        LoadCase{"HugeCharacterCount",
+                 Concat({kHeaderOnly, LittleEndian32(1), StoredString("Al"),
+                         LittleEndian32(0x7FFFFFFF), Bytes(64, 0)}),
+                 0,
+                 {}},
+        LoadCase{"HugeItemCount",
+                 Concat({kHeaderOnly, LittleEndian32(2), AlRecord(), StoredString("Bo"),
+                         LittleEndian32(1), StoredString("Cy"), LittleEndian32(1000000000),
+                         Bytes(64, 0)}),
+                 0,
+                 {"Al"}},
+        LoadCase{"StringLengthPastTheEnd", kSecondAccountDamagedItemName, 0, {"Al"}},
+        LoadCase{"WideStringMarker",
+                 Concat({kHeaderOnly,
+                         LittleEndian32(1),
+                         {0xFF, 0xFE, 0xFF, 0x01, 'A', 0x00},
+                         LittleEndian32(0)}),
+                 0,
+                 {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DataFile, MissingFileIsCreatedEmpty)
+{
+    ASSERT_EQ(m_table.LoadData(m_path.c_str()), 1);
+    EXPECT_TRUE(ReadFileBytes(m_path).empty());
+}
+
+TEST_F(DataFile, ExistingFileThatCannotBeReadIsLeftAlone)
+{
+    // A link to itself exists but can never be opened; a folder opens but cannot be read.
+    ASSERT_EQ(::symlink("vantry.dat", m_path.c_str()), 0);
+    EXPECT_EQ(m_table.LoadData(m_path.c_str()), 0);
+    struct stat info {
+    };
+    ASSERT_EQ(::lstat(m_path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link must not be replaced by a new file";
+    EXPECT_EQ(m_dir.ListNames(), "vantry.dat");
+
+    const std::string folder = m_dir.File("folder.dat");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    VantryArray other;
+    EXPECT_EQ(other.LoadData(folder.c_str()), 0);
+    EXPECT_EQ(other.GetCount(), 0);
+}
+
+TEST_F(DataFile, SaveReplacesTheFileKeepingItsModeAndLeavesNothingElse)
+{
+    WriteFileBytes(m_path, ExampleFile());
+    ASSERT_EQ(::chmod(m_path.c_str(), 0640), 0);
+    ASSERT_EQ(m_table.SaveData(m_path.c_str()), 1);
+    EXPECT_EQ(ReadFileBytes(m_path), EmptyTableFile());
+    struct stat info {
+    };
+    ASSERT_EQ(::stat(m_path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(m_dir.ListNames(), "vantry.dat");
+}
+
+TEST_F(DataFile, SaveWritesThroughALinkToItsFile)
+{
+    const std::string real = m_dir.File("real.dat");
+    WriteFileBytes(real, ExampleFile());
+    ASSERT_EQ(::symlink("real.dat", m_path.c_str()), 0);
+    ASSERT_EQ(m_table.SaveData(m_path.c_str()), 1);
+    EXPECT_EQ(ReadFileBytes(real), EmptyTableFile());
+    struct stat info {
+    };
+    ASSERT_EQ(::lstat(m_path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+TEST_F(DataFile, SaveThatCannotCreateTheFileSaysSoAndChangesNothing)
+{
+    const struct {
+        std::string path;
+        bool makeFolder;
+    } cases[] = {{m_dir.File("missing/vantry.dat"), false}, {m_dir.File("taken.dat"), true}};
+    for (const auto& c : cases) {
+        if (c.makeFolder) {
+            ASSERT_EQ(::mkdir(c.path.c_str(), 0755), 0);
+        }
+        MessageLog log;
+        EXPECT_EQ(m_table.SaveData(c.path.c_str()), 0) << c.path;
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_EQ(log.Entries()[0].text, "Cannot open file " + c.path);
+        EXPECT_EQ(log.Entries()[0].type, static_cast<UINT>(MB_ICONERROR));
+    }
+    EXPECT_EQ(m_dir.ListNames(), "taken.dat");
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "VantryArray.h"
+#include "RecordBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+void AddAccounts(VantryArray& table, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        Acct acct = MakeAcct(name, {{std::string(name) + "-hero", {"Sword"}}});
+        ASSERT_EQ(table.Add(&acct), 1);
+    }
+}
+
+TEST(VantryArray, StartsWithThreeDistinctEmptyAccounts)
+{
+    VantryArray table;
+    EXPECT_EQ(table.GetCount(), 0);
+    EXPECT_EQ(table.GetCapacity(), 3);
+    Acct* slots[] = {table[0], table[1], table[2]};
+    for (Acct* slot : slots) {
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->IsNull(), 1);
+    }
+    EXPECT_NE(slots[0], slots[1]);
+    EXPECT_NE(slots[1], slots[2]);
+    EXPECT_EQ(table[3], nullptr);
+    EXPECT_EQ(table[-1], nullptr);
+}
+
+TEST(VantryArray, GrowingKeepsEveryAccountObjectInPlace)
+{
+    VantryArray table;
+    AddAccounts(table, {"A", "B", "C"});
+    EXPECT_EQ(table.GetCapacity(), 3);
+    const std::vector<Acct*> before = {table[0], table[1], table[2]};
+    AddAccounts(table, {"D"});
+    EXPECT_EQ(table.GetCapacity(), 6);
+    EXPECT_EQ(table.GetCount(), 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(table[i], before[static_cast<size_t>(i)]);
+    EXPECT_EQ(table[3]->GetName(), CString("D"));
+    EXPECT_EQ(table[4]->IsNull(), 1);
+}
+
+TEST(VantryArray, AddStoresACopy)
+{
+    VantryArray table;
+    Acct acct = MakeAcct("Al", {{"Bob", {}}});
+    table.Add(&acct);
+    acct.DeleteChar(0);
+    EXPECT_EQ(table[0]->GetCount(), 1);
+    EXPECT_EQ(table[0]->GetSingleChar(0)->GetName(), CString("Bob"));
+}
+
+TEST(VantryArray, DeleteMovesContentsNotObjects)
+{
+    VantryArray table;
+    AddAccounts(table, {"A", "B"});
+    Acct* first = table[0];
+    EXPECT_EQ(table.DeleteAcct(0), 1);
+    EXPECT_EQ(table.GetCount(), 1);
+    EXPECT_EQ(table[0], first);
+    EXPECT_EQ(first->GetName(), CString("B"));
+    EXPECT_EQ(first->GetSingleChar(0)->GetName(), CString("B-hero"));
+    EXPECT_EQ(table[1]->IsNull(), 1);
+    EXPECT_EQ(table[1]->GetCount(), 0);
+
+    EXPECT_EQ(table.DeleteAcct(1), 0) << "index beyond the used accounts";
+    EXPECT_EQ(table.DeleteAcct(-1), 0);
+    EXPECT_EQ(table.GetCount(), 1);
+}
+
+TEST(VantryArray, DeletingFromTheLastDownKeepsTheOthersInOrder)
+{
+    VantryArray table;
+    AddAccounts(table, {"A", "B", "C", "D", "E", "F", "G"});
+    EXPECT_EQ(table.DeleteAcct(6), 1);
+    EXPECT_EQ(table.DeleteAcct(3), 1);
+    EXPECT_EQ(table.DeleteAcct(0), 1);
+    std::vector<std::string> names;
+    for (int i = 0; i < table.GetCount(); ++i)
+        names.push_back(table[i]->GetName().Bytes());
+    EXPECT_EQ(names, (std::vector<std::string>{"B", "C", "E", "F"}));
+    for (int i = table.GetCount(); i < table.GetCapacity(); ++i)
+        EXPECT_EQ(table[i]->IsNull(), 1);
+}
+
+TEST(VantryArray, LookupsIgnoreCase)
+{
+    VantryArray table;
+    AddAccounts(table, {"Bob", "Bobby"});
+    EXPECT_EQ(table.Search("BOB"), table[0]);
+    EXPECT_EQ(table.Search("bobby"), table[1]);
+    EXPECT_EQ(table.Search("Bo"), nullptr);
+
+    EXPECT_EQ(table.CharExists("bobby-HERO"), table[1]) << "the account, not the character";
+    EXPECT_EQ(table.CharExists("nobody"), nullptr);
+    table.DeleteAcct(1);
+    EXPECT_EQ(table.CharExists("Bobby-hero"), nullptr) << "vacant slots hold no characters";
+}
+
+} // namespace
