@@ -1,0 +1,8 @@
+#!/bin/sh
+# Installs what building and testing Hoardwell needs on Debian 12, as root or through sudo.
+set -eu
+if [ "$(id -u)" -eq 0 ]; then as_root=""; else as_root="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$as_root apt-get update
+$as_root apt-get install -y --no-install-recommends \
+    g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev clang-format
