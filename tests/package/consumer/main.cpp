@@ -15,7 +15,8 @@ int main()
     if (!table.Add(&al) || !table.SaveData("vantry.dat"))
         return 1;
 
-    struct stat info {};
+    struct stat info {
+    };
     if (::stat("vantry.dat", &info) != 0 || info.st_size != 283) {
         std::fprintf(stderr, "unexpected file size %lld\n", static_cast<long long>(info.st_size));
         return 2;
