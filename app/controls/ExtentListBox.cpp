@@ -1,0 +1,103 @@
+#include "ExtentListBox.h"
+
+#include <QStringListModel>
+
+#include <algorithm>
+
+int CExtentListBox::AddString(const CString& text)
+{
+    return InsertString(-1, text);
+}
+
+int CExtentListBox::InsertString(int index, const CString& text)
+{
+    const int row = CListBox::InsertString(index, text);
+    const int width = GetTextWidth(text);
+    if (row >= 0)
+        m_widths.insert(m_widths.begin() + row, width);
+    m_nMaxWidth = std::max(m_nMaxWidth, width);
+    ApplyExtent();
+    if (m_bAutoScroll && row >= 0)
+        SetTopIndex(row);
+    return row;
+}
+
+int CExtentListBox::DeleteString(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return LB_ERR;
+    const int width = GetItemWidth(index);
+    const int left = CListBox::DeleteString(index);
+    m_widths.erase(m_widths.begin() + index);
+    if (width >= m_nMaxWidth) {
+        RecomputeMaxWidth();
+        ApplyExtent();
+    }
+    return left;
+}
+
+void CExtentListBox::DeleteRows(const std::vector<int>& ascendingRows)
+{
+    if (ascendingRows.empty())
+        return;
+    bool widestGoes = false;
+    std::vector<bool> goes(m_widths.size(), false);
+    for (int row : ascendingRows) {
+        if (row < 0 || row >= static_cast<int>(goes.size()))
+            continue;
+        goes[static_cast<size_t>(row)] = true;
+        widestGoes = widestGoes || m_widths[static_cast<size_t>(row)] >= m_nMaxWidth;
+    }
+    QStringListModel* model = View()->Model();
+    const QStringList rows = model->stringList();
+    QStringList kept;
+    std::vector<int> keptWidths;
+    kept.reserve(rows.size());
+    keptWidths.reserve(m_widths.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!goes[static_cast<size_t>(i)]) {
+            kept.append(rows[i]);
+            keptWidths.push_back(m_widths[static_cast<size_t>(i)]);
+        }
+    }
+    const int top = GetTopIndex();
+    model->setStringList(kept);
+    m_widths.swap(keptWidths);
+    SetTopIndex(std::min(top, GetCount() - 1));
+    if (widestGoes) {
+        RecomputeMaxWidth();
+        ApplyExtent();
+    }
+}
+
+void CExtentListBox::ResetContent()
+{
+    CListBox::ResetContent();
+    m_widths.clear();
+    m_nMaxWidth = 0;
+    SetHorizontalExtent(0);
+}
+
+int CExtentListBox::GetTextWidth(const CString& text) const
+{
+    return MeasureText(text);
+}
+
+int CExtentListBox::GetItemWidth(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_widths.size()))
+        return -1;
+    return m_widths[static_cast<size_t>(index)];
+}
+
+void CExtentListBox::RecomputeMaxWidth()
+{
+    m_nMaxWidth = 0;
+    for (int width : m_widths)
+        m_nMaxWidth = std::max(m_nMaxWidth, width);
+}
+
+void CExtentListBox::ApplyExtent()
+{
+    SetHorizontalExtent(m_nMaxWidth + kExtentMargin);
+}

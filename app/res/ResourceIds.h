@@ -1,0 +1,44 @@
+#pragma once
+
+// Numbers of the program's dialogs, controls, commands, menus, strings and icons.
+
+enum DialogId { IDD_ABOUTBOX = 100, IDD_MAIN = 102 };
+enum StringId { IDS_ABOUTBOX = 101 };
+enum MenuId { IDR_MAINMENU = 150, IDR_CONTEXTMENU = 151 };
+enum IconId {
+    IDR_MAINFRAME = 128,
+    IDI_ABOUT = 129,
+    IDI_DELETE_ACCOUNT = 130,
+    IDI_DELETE_CHAR = 131,
+    IDI_REMOVE_ITEM = 132,
+    IDI_VIEW_ITEM = 133,
+    IDI_EXIT = 134,
+    IDI_NEW_ACCOUNT = 136,
+    IDI_NEW_CHAR = 137,
+    IDI_ADD_ITEM = 138,
+    IDI_SAVE = 139,
+    IDI_SEARCH = 140,
+    IDI_TRANSFER = 141,
+};
+
+enum CommandId : unsigned {
+    IDC_SAVE = 1000,
+    IDC_SEARCH_ITEM = 1001,
+    IDC_NEW_ACCOUNT = 1002,
+    IDC_DELETE_ACCOUNTS = 1003,
+    IDC_DELETE_CHARS = 1004,
+    IDC_NEW_CHAR = 1005,
+    IDC_ADD_ITEM = 1006,
+    IDC_REMOVE_ITEMS = 1007,
+    IDC_VIEW_ITEM = 1008,
+    IDC_TRANSFER = 1009,
+    IDC_ABOUT = 1010,
+    IDC_EXIT = 1011,
+    IDC_LIST_ACCOUNTS = 1012,
+    IDC_LIST_CHARS = 1013,
+    IDC_LIST_ITEMS = 1014,
+    IDC_ITEM_LIST_HEADING = 1026,
+};
+
+// Registers every template, menu and string with the window layer; call once at start.
+void RegisterProgramResources();

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// Keeps the bytes of a data file that could not be read completely before anything can
+// replace it: a second name for the same file (which works even when the file cannot be
+// read), or else a copy, under "<path>.damaged", "<path>.damaged.1", ... whichever no
+// earlier backup has taken. Answers the backup's name, or an empty string when neither
+// could be made.
+std::string KeepDamagedFile(const std::string& path);

@@ -1,0 +1,167 @@
+#include "MainDlg.h"
+
+#include "AboutDlg.h"
+#include "DamagedFileBackup.h"
+#include "MessageBoxes.h"
+#include "ResourceIds.h"
+#include "Resources.h"
+
+#include <QTimer>
+
+namespace
+{
+
+const char kDataFileName[] = "vantry.dat";
+
+struct ButtonLook {
+    UINT id;
+    int icon;
+    const char* tooltip;
+};
+
+// In the order the tooltips are registered.
+constexpr ButtonLook kButtonLooks[] = {
+    {IDC_NEW_ACCOUNT, IDI_NEW_ACCOUNT, "Create New Account"},
+    {IDC_DELETE_ACCOUNTS, IDI_DELETE_ACCOUNT, "Delete Account(s)"},
+    {IDC_NEW_CHAR, IDI_NEW_CHAR, "Create New Character"},
+    {IDC_DELETE_CHARS, IDI_DELETE_CHAR, "Delete Character(s)"},
+    {IDC_ADD_ITEM, IDI_ADD_ITEM, "Add Item"},
+    {IDC_REMOVE_ITEMS, IDI_REMOVE_ITEM, "Remove Item(s)"},
+    {IDC_VIEW_ITEM, IDI_VIEW_ITEM, "View/Edit Item Details"},
+    {IDC_TRANSFER, IDI_TRANSFER, "Transfer Item(s) To Another Character"},
+    {IDC_SAVE, IDI_SAVE, "Save Data"},
+    {IDC_EXIT, IDI_EXIT, "Exit Hoardwell"},
+    {IDC_ABOUT, IDI_ABOUT, "About Hoardwell"},
+    {IDC_SEARCH_ITEM, IDI_SEARCH, "Search Item"},
+};
+
+} // namespace
+
+CMainDlg::CMainDlg(CWnd* parent)
+    : CDialog(IDD_MAIN, parent), m_hIcon(LoadIconResource(IDR_MAINFRAME))
+{
+    MapShellHandlers();
+    MapEditingHandlers();
+    MapSearchHandlers();
+}
+
+CMainDlg::~CMainDlg()
+{
+    LockDataFile(FALSE);
+}
+
+CButton& CMainDlg::Button(UINT id)
+{
+    return m_buttons[id - IDC_SAVE];
+}
+
+void CMainDlg::MapShellHandlers()
+{
+    MapCommand(IDC_SAVE, &CMainDlg::OnSave);
+    MapCommand(IDC_ABOUT, &CMainDlg::OnAbout);
+    MapCommand(IDC_EXIT, &CMainDlg::OnExit);
+    MapNotify(IDC_LIST_ACCOUNTS, LBN_SELCHANGE, &CMainDlg::OnSelChangeAccounts);
+    MapNotify(IDC_LIST_CHARS, LBN_SELCHANGE, &CMainDlg::OnSelChangeCharacters);
+    MapNotify(IDC_LIST_ITEMS, LBN_SELCHANGE, &CMainDlg::OnSelChangeItems);
+}
+
+void CMainDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    for (UINT id = IDC_SAVE; id <= IDC_EXIT; ++id)
+        DDX_Control(dx, id, Button(id));
+    DDX_Control(dx, IDC_LIST_ITEMS, m_listItems);
+    DDX_Control(dx, IDC_LIST_CHARS, m_listChars);
+    DDX_Control(dx, IDC_LIST_ACCOUNTS, m_listAccounts);
+}
+
+BOOL CMainDlg::OnInitDialog()
+{
+    LockDataFile(TRUE);
+    CDialog::OnInitDialog();
+    // The window manager owns the window menu here, so the About entry lives on the
+    // button, the Help menu and the context menus.
+    Window()->setWindowIcon(m_hIcon);
+
+    m_bModified = FALSE;
+    m_pCurAcct = nullptr;
+    m_pCurChar = nullptr;
+    m_pCurItem = nullptr;
+    m_bSearchInDesc = 0;
+    m_bSearchMatchCase = 0;
+
+    for (const ButtonLook& look : kButtonLooks)
+        Button(look.id).SetIcon(LoadIconResource(look.icon));
+
+    LoadInventory();
+    for (int i = 0; i < m_accounts.GetCount(); ++i)
+        m_listAccounts.AddString(m_accounts[i]->GetName());
+
+    for (const ButtonLook& look : kButtonLooks)
+        Button(look.id).GetSafeHwnd()->setToolTip(QString::fromLatin1(look.tooltip));
+
+    UpdateControls();
+    // The window frame is known only once the window is on the screen: fit the height
+    // again on the first turn of the window's own loop.
+    QTimer::singleShot(0, Window(), [this] { FitWindowHeight(); });
+    return TRUE;
+}
+
+void CMainDlg::LoadInventory()
+{
+    if (m_accounts.LoadData(kDataFileName))
+        return;
+    // The file was damaged or could not be read: keep its bytes aside before any save can
+    // replace it, and tell the user what was read.
+    const std::string backup = KeepDamagedFile(kDataFileName);
+    m_bBackupPending = backup.empty();
+    CString text;
+    text.Format("\"%s\" could not be read completely: %d account(s) were read.\n\n", kDataFileName,
+                m_accounts.GetCount());
+    if (backup.empty()) {
+        text += "Its contents could not be kept aside, so Hoardwell will not save over it.";
+    } else {
+        CString kept;
+        kept.Format("Its contents were kept as \"%s\".", backup.c_str());
+        text += kept;
+    }
+    ShowMessageBox(Window(), text, AfxGetAppName(), MB_OK | MB_ICONERROR);
+}
+
+void CMainDlg::LockDataFile(BOOL lock)
+{
+    if (!lock) {
+        m_lockFile.Release();
+        return;
+    }
+    if (m_lockFile.Acquire())
+        return;
+    CString text = "\"";
+    text += kDataFileName;
+    text += "\"";
+    text += " is already being accessed.\n\n";
+    text += "To prevent data loss, only one copy of Hoardwell is permitted to access data file "
+            "at a time.";
+    ShowMessageBox(Window(), text, "Multiple Access Prohibited", MB_OK | MB_ICONERROR);
+    CDialog::OnCancel();
+}
+
+bool CMainDlg::WriteInventory()
+{
+    if (m_bBackupPending) {
+        m_bBackupPending = KeepDamagedFile(kDataFileName).empty();
+        if (m_bBackupPending) {
+            AfxMessageBox(CString("Cannot write file ") + kDataFileName +
+                              ": its earlier contents could not be kept aside.",
+                          MB_ICONERROR);
+            return false;
+        }
+    }
+    return m_accounts.SaveData(kDataFileName) == 1;
+}
+
+void CMainDlg::OnAbout()
+{
+    CAboutDlg about(this);
+    about.DoModal();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Button.h"
+#include "Dialog.h"
+#include "InstanceLock.h"
+#include "MultiSelListBox.h"
+#include "VantryArray.h"
+
+#include <QIcon>
+
+#include <array>
+
+// The main window: the accounts, the characters of the current account and the items of
+// the current character, a row of icon buttons, a menu bar and context menus. The window
+// is declared here once; each part of the program defines its handlers in its own files:
+// start-up and shutdown (MainDlg.cpp), selection (MainDlgSelection.cpp), saving and
+// leaving (MainDlgSaving.cpp), context menus (MainDlgContextMenu.cpp), the editing
+// commands (app/commands/) and the search (app/search/).
+class CMainDlg : public CDialog
+{
+public:
+    explicit CMainDlg(CWnd* parent = nullptr);
+    ~CMainDlg() override;
+
+    void SetModified(BOOL modified);
+    BOOL IsModified() const { return m_bModified; }
+    void UpdateControls();
+    void FitWindowHeight();
+
+    // Selection handlers.
+    void OnSelChangeAccounts();
+    void OnSelChangeCharacters();
+    void OnSelChangeItems();
+
+    // Commands.
+    void OnSave();
+    void OnExit();
+    void OnAbout();
+
+    // The editing commands and the search; their handlers live with their dialogs.
+    void OnNewAccount();
+    void OnNewCharacter();
+    void OnAddItem();
+    void OnViewItem();
+    void OnDeleteAccounts();
+    void OnDeleteCharacters();
+    void OnRemoveItems();
+    void OnTransfer();
+    void OnSearchItem();
+
+    void OnClose() override;
+    void OnContextMenu(CWnd* window, CPoint screenPoint) override;
+
+    // For the program's tests and the screenshot tool.
+    VantryArray& Accounts() { return m_accounts; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnOK() override;
+    void OnCancel() override;
+
+public:
+    CMultiSelListBox m_listItems;
+    CMultiSelListBox m_listChars;
+    CMultiSelListBox m_listAccounts;
+    VantryArray m_accounts;
+    BOOL m_bModified = FALSE;
+    Acct* m_pCurAcct = nullptr;
+    Char* m_pCurChar = nullptr;
+    Item* m_pCurItem = nullptr;
+    int m_bSearchInDesc = 0;
+    int m_bSearchMatchCase = 0;
+    CString m_strSearchKeyword;
+
+private:
+    void LockDataFile(BOOL lock);
+    void LoadInventory();
+    void MapShellHandlers();
+    void MapEditingHandlers();
+    void MapSearchHandlers();
+    // Ends the window with result after asking about unsaved changes; false when the user
+    // chose to stay.
+    bool EndAfterAskingToSave(int result);
+    // Writes the inventory; false when it is not on the disk.
+    bool WriteInventory();
+    CButton& Button(UINT id);
+
+    std::array<CButton, 12> m_buttons; // the command buttons 1000 ... 1011, by number
+    QIcon m_hIcon;
+    InstanceLock m_lockFile;
+    // A data file that could not be read completely is kept aside before anything can
+    // replace it; while that could not be done, saving is refused.
+    bool m_bBackupPending = false;
+};

@@ -1,0 +1,56 @@
+// The unsaved-changes flag, Save, and the ways of leaving the main window. Every way out
+// asks about unsaved changes, and a save that fails keeps the window open.
+
+#include "MainDlg.h"
+
+#include "MessageBoxes.h"
+#include "ResourceIds.h"
+
+void CMainDlg::SetModified(BOOL modified)
+{
+    m_bModified = modified;
+    Button(IDC_SAVE).EnableWindow(modified);
+}
+
+void CMainDlg::OnSave()
+{
+    if (!IsModified())
+        return;
+    if (WriteInventory())
+        SetModified(FALSE);
+}
+
+bool CMainDlg::EndAfterAskingToSave(int result)
+{
+    if (IsModified()) {
+        const int answer = ShowMessageBox(Window(), "Save changes?", "Data Changed",
+                                          MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return false;
+        if (answer == IDYES && !WriteInventory())
+            return false;
+    }
+    EndDialog(result);
+    return true;
+}
+
+void CMainDlg::OnExit()
+{
+    EndAfterAskingToSave(IDOK);
+}
+
+void CMainDlg::OnClose()
+{
+    EndAfterAskingToSave(IDCANCEL);
+}
+
+// Enter away from the buttons, and Escape, leave the way closing the window does.
+void CMainDlg::OnOK()
+{
+    OnClose();
+}
+
+void CMainDlg::OnCancel()
+{
+    OnClose();
+}

@@ -1,0 +1,280 @@
+#include "Dialog.h"
+
+#include "ListBox.h"
+#include "Resources.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+DialogWindow::DialogWindow(CDialog* owner, QWidget* parent) : QDialog(parent), m_owner(owner) {}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        m_owner->OnCmdMsg(IDCANCEL);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m_owner->OnEnterKey();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event)
+{
+    // The dialog decides whether it ends; EndDialog hides the window when it does.
+    event->ignore();
+    m_owner->OnClose();
+}
+
+void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The keyboard's request carries no position of its own.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        m_owner->OnContextMenu(nullptr, CPoint{-1, -1});
+    else
+        m_owner->OnContextMenu(nullptr, CPoint{event->globalPos().x(), event->globalPos().y()});
+}
+
+CDialog::CDialog(int templateId, CWnd* parent)
+    : m_template(FindDialogTemplate(templateId)), m_pParent(parent)
+{
+}
+
+CDialog::~CDialog() = default;
+
+QSize DialogBaseUnits(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int alphabet = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return {(alphabet / 26 + 1) / 2, metrics.height()};
+}
+
+QRect DialogUnitsToPixels(const QSize& base, int x, int y, int cx, int cy)
+{
+    return {x * base.width() / 4, y * base.height() / 8, cx * base.width() / 4,
+            cy * base.height() / 8};
+}
+
+void CDialog::CreateControls()
+{
+    QDialog* window = m_pWindow.get();
+    QFont font = QApplication::font();
+    font.setPointSize(m_template.fontPoints);
+    window->setFont(font);
+    window->setWindowTitle(QString::fromStdString(m_template.caption));
+    if (m_template.iconId)
+        window->setWindowIcon(LoadIconResource(m_template.iconId));
+    const QSize base = DialogBaseUnits(font);
+
+    if (m_template.menuId) {
+        m_pMenuBar = new QMenuBar(window);
+        m_pMenuBar->setNativeMenuBar(false);
+        m_pMenuBar->setObjectName(QStringLiteral("menuBar"));
+        BuildMenuBar(m_pMenuBar, m_template.menuId, this);
+        m_nClientTop = m_pMenuBar->sizeHint().height();
+    }
+
+    for (const ControlTemplate& control : m_template.controls) {
+        const QRect place = DialogUnitsToPixels(base, control.x, control.y, control.cx, control.cy)
+                                .translated(0, m_nClientTop);
+        const QString text = QString::fromStdString(control.text);
+        QWidget* widget = nullptr;
+        switch (control.kind) {
+        case ControlKind::ListBox: {
+            auto* list = new ListBoxView(window, !(control.styles & kStyleSingleSelection));
+            if (control.styles & kStyleNoSelection)
+                list->setSelectionMode(QAbstractItemView::NoSelection);
+            const UINT id = static_cast<UINT>(control.id);
+            list->SetNotifier([this, id](UINT code) { OnNotifyMsg(id, code); });
+            widget = list;
+            break;
+        }
+        case ControlKind::PushButton:
+        case ControlKind::DefPushButton: {
+            auto* button = new QPushButton(window);
+            if (control.styles & kStyleIconButton) {
+                button->setIconSize(place.size() - QSize(6, 6));
+                button->setAccessibleName(text);
+            } else {
+                button->setText(text);
+            }
+            button->setAutoDefault(false);
+            button->setDefault(control.kind == ControlKind::DefPushButton);
+            const UINT id = static_cast<UINT>(control.id);
+            QObject::connect(button, &QPushButton::clicked, window, [this, id] { OnCmdMsg(id); });
+            widget = button;
+            break;
+        }
+        case ControlKind::Frame: {
+            auto* frame = new QFrame(window);
+            frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+            widget = frame;
+            break;
+        }
+        case ControlKind::Text: {
+            auto* label = new QLabel(text, window);
+            label->setTextFormat(Qt::PlainText);
+            if (control.styles & kStyleSunken)
+                label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            widget = label;
+            break;
+        }
+        case ControlKind::Icon: {
+            auto* label = new QLabel(window);
+            label->setPixmap(LoadIconPixmap(control.iconId, 32));
+            widget = label;
+            break;
+        }
+        case ControlKind::Edit:
+            if (control.styles & kStyleMultiLine) {
+                auto* edit = new QPlainTextEdit(window);
+                edit->setReadOnly(control.styles & kStyleReadOnly);
+                edit->setTabChangesFocus(true);
+                widget = edit;
+            } else {
+                auto* edit = new QLineEdit(window);
+                edit->setReadOnly(control.styles & kStyleReadOnly);
+                widget = edit;
+            }
+            break;
+        case ControlKind::CheckBox:
+            widget = new QCheckBox(text, window);
+            break;
+        }
+        widget->setGeometry(place);
+        if (control.styles & kStyleDisabled)
+            widget->setEnabled(false);
+        if (control.id > 0) {
+            widget->setObjectName(QStringLiteral("control%1").arg(control.id));
+            m_controls[static_cast<UINT>(control.id)] = widget;
+        }
+    }
+
+    const QRect client = DialogUnitsToPixels(base, 0, 0, m_template.cx, m_template.cy);
+    window->setFixedSize(client.width(), client.height() + m_nClientTop);
+    if (m_pMenuBar)
+        m_pMenuBar->setGeometry(0, 0, client.width(), m_nClientTop);
+}
+
+int CDialog::DoModal()
+{
+    QWidget* parent = m_pParent ? m_pParent->GetSafeHwnd() : nullptr;
+    m_pWindow = std::make_unique<DialogWindow>(this, parent);
+    CWnd::Attach(m_pWindow.get(), static_cast<UINT>(m_template.id));
+    m_bEnded = false;
+    m_nResult = IDCANCEL;
+    CreateControls();
+    OnInitDialog();
+    if (!m_bEnded) {
+        // The first control of the template takes the keyboard, as the Tab order starts there.
+        for (const ControlTemplate& control : m_template.controls) {
+            QWidget* widget = control.id > 0 ? GetDlgItem(static_cast<UINT>(control.id)) : nullptr;
+            if (widget && widget->focusPolicy() != Qt::NoFocus && widget->isEnabled()) {
+                widget->setFocus();
+                break;
+            }
+        }
+        m_pWindow->exec();
+    }
+    OnDestroy();
+    m_controls.clear();
+    m_pMenuBar = nullptr;
+    m_pWindow.reset();
+    return m_nResult;
+}
+
+void CDialog::EndDialog(int result)
+{
+    m_nResult = result;
+    m_bEnded = true;
+    if (m_pWindow && m_pWindow->isVisible())
+        m_pWindow->done(result);
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate)
+{
+    m_bWritingControls = !saveAndValidate;
+    CDataExchange dx(this, saveAndValidate);
+    DoDataExchange(&dx);
+    m_bWritingControls = false;
+    return TRUE;
+}
+
+QWidget* CDialog::GetDlgItem(UINT id) const
+{
+    const auto found = m_controls.find(id);
+    return found == m_controls.end() ? nullptr : found->second;
+}
+
+BOOL CDialog::OnCmdMsg(UINT id)
+{
+    if (CCmdTarget::OnCmdMsg(id))
+        return TRUE;
+    if (id == IDOK) {
+        OnOK();
+        return TRUE;
+    }
+    if (id == IDCANCEL) {
+        OnCancel();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CDialog::OnEnterKey()
+{
+    if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget())) {
+        if (button->window() == m_pWindow.get()) {
+            button->click();
+            return;
+        }
+    }
+    OnCmdMsg(IDOK);
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+void CDialog::OnOK()
+{
+    if (UpdateData(TRUE))
+        EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::OnClose()
+{
+    OnCmdMsg(IDCANCEL);
+}
+
+void CDialog::OnContextMenu(CWnd*, CPoint) {}
+
+void CDialog::OnDestroy() {}
+
+void DDX_Control(CDataExchange* dx, UINT id, CWnd& control)
+{
+    if (!control.GetSafeHwnd())
+        control.Attach(dx->m_pDlgWnd->GetDlgItem(id), id);
+}

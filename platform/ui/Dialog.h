@@ -1,0 +1,104 @@
+#pragma once
+
+#include "DialogTemplate.h"
+#include "MessageBox.h"
+#include "Wnd.h"
+
+#include <QDialog>
+
+#include <map>
+#include <memory>
+
+class CDialog;
+class CDataExchange;
+class QMenuBar;
+
+// The Qt window of a dialog: it hands keys, closing and context-menu requests to its
+// CDialog the way the framework's dialog procedure does.
+class DialogWindow : public QDialog
+{
+public:
+    DialogWindow(CDialog* owner, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    CDialog* m_owner;
+};
+
+// Ends a dialog on its code: IDOK from OK or Enter, IDCANCEL from Cancel, Escape or the
+// close box; handlers can end it with any code through EndDialog.
+class CDialog : public CWnd
+{
+public:
+    CDialog(int templateId, CWnd* parent = nullptr);
+    ~CDialog() override;
+
+    // Builds the window from the template, initialises it and runs it modally; answers
+    // the code it ended with.
+    virtual int DoModal();
+    void EndDialog(int result);
+    // TRUE: controls to members; FALSE: members to controls (edits then send no change
+    // notifications).
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+
+    QDialog* Window() const { return m_pWindow.get(); }
+    QWidget* GetDlgItem(UINT id) const;
+    QMenuBar* MenuBar() const { return m_pMenuBar; }
+    const DialogTemplate& Template() const { return m_template; }
+    // Client-area origin: below the menu bar, in window coordinates.
+    int ClientTop() const { return m_nClientTop; }
+
+    BOOL OnCmdMsg(UINT id) override;
+
+    // Called by the window.
+    virtual void OnClose();
+    virtual void OnContextMenu(CWnd* window, CPoint screenPoint);
+    // A command from Enter: the focused push button's, or IDOK.
+    void OnEnterKey();
+
+protected:
+    virtual BOOL OnInitDialog();
+    virtual void DoDataExchange(CDataExchange* dx);
+    virtual void OnOK();
+    virtual void OnCancel();
+    // The window is going; controls still exist.
+    virtual void OnDestroy();
+
+    BOOL IsEditNotificationSuppressed() const { return m_bWritingControls; }
+
+private:
+    void CreateControls();
+
+    DialogTemplate m_template;
+    CWnd* m_pParent;
+    std::unique_ptr<DialogWindow> m_pWindow;
+    QMenuBar* m_pMenuBar = nullptr;
+    int m_nClientTop = 0;
+    std::map<UINT, QWidget*> m_controls;
+    bool m_bEnded = false;
+    int m_nResult = IDCANCEL;
+    bool m_bWritingControls = false;
+};
+
+// What DoDataExchange works with: the direction and the dialog's controls.
+class CDataExchange
+{
+public:
+    CDataExchange(CDialog* dialog, BOOL saveAndValidate)
+        : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate)
+    {
+    }
+    CDialog* m_pDlgWnd;
+    BOOL m_bSaveAndValidate;
+};
+
+// Binds a member control object to the dialog's control of that number.
+void DDX_Control(CDataExchange* dx, UINT id, CWnd& control);
+
+// Pixel size of one dialog unit's base (average character width, character height) for a font.
+QSize DialogBaseUnits(const QFont& font);
+QRect DialogUnitsToPixels(const QSize& base, int x, int y, int cx, int cy);

@@ -1,0 +1,276 @@
+#include "ListBox.h"
+
+#include "TextCodec.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+namespace
+{
+
+// Every row is as wide as the list's extent, so no text is clipped short of it.
+class ExtentDelegate : public QStyledItemDelegate
+{
+public:
+    explicit ExtentDelegate(ListBoxView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize natural = QStyledItemDelegate::sizeHint(option, index);
+        return {std::max(m_view->HorizontalExtent(), 1), natural.height()};
+    }
+
+private:
+    ListBoxView* m_view;
+};
+
+bool IsNavigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Space:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+ListBoxView::ListBoxView(QWidget* parent, bool extendedSelection)
+    : QListView(parent), m_model(new QStringListModel(this))
+{
+    setModel(m_model);
+    setUniformItemSizes(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(extendedSelection ? QAbstractItemView::ExtendedSelection
+                                       : QAbstractItemView::SingleSelection);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTextElideMode(Qt::ElideNone);
+    setWordWrap(false);
+    setItemDelegate(new ExtentDelegate(this));
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { ++m_selectionChanges; });
+}
+
+void ListBoxView::SetHorizontalExtent(int pixels)
+{
+    if (pixels == m_extent)
+        return;
+    m_extent = pixels;
+    // The common row size is cached; laying the rows out again takes the new width.
+    scheduleDelayedItemsLayout();
+}
+
+void ListBoxView::updateGeometries()
+{
+    QListView::updateGeometries();
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setRange(0, std::max(0, m_extent - viewport()->width()));
+}
+
+void ListBoxView::Notify(UINT code)
+{
+    if (m_notify)
+        m_notify(code);
+}
+
+void ListBoxView::mousePressEvent(QMouseEvent* event)
+{
+    const int before = m_selectionChanges;
+    QListView::mousePressEvent(event);
+    if (indexAt(event->position().toPoint()).isValid() || m_selectionChanges != before)
+        Notify(LBN_SELCHANGE);
+}
+
+void ListBoxView::mouseMoveEvent(QMouseEvent* event)
+{
+    const int before = m_selectionChanges;
+    QListView::mouseMoveEvent(event);
+    if (m_selectionChanges != before)
+        Notify(LBN_SELCHANGE);
+}
+
+void ListBoxView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const int before = m_selectionChanges;
+    QListView::mouseReleaseEvent(event);
+    if (m_selectionChanges != before)
+        Notify(LBN_SELCHANGE);
+}
+
+void ListBoxView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QListView::mouseDoubleClickEvent(event);
+    if (indexAt(event->position().toPoint()).isValid())
+        Notify(LBN_DBLCLK);
+}
+
+void ListBoxView::keyPressEvent(QKeyEvent* event)
+{
+    const int before = m_selectionChanges;
+    QListView::keyPressEvent(event);
+    if (m_selectionChanges != before || (IsNavigationKey(event->key()) && m_model->rowCount() > 0))
+        Notify(LBN_SELCHANGE);
+}
+
+void CListBox::Attach(QWidget* widget, UINT id)
+{
+    CWnd::Attach(widget, id);
+}
+
+ListBoxView* CListBox::View() const
+{
+    return static_cast<ListBoxView*>(m_pWidget.data());
+}
+
+int CListBox::AddString(const CString& text)
+{
+    return InsertString(-1, text);
+}
+
+int CListBox::InsertString(int index, const CString& text)
+{
+    QStringListModel* model = View()->Model();
+    const int rows = model->rowCount();
+    if (index < 0 || index > rows)
+        index = rows;
+    if (!model->insertRows(index, 1))
+        return LB_ERRSPACE;
+    model->setData(model->index(index), ToQString(text));
+    return index;
+}
+
+int CListBox::DeleteString(int index)
+{
+    QStringListModel* model = View()->Model();
+    if (index < 0 || index >= model->rowCount())
+        return LB_ERR;
+    model->removeRows(index, 1);
+    return model->rowCount();
+}
+
+void CListBox::ResetContent()
+{
+    View()->Model()->setStringList({});
+}
+
+int CListBox::GetCount() const
+{
+    return View()->Model()->rowCount();
+}
+
+CString CListBox::GetText(int index) const
+{
+    const QStringListModel* model = View()->Model();
+    return FromQString(model->data(model->index(index)).toString());
+}
+
+int CListBox::GetTextLen(int index) const
+{
+    return GetText(index).GetLength();
+}
+
+int CListBox::GetSelCount() const
+{
+    int count = 0;
+    for (const QItemSelectionRange& range : View()->selectionModel()->selection())
+        count += range.height();
+    return count;
+}
+
+std::vector<int> CListBox::GetSelectedRows() const
+{
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : View()->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int CListBox::GetSelItems(int maxCount, int* indices) const
+{
+    const std::vector<int> rows = GetSelectedRows();
+    const int copied = std::min(maxCount, static_cast<int>(rows.size()));
+    std::copy_n(rows.begin(), copied, indices);
+    return copied;
+}
+
+int CListBox::SetSel(int index, BOOL select)
+{
+    QItemSelectionModel* selection = View()->selectionModel();
+    const QStringListModel* model = View()->Model();
+    const auto command = select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect;
+    if (index == -1) {
+        if (model->rowCount() > 0)
+            selection->select(QItemSelection(model->index(0), model->index(model->rowCount() - 1)),
+                              command);
+        return 0;
+    }
+    if (index < 0 || index >= model->rowCount())
+        return LB_ERR;
+    selection->select(model->index(index), command);
+    return 0;
+}
+
+int CListBox::GetCurSel() const
+{
+    const std::vector<int> rows = GetSelectedRows();
+    return rows.size() == 1 ? rows.front() : LB_ERR;
+}
+
+int CListBox::SetCurSel(int index)
+{
+    QItemSelectionModel* selection = View()->selectionModel();
+    const QStringListModel* model = View()->Model();
+    if (index < 0 || index >= model->rowCount()) {
+        selection->clearSelection();
+        return LB_ERR;
+    }
+    selection->setCurrentIndex(model->index(index), QItemSelectionModel::ClearAndSelect);
+    return index;
+}
+
+int CListBox::GetTopIndex() const
+{
+    const QModelIndex top = View()->indexAt(QPoint(1, 1));
+    return top.isValid() ? top.row() : 0;
+}
+
+int CListBox::SetTopIndex(int index)
+{
+    const QStringListModel* model = View()->Model();
+    if (index < 0 || index >= model->rowCount())
+        return LB_ERR;
+    View()->scrollTo(model->index(index), QAbstractItemView::PositionAtTop);
+    return 0;
+}
+
+void CListBox::SetHorizontalExtent(int pixels)
+{
+    View()->SetHorizontalExtent(pixels);
+}
+
+int CListBox::GetHorizontalExtent() const
+{
+    return View()->HorizontalExtent();
+}
+
+int CListBox::MeasureText(const CString& text) const
+{
+    return View()->fontMetrics().horizontalAdvance(ToQString(text));
+}

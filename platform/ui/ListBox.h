@@ -1,0 +1,79 @@
+#pragma once
+
+#include "CString.h"
+#include "Wnd.h"
+
+#include <QListView>
+
+#include <functional>
+#include <vector>
+
+class QStringListModel;
+
+// The list widget: a QListView over a plain string model with rows of one height, so that
+// even millions of rows fill and show quickly. It reports the user's selection gestures
+// (a click on a row, a drag, a navigation key) as one LBN_SELCHANGE each, even when the
+// selection ends as it was, and a double-click on a row as LBN_DBLCLK. Selection changes
+// made by the program report nothing.
+class ListBoxView : public QListView
+{
+public:
+    ListBoxView(QWidget* parent, bool extendedSelection);
+
+    QStringListModel* Model() const { return m_model; }
+    void SetNotifier(std::function<void(UINT code)> notify) { m_notify = std::move(notify); }
+
+    // The width in pixels that the list can be scrolled across.
+    void SetHorizontalExtent(int pixels);
+    int HorizontalExtent() const { return m_extent; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void updateGeometries() override;
+
+private:
+    void Notify(UINT code);
+
+    QStringListModel* m_model;
+    std::function<void(UINT)> m_notify;
+    int m_extent = 0;
+    int m_selectionChanges = 0;
+};
+
+// A list box in the framework's form; row numbers count from 0.
+class CListBox : public CWnd
+{
+public:
+    void Attach(QWidget* widget, UINT id) override;
+    ListBoxView* View() const;
+
+    virtual int AddString(const CString& text);
+    virtual int InsertString(int index, const CString& text);
+    // Rows left, or LB_ERR when there is no such row.
+    virtual int DeleteString(int index);
+    virtual void ResetContent();
+
+    int GetCount() const;
+    CString GetText(int index) const;
+    int GetTextLen(int index) const;
+
+    int GetSelCount() const;
+    // Up to maxCount selected rows, ascending; answers how many were copied.
+    int GetSelItems(int maxCount, int* indices) const;
+    std::vector<int> GetSelectedRows() const;
+    // Selects or deselects a row (-1: every row), without a notification.
+    int SetSel(int index, BOOL select = TRUE);
+    int GetCurSel() const;
+    int SetCurSel(int index);
+    int GetTopIndex() const;
+    int SetTopIndex(int index);
+    void SetHorizontalExtent(int pixels);
+    int GetHorizontalExtent() const;
+
+    // Pixel width of a text in the list's font.
+    int MeasureText(const CString& text) const;
+};

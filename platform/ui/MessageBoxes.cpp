@@ -1,0 +1,131 @@
+#include "MessageBoxes.h"
+
+#include "TextCodec.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+
+namespace
+{
+
+QMessageBox::Icon IconOf(UINT type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+// A Yes/No question has no way out but its two answers.
+class SwallowEscape : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Puts the message text into a scroll area when it would not fit on the screen.
+void ScrollIfTooTall(QMessageBox& box)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    if (!label || !grid || !screen)
+        return;
+    const int limit = screen->availableGeometry().height() * 3 / 5;
+    if (label->sizeHint().height() <= limit)
+        return;
+    int row, column, rowSpan, columnSpan;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
+    grid->removeWidget(label);
+    auto* area = new QScrollArea(&box);
+    area->setObjectName(QStringLiteral("messageScrollArea"));
+    area->setWidget(label);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFixedHeight(limit);
+    area->setMinimumWidth(label->sizeHint().width() + 24);
+    grid->addWidget(area, row, column, rowSpan, columnSpan);
+}
+
+} // namespace
+
+int ShowMessageBox(QWidget* owner, const CString& text, const CString& caption, UINT type)
+{
+    QMessageBox box(owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(ToQString(text));
+    box.setWindowTitle(ToQString(caption));
+    box.setIcon(IconOf(type));
+
+    QPushButton* first = nullptr;
+    QPushButton* second = nullptr;
+    SwallowEscape swallowEscape;
+    switch (type & MB_TYPEMASK) {
+    case MB_YESNO:
+        first = box.addButton(QMessageBox::Yes);
+        second = box.addButton(QMessageBox::No);
+        box.installEventFilter(&swallowEscape);
+        break;
+    case MB_YESNOCANCEL:
+        first = box.addButton(QMessageBox::Yes);
+        second = box.addButton(QMessageBox::No);
+        box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+        break;
+    case MB_OKCANCEL:
+        first = box.addButton(QMessageBox::Ok);
+        second = box.addButton(QMessageBox::Cancel);
+        box.setEscapeButton(second);
+        break;
+    default:
+        first = box.addButton(QMessageBox::Ok);
+        box.setEscapeButton(first);
+        break;
+    }
+    box.setDefaultButton((type & MB_DEFBUTTON2) && second ? second : first);
+    ScrollIfTooTall(box);
+
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    case QMessageBox::Ok:
+        return IDOK;
+    default:
+        return IDCANCEL;
+    }
+}
+
+void InstallMessageBoxHandler()
+{
+    AfxSetMessageHandler([](const CString& text, const CString& caption, UINT type) {
+        QWidget* owner = QApplication::activeModalWidget();
+        if (!owner)
+            owner = QApplication::activeWindow();
+        return ShowMessageBox(owner, text, caption, type);
+    });
+}

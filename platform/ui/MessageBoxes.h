@@ -1,0 +1,16 @@
+#pragma once
+
+#include "CString.h"
+#include "MessageBox.h"
+
+class QWidget;
+
+// A real QMessageBox from the framework's flags: icon, buttons (OK; Yes/No; Yes/No/Cancel),
+// the default button (the first, or the second with MB_DEFBUTTON2) and Escape (Cancel where
+// there is one, OK for a lone OK; a Yes/No question cannot be escaped). The text is shown
+// exactly, as plain text; one taller than the screen scrolls, so the buttons stay in reach.
+// Answers IDOK, IDYES, IDNO or IDCANCEL.
+int ShowMessageBox(QWidget* owner, const CString& text, const CString& caption, UINT type);
+
+// Sends every AfxMessageBox to ShowMessageBox, owned by the active window.
+void InstallMessageBoxHandler();

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "CmdTarget.h"
+#include "WinTypes.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// A window or control as the framework's classes see it: a Qt widget and its number.
+class CWnd : public CCmdTarget
+{
+public:
+    CWnd() = default;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    // Binds this object to a widget that a dialog template created.
+    virtual void Attach(QWidget* widget, UINT id);
+    QWidget* GetSafeHwnd() const { return m_pWidget; }
+    UINT GetDlgCtrlID() const { return m_nID; }
+
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL IsWindowEnabled() const;
+    void ShowWindow(int command);
+    BOOL IsWindowVisible() const;
+    // The outer rectangle in screen pixels.
+    CRect GetWindowRect() const;
+
+protected:
+    QPointer<QWidget> m_pWidget;
+    UINT m_nID = 0;
+};
+
+// The screen rectangle a widget covers.
+CRect ScreenRect(const QWidget* widget);

@@ -1,0 +1,157 @@
+#include "GuiTest.h"
+
+#include "Dialog.h"
+#include "MessageBoxes.h"
+#include "ResourceIds.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr int kPollMs = 10;
+
+} // namespace
+
+MessageBoxAnswer::MessageBoxAnswer(QMessageBox::StandardButton press)
+    : m_press(press), m_timer(new QTimer)
+{
+    QObject::connect(m_timer, &QTimer::timeout, [this] { Poll(); });
+    m_timer->start(kPollMs);
+}
+
+MessageBoxAnswer::~MessageBoxAnswer()
+{
+    delete m_timer;
+}
+
+void MessageBoxAnswer::Poll()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+        return;
+    m_timer->stop();
+    m_seen.seen = true;
+    m_seen.text = box->text();
+    m_seen.caption = box->windowTitle();
+    m_seen.icon = box->icon();
+    for (QAbstractButton* button : box->buttons())
+        m_seen.buttons << button->text().remove('&');
+    m_seen.buttons.sort();
+    if (box->defaultButton())
+        m_seen.defaultButton = box->defaultButton()->text().remove('&');
+    if (QAbstractButton* button = box->button(m_press))
+        button->click();
+}
+
+int RunInsideModal(CDialog& dialog, const std::function<void()>& body)
+{
+    // The body runs once the dialog's own loop is up: not inside a message box that its
+    // start-up shows, and after what the start-up queued for its first turn.
+    QTimer waiting;
+    QObject::connect(&waiting, &QTimer::timeout, [&] {
+        QDialog* window = dialog.Window();
+        if (!window || !window->isVisible() || QApplication::activeModalWidget() != window)
+            return;
+        waiting.stop();
+        QTimer::singleShot(0, window, [&dialog, body] {
+            body();
+            if (dialog.Window() && dialog.Window()->isVisible())
+                dialog.EndDialog(IDCANCEL);
+        });
+    });
+    waiting.start(kPollMs);
+    return dialog.DoModal();
+}
+
+PopupAnswer::PopupAnswer(QString choose) : m_choose(std::move(choose)), m_timer(new QTimer)
+{
+    QObject::connect(m_timer, &QTimer::timeout, [this] { Poll(); });
+    m_timer->start(kPollMs);
+}
+
+PopupAnswer::~PopupAnswer()
+{
+    delete m_timer;
+}
+
+void PopupAnswer::Poll()
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible())
+        return;
+    m_timer->stop();
+    m_seen = true;
+    m_name = menu->objectName();
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+        m_entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        if (!action->isSeparator() && action->text() == m_choose)
+            chosen = action;
+    }
+    if (!chosen) {
+        menu->close();
+        return;
+    }
+    // As a user would: highlight the entry and press Enter.
+    menu->setActiveAction(chosen);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(menu, &enter);
+}
+
+WorkingFolder::WorkingFolder()
+{
+    m_previous = std::filesystem::current_path().string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "hoardwin-test-XXXXXX").string();
+    m_path = ::mkdtemp(pattern.data());
+    std::filesystem::current_path(m_path);
+}
+
+WorkingFolder::~WorkingFolder()
+{
+    std::filesystem::current_path(m_previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string WorkingFolder::File(const std::string& name) const
+{
+    return m_path + "/" + name;
+}
+
+namespace
+{
+
+// The offscreen platform warns about window hints it cannot apply; nothing to act on.
+void QuietOffscreenWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    qt_message_output(type, context, text);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qInstallMessageHandler(QuietOffscreenWarnings);
+    // Real widgets without a screen: set before the application exists.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    AfxSetAppName("Hoardwin");
+    InstallMessageBoxHandler();
+    RegisterProgramResources();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

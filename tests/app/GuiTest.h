@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+
+class CDialog;
+class QMenu;
+
+// What a message box showed, as the user saw it.
+struct SeenMessageBox {
+    bool seen = false;
+    QString text;
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons; // the buttons' texts, sorted (their order on screen is the desktop's)
+    QString defaultButton;
+};
+
+// Waits, from a timer, for the next message box, records what it shows and presses the
+// button; the test then checks the record (so a box that never came shows as not seen).
+// Keep the object alive until the box has been answered.
+class MessageBoxAnswer
+{
+public:
+    explicit MessageBoxAnswer(QMessageBox::StandardButton press);
+    ~MessageBoxAnswer();
+    const SeenMessageBox& Seen() const { return m_seen; }
+
+private:
+    void Poll();
+
+    QMessageBox::StandardButton m_press;
+    SeenMessageBox m_seen;
+    class QTimer* m_timer;
+};
+
+// Runs body inside the dialog's modal loop and answers DoModal's result. The body ends
+// the dialog itself, or the dialog is ended with IDCANCEL after it.
+int RunInsideModal(CDialog& dialog, const std::function<void()>& body);
+
+// Waits for the next popup menu, records its name and entry texts, and chooses the entry
+// with text choose (or closes the menu when choose is empty).
+class PopupAnswer
+{
+public:
+    explicit PopupAnswer(QString choose = QString());
+    ~PopupAnswer();
+    bool Seen() const { return m_seen; }
+    const QString& Name() const { return m_name; }
+    const QStringList& Entries() const { return m_entries; }
+
+private:
+    void Poll();
+
+    QString m_choose;
+    bool m_seen = false;
+    QString m_name;
+    QStringList m_entries;
+    class QTimer* m_timer;
+};
+
+// Each test runs in a fresh folder that is the working folder while it runs.
+class WorkingFolder
+{
+public:
+    WorkingFolder();
+    ~WorkingFolder();
+    std::string File(const std::string& name) const;
+
+private:
+    std::string m_previous;
+    std::string m_path;
+};

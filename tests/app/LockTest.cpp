@@ -1,0 +1,136 @@
+#include "GuiTest.h"
+#include "MainDlg.h"
+
+#include <QApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+// A lock_probe process; killed when the object goes.
+class Probe
+{
+public:
+    Probe(const char* mode, const std::string& folder)
+    {
+        int output[2];
+        if (::pipe(output) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(output[1], STDOUT_FILENO);
+            ::close(output[0]);
+            ::execl(LOCK_PROBE, LOCK_PROBE, mode, folder.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(output[1]);
+        m_output = output[0];
+    }
+    ~Probe()
+    {
+        Kill();
+        if (m_output >= 0)
+            ::close(m_output);
+    }
+
+    // The first line it printed: "held" or "refused".
+    std::string Said()
+    {
+        std::string line;
+        char ch;
+        while (::read(m_output, &ch, 1) == 1 && ch != '\n')
+            line += ch;
+        return line;
+    }
+    int Wait()
+    {
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void Kill()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            Wait();
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_output = -1;
+};
+
+ino_t Inode(const char* path)
+{
+    struct stat info {
+    };
+    return ::stat(path, &info) == 0 ? info.st_ino : 0;
+}
+
+class Lock : public ::testing::Test
+{
+protected:
+    std::string Folder() const { return std::filesystem::current_path().string(); }
+    WorkingFolder m_folder;
+};
+
+TEST_F(Lock, SecondCopyIsRefusedAndLeavesTheLockFileAlone)
+{
+    Probe holder("hold", Folder());
+    ASSERT_EQ(holder.Said(), "held");
+    const ino_t inode = Inode("temp.flg");
+
+    Probe second("try", Folder());
+    EXPECT_EQ(second.Said(), "refused");
+    EXPECT_EQ(second.Wait(), 1);
+    EXPECT_EQ(Inode("temp.flg"), inode) << "the holder's file must stay in place";
+
+    holder.Kill();
+    Probe next("try", Folder());
+    EXPECT_EQ(next.Said(), "held") << "a killed holder leaves no lock behind";
+    EXPECT_EQ(next.Wait(), 0);
+    EXPECT_FALSE(std::filesystem::exists("temp.flg")) << "a normal end deletes the file";
+}
+
+TEST_F(Lock, ManyCopiesStartedTogetherLetExactlyOneIn)
+{
+    std::vector<std::unique_ptr<Probe>> probes;
+    for (int i = 0; i < 12; ++i)
+        probes.push_back(std::make_unique<Probe>("hold", Folder()));
+    int held = 0;
+    for (auto& probe : probes)
+        held += probe->Said() == "held";
+    EXPECT_EQ(held, 1);
+}
+
+TEST_F(Lock, MainWindowOfASecondCopySaysSoAndEnds)
+{
+    Probe holder("hold", Folder());
+    ASSERT_EQ(holder.Said(), "held");
+    const ino_t inode = Inode("temp.flg");
+    {
+        CMainDlg dlg;
+        MessageBoxAnswer told(QMessageBox::Ok);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_TRUE(told.Seen().seen);
+        EXPECT_EQ(told.Seen().caption, "Multiple Access Prohibited");
+        EXPECT_EQ(told.Seen().text, "\"vantry.dat\" is already being accessed.\n\n"
+                                    "To prevent data loss, only one copy of Hoardwell is permitted "
+                                    "to access data file at a time.");
+        EXPECT_EQ(told.Seen().icon, QMessageBox::Critical);
+        EXPECT_EQ(told.Seen().buttons, QStringList{"OK"});
+    }
+    EXPECT_EQ(Inode("temp.flg"), inode) << "the refused copy leaves the lock file alone";
+}
+
+} // namespace

@@ -1,0 +1,460 @@
+#include "Bytes.h"
+#include "GuiTest.h"
+#include "MainDlg.h"
+#include "ResourceIds.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Al: Bob (Sword, Shield, Axe), Cy; Bo; Cat: Dan (Gem).
+void WriteInventory(const char* path)
+{
+    VantryArray table;
+    auto add = [&table](const char* name,
+                        std::vector<std::pair<const char*, std::vector<const char*>>> chars) {
+        Acct acct(name);
+        for (auto& [charName, items] : chars) {
+            Char c(charName);
+            for (const char* item : items)
+                c.AddItem(Item(item, "d"));
+            acct.AddChar(c);
+        }
+        table.Add(&acct);
+    };
+    add("Al", {{"Bob", {"Sword", "Shield", "Axe"}}, {"Cy", {}}});
+    add("Bo", {});
+    add("Cat", {{"Dan", {"Gem"}}});
+    ASSERT_EQ(table.SaveData(path), 1);
+}
+
+QWidget* Control(CMainDlg& dlg, UINT id)
+{
+    return dlg.GetDlgItem(id);
+}
+
+// The command buttons that are enabled, by number.
+std::vector<UINT> EnabledButtons(CMainDlg& dlg)
+{
+    std::vector<UINT> enabled;
+    for (UINT id = IDC_SAVE; id <= IDC_EXIT; ++id) {
+        if (Control(dlg, id)->isEnabled())
+            enabled.push_back(id);
+    }
+    return enabled;
+}
+
+QStringList Rows(CMultiSelListBox& list)
+{
+    QStringList rows;
+    for (int i = 0; i < list.GetCount(); ++i)
+        rows << QString::fromStdString(list.GetText(i).Bytes());
+    return rows;
+}
+
+// A click on a row as the user makes it, with Ctrl or Shift when asked.
+void ClickRow(CMultiSelListBox& list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    ListBoxView* view = list.View();
+    const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(view->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at),
+                        Qt::LeftButton, Qt::NoButton, modifiers);
+    QApplication::sendEvent(view->viewport(), &release);
+}
+
+// The bottom edge of the window, and whether the item list lies inside it.
+int WindowBottom(CMainDlg& dlg)
+{
+    return dlg.GetWindowRect().bottom;
+}
+
+class MainWindow : public ::testing::Test
+{
+protected:
+    MainWindow() { WriteInventory("vantry.dat"); }
+
+    WorkingFolder m_folder;
+};
+
+TEST_F(MainWindow, StartsWithTheAccountsListedAndOnlyFourButtonsEnabled)
+{
+    {
+        CMainDlg dlg;
+        RunInsideModal(dlg, [&] {
+            EXPECT_EQ(dlg.Window()->windowTitle(), "Hoardwell 3.0");
+            EXPECT_EQ(Rows(dlg.m_listAccounts), (QStringList{"Al", "Bo", "Cat"}));
+            EXPECT_TRUE(Rows(dlg.m_listChars).isEmpty());
+            EXPECT_EQ(EnabledButtons(dlg),
+                      (std::vector<UINT>{IDC_SEARCH_ITEM, IDC_NEW_ACCOUNT, IDC_ABOUT, IDC_EXIT}));
+            EXPECT_TRUE(std::filesystem::exists("temp.flg"));
+            EXPECT_EQ(Control(dlg, IDC_LIST_ACCOUNTS), dlg.Window()->focusWidget());
+            // The window ends halfway down the item list's heading, which is hidden.
+            const CRect heading = ScreenRect(Control(dlg, IDC_ITEM_LIST_HEADING));
+            EXPECT_FALSE(Control(dlg, IDC_ITEM_LIST_HEADING)->isVisible());
+            EXPECT_EQ(WindowBottom(dlg), heading.bottom - heading.Height() / 2);
+            EXPECT_EQ(Control(dlg, IDC_SAVE)->toolTip(), "Save Data");
+            EXPECT_EQ(Control(dlg, IDC_TRANSFER)->toolTip(),
+                      "Transfer Item(s) To Another Character");
+            EXPECT_FALSE(static_cast<QPushButton*>(Control(dlg, IDC_SAVE))->icon().isNull());
+            QStringList menus;
+            for (QAction* action : dlg.MenuBar()->actions())
+                menus << action->text();
+            EXPECT_EQ(menus, (QStringList{"File", "Search", "Vantry", "Items", "Help"}));
+        });
+        EXPECT_TRUE(std::filesystem::exists("temp.flg")) << "held until the window object goes";
+    }
+    EXPECT_FALSE(std::filesystem::exists("temp.flg")) << "a normal end deletes the lock file";
+}
+
+TEST_F(MainWindow, MissingDataFileStartsEmptyAndIsCreated)
+{
+    std::filesystem::remove("vantry.dat");
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] { EXPECT_EQ(dlg.m_listAccounts.GetCount(), 0); });
+    EXPECT_TRUE(std::filesystem::exists("vantry.dat"));
+    EXPECT_EQ(std::filesystem::file_size("vantry.dat"), 0u);
+}
+
+struct Gesture {
+    UINT list;
+    int row;
+    Qt::KeyboardModifiers modifiers;
+};
+
+struct CascadeCase {
+    const char* name;
+    std::vector<Gesture> gestures;
+    QStringList chars;
+    QStringList items;
+    std::vector<UINT> enabled;
+    bool itemListInSight;
+};
+
+TEST_F(MainWindow, SelectionCascadeSetsListsButtonsAndHeight)
+{
+    const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier;
+    const UINT A = IDC_LIST_ACCOUNTS, C = IDC_LIST_CHARS, I = IDC_LIST_ITEMS;
+    const std::vector<UINT> always = {IDC_SEARCH_ITEM, IDC_NEW_ACCOUNT, IDC_ABOUT, IDC_EXIT};
+    auto with = [&always](std::vector<UINT> more) {
+        more.insert(more.end(), always.begin(), always.end());
+        std::sort(more.begin(), more.end());
+        return more;
+    };
+    const CascadeCase cases[] = {
+        {"one account",
+         {{A, 0, none}},
+         {"Bob", "Cy"},
+         {},
+         with({IDC_DELETE_ACCOUNTS, IDC_NEW_CHAR}),
+         false},
+        {"two accounts", {{A, 0, none}, {A, 1, ctrl}}, {}, {}, with({IDC_DELETE_ACCOUNTS}), false},
+        {"account without characters",
+         {{A, 1, none}},
+         {},
+         {},
+         with({IDC_DELETE_ACCOUNTS, IDC_NEW_CHAR}),
+         false},
+        {"one character",
+         {{A, 0, none}, {C, 0, none}},
+         {"Bob", "Cy"},
+         {"Sword", "Shield", "Axe"},
+         with({IDC_DELETE_ACCOUNTS, IDC_NEW_CHAR, IDC_DELETE_CHARS, IDC_ADD_ITEM}),
+         true},
+        {"two characters",
+         {{A, 0, none}, {C, 0, none}, {C, 1, ctrl}},
+         {"Bob", "Cy"},
+         {},
+         with({IDC_DELETE_ACCOUNTS, IDC_NEW_CHAR, IDC_DELETE_CHARS}),
+         false},
+        {"one item",
+         {{A, 0, none}, {C, 0, none}, {I, 1, none}},
+         {"Bob", "Cy"},
+         {"Sword", "Shield", "Axe"},
+         with({IDC_DELETE_ACCOUNTS, IDC_NEW_CHAR, IDC_DELETE_CHARS, IDC_ADD_ITEM, IDC_REMOVE_ITEMS,
+               IDC_VIEW_ITEM, IDC_TRANSFER}),
+         true},
+        {"two items",
+         {{A, 0, none}, {C, 0, none}, {I, 0, none}, {I, 2, ctrl}},
+         {"Bob", "Cy"},
+         {"Sword", "Shield", "Axe"},
+         with({IDC_DELETE_ACCOUNTS, IDC_NEW_CHAR, IDC_DELETE_CHARS, IDC_ADD_ITEM, IDC_REMOVE_ITEMS,
+               IDC_TRANSFER}),
+         true},
+        {"item deselected with Ctrl",
+         {{A, 0, none}, {C, 0, none}, {I, 0, none}, {I, 0, ctrl}},
+         {"Bob", "Cy"},
+         {"Sword", "Shield", "Axe"},
+         with({IDC_DELETE_ACCOUNTS, IDC_NEW_CHAR, IDC_DELETE_CHARS, IDC_ADD_ITEM}),
+         true},
+        {"same account clicked again loses the character",
+         {{A, 0, none}, {C, 0, none}, {A, 0, none}},
+         {"Bob", "Cy"},
+         {},
+         with({IDC_DELETE_ACCOUNTS, IDC_NEW_CHAR}),
+         false},
+    };
+    for (const CascadeCase& c : cases) {
+        CMainDlg dlg;
+        RunInsideModal(dlg, [&] {
+            for (const Gesture& g : c.gestures) {
+                CMultiSelListBox& list = g.list == A   ? dlg.m_listAccounts
+                                         : g.list == C ? dlg.m_listChars
+                                                       : dlg.m_listItems;
+                ClickRow(list, g.row, g.modifiers);
+            }
+            EXPECT_EQ(Rows(dlg.m_listChars), c.chars) << c.name;
+            EXPECT_EQ(Rows(dlg.m_listItems), c.items) << c.name;
+            EXPECT_EQ(EnabledButtons(dlg), c.enabled) << c.name;
+            const CRect window = dlg.GetWindowRect();
+            const CRect items = dlg.m_listItems.GetWindowRect();
+            const CRect heading = ScreenRect(Control(dlg, IDC_ITEM_LIST_HEADING));
+            EXPECT_EQ(Control(dlg, IDC_ITEM_LIST_HEADING)->isVisible(), c.itemListInSight)
+                << c.name;
+            if (c.itemListInSight)
+                EXPECT_EQ(window.bottom - items.bottom, window.right - items.right) << c.name;
+            else
+                EXPECT_EQ(window.bottom, heading.bottom - heading.Height() / 2) << c.name;
+            EXPECT_EQ(window.Width(), dlg.Window()->frameGeometry().width()) << c.name;
+        });
+    }
+}
+
+TEST_F(MainWindow, SaveIsEnabledExactlyWhileThereAreUnsavedChanges)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        auto* save = static_cast<QPushButton*>(Control(dlg, IDC_SAVE));
+        std::filesystem::remove("vantry.dat");
+        dlg.OnCmdMsg(IDC_SAVE); // as from the File menu, with nothing changed
+        EXPECT_FALSE(std::filesystem::exists("vantry.dat")) << "nothing to save, nothing written";
+
+        Acct acct("Zed");
+        dlg.m_accounts.Add(&acct);
+        dlg.SetModified(TRUE);
+        EXPECT_TRUE(save->isEnabled());
+        save->click();
+        EXPECT_FALSE(save->isEnabled());
+        EXPECT_FALSE(dlg.IsModified());
+        VantryArray saved;
+        ASSERT_EQ(saved.LoadData("vantry.dat"), 1);
+        EXPECT_EQ(saved.GetCount(), 4);
+    });
+}
+
+struct LeavingCase {
+    const char* name;
+    QMessageBox::StandardButton answer;
+    bool windowEnds;
+    bool written;
+};
+
+class Leaving : public MainWindow, public ::testing::WithParamInterface<LeavingCase>
+{
+};
+
+void PrintTo(const LeavingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Exit, the close box and Escape all ask the same question about unsaved changes.
+TEST_P(Leaving, AsksAboutUnsavedChanges)
+{
+    const LeavingCase& c = GetParam();
+    const Bytes before = ReadFileBytes("vantry.dat");
+    const std::function<void(CMainDlg&)> ways[] = {
+        [](CMainDlg& dlg) { static_cast<QPushButton*>(dlg.GetDlgItem(IDC_EXIT))->click(); },
+        [](CMainDlg& dlg) { dlg.Window()->close(); },
+        [](CMainDlg& dlg) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(dlg.Window(), &escape);
+        },
+    };
+    for (const auto& leave : ways) {
+        CMainDlg dlg;
+        bool endedByLeaving = false;
+        std::unique_ptr<MessageBoxAnswer> answer;
+        RunInsideModal(dlg, [&] {
+            Acct acct("Zed");
+            dlg.m_accounts.Add(&acct);
+            dlg.SetModified(TRUE);
+            answer = std::make_unique<MessageBoxAnswer>(c.answer);
+            leave(dlg);
+            endedByLeaving = !dlg.Window()->isVisible();
+            EXPECT_TRUE(dlg.IsModified()) << "no answer clears the flag";
+            EXPECT_TRUE(Control(dlg, IDC_SAVE)->isEnabled());
+        });
+        const SeenMessageBox& seen = answer->Seen();
+        ASSERT_TRUE(seen.seen) << c.name;
+        EXPECT_EQ(seen.text, "Save changes?");
+        EXPECT_EQ(seen.caption, "Data Changed");
+        EXPECT_EQ(seen.icon, QMessageBox::Question);
+        EXPECT_EQ(seen.buttons, (QStringList{"Cancel", "No", "Yes"}));
+        EXPECT_EQ(seen.defaultButton, "Yes");
+        EXPECT_EQ(endedByLeaving, c.windowEnds) << c.name;
+        EXPECT_EQ(ReadFileBytes("vantry.dat") != before, c.written) << c.name;
+        WriteFileBytes("vantry.dat", before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, Leaving,
+                         ::testing::Values(LeavingCase{"Cancel", QMessageBox::Cancel, false, false},
+                                           LeavingCase{"No", QMessageBox::No, true, false},
+                                           LeavingCase{"Yes", QMessageBox::Yes, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, LeavingWithoutChangesAsksNothing)
+{
+    for (int result : {IDOK, IDCANCEL}) {
+        CMainDlg dlg;
+        MessageBoxAnswer answer(QMessageBox::Cancel);
+        const int ended = RunInsideModal(dlg, [&] {
+            dlg.OnCmdMsg(result == IDOK ? static_cast<UINT>(IDC_EXIT)
+                                        : static_cast<UINT>(IDCANCEL));
+        });
+        EXPECT_EQ(ended, result);
+        EXPECT_FALSE(answer.Seen().seen);
+    }
+}
+
+TEST_F(MainWindow, FailedSaveKeepsTheChangesUnsavedAndTheWindowOpen)
+{
+    CMainDlg dlg;
+    std::unique_ptr<MessageBoxAnswer> cannotOpen, question, cannotOpenAgain;
+    RunInsideModal(dlg, [&] {
+        dlg.SetModified(TRUE);
+        // A folder where the file should go: the save cannot put the file in place.
+        std::filesystem::remove("vantry.dat");
+        std::filesystem::create_directory("vantry.dat");
+        cannotOpen = std::make_unique<MessageBoxAnswer>(QMessageBox::Ok);
+        dlg.OnCmdMsg(IDC_SAVE);
+        EXPECT_TRUE(dlg.IsModified());
+        EXPECT_TRUE(Control(dlg, IDC_SAVE)->isEnabled());
+
+        question = std::make_unique<MessageBoxAnswer>(QMessageBox::Yes);
+        cannotOpenAgain = std::make_unique<MessageBoxAnswer>(QMessageBox::Ok);
+        dlg.OnCmdMsg(IDC_EXIT);
+        EXPECT_TRUE(dlg.Window()->isVisible()) << "the user can still retry or answer No";
+    });
+    EXPECT_EQ(cannotOpen->Seen().text, "Cannot open file vantry.dat");
+    EXPECT_EQ(cannotOpen->Seen().caption, "Hoardwin");
+    EXPECT_EQ(cannotOpen->Seen().icon, QMessageBox::Critical);
+    EXPECT_TRUE(question->Seen().seen);
+    EXPECT_EQ(cannotOpenAgain->Seen().text, "Cannot open file vantry.dat");
+}
+
+TEST_F(MainWindow, DamagedFileIsKeptAsideAndTheUserIsTold)
+{
+    // One whole account, then a count of characters the rest of the file cannot hold.
+    Bytes damaged = ReadFileBytes("vantry.dat");
+    damaged.resize(250);
+    damaged = Concat({damaged, LittleEndian32(2), StoredString("Al"), LittleEndian32(0),
+                      StoredString("Bo"), LittleEndian32(1000)});
+    for (const char* backup : {"vantry.dat.damaged", "vantry.dat.damaged.1"}) {
+        WriteFileBytes("vantry.dat", damaged);
+        CMainDlg dlg;
+        std::unique_ptr<MessageBoxAnswer> told =
+            std::make_unique<MessageBoxAnswer>(QMessageBox::Ok);
+        RunInsideModal(dlg, [&] { EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList{"Al"}); });
+        EXPECT_EQ(told->Seen().icon, QMessageBox::Critical);
+        EXPECT_EQ(told->Seen().text,
+                  QString("\"vantry.dat\" could not be read completely: 1 account(s) were read.\n\n"
+                          "Its contents were kept as \"%1\".")
+                      .arg(backup));
+        EXPECT_EQ(ReadFileBytes(backup), damaged);
+    }
+}
+
+struct PopupCase {
+    const char* name;
+    std::function<CPoint(CMainDlg&)> where;
+    const char* popup;
+};
+
+TEST_F(MainWindow, ContextMenuIsChosenByPosition)
+{
+    auto centre = [](QWidget* widget) {
+        const CRect r = ScreenRect(widget);
+        return CPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    const PopupCase cases[] = {
+        {"account list", [&](CMainDlg& d) { return centre(d.GetDlgItem(IDC_LIST_ACCOUNTS)); },
+         "acct_1"},
+        {"character list", [&](CMainDlg& d) { return centre(d.GetDlgItem(IDC_LIST_CHARS)); },
+         "char_1"},
+        {"item list", [&](CMainDlg& d) { return centre(d.GetDlgItem(IDC_LIST_ITEMS)); }, "item_0"},
+        {"a button", [&](CMainDlg& d) { return centre(d.GetDlgItem(IDC_SAVE)); }, "default"},
+        {"list's top-left corner",
+         [&](CMainDlg& d) {
+             const CRect r = ScreenRect(d.GetDlgItem(IDC_LIST_CHARS));
+             return CPoint{r.left, r.top};
+         },
+         "char_1"},
+        {"just past the list's right edge",
+         [&](CMainDlg& d) {
+             const CRect r = ScreenRect(d.GetDlgItem(IDC_LIST_ACCOUNTS));
+             return CPoint{r.right, r.top + 5};
+         },
+         "default"},
+        {"keyboard",
+         [](CMainDlg&) {
+             return CPoint{-1, -1};
+         },
+         "default"},
+    };
+    for (const PopupCase& c : cases) {
+        CMainDlg dlg;
+        PopupAnswer popup;
+        RunInsideModal(dlg, [&] {
+            ClickRow(dlg.m_listAccounts, 0);
+            dlg.OnContextMenu(nullptr, c.where(dlg));
+            EXPECT_EQ(dlg.m_listAccounts.GetSelCount(), 1) << "the popup keeps the selection";
+        });
+        EXPECT_TRUE(popup.Seen()) << c.name;
+        EXPECT_EQ(popup.Name(), c.popup) << c.name;
+    }
+
+    CMainDlg dlg;
+    PopupAnswer popup;
+    RunInsideModal(dlg, [&] {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                                  dlg.Window()->mapToGlobal(QPoint(0, 0)));
+        QApplication::sendEvent(dlg.Window(), &request);
+    });
+    EXPECT_EQ(popup.Name(), "default");
+    EXPECT_EQ(popup.Entries(), (QStringList{"Search Item", "-", "Exit", "-", "About"}));
+}
+
+TEST_F(MainWindow, ExitChosenInAContextMenuAsksLikeTheButton)
+{
+    CMainDlg dlg;
+    PopupAnswer popup("Exit");
+    MessageBoxAnswer answer(QMessageBox::No);
+    bool ended = false;
+    RunInsideModal(dlg, [&] {
+        dlg.SetModified(TRUE);
+        const CRect accounts = ScreenRect(dlg.GetDlgItem(IDC_LIST_ACCOUNTS));
+        dlg.OnContextMenu(nullptr, CPoint{accounts.left + 2, accounts.top + 2});
+        ended = !dlg.Window()->isVisible();
+    });
+    EXPECT_EQ(popup.Name(), "acct_1");
+    EXPECT_EQ(popup.Entries(), (QStringList{"Search Item", "-", "New Account", "Delete Account(s)",
+                                            "-", "Exit", "-", "About"}));
+    EXPECT_TRUE(answer.Seen().seen);
+    EXPECT_TRUE(ended);
+}
+
+} // namespace
