@@ -2,6 +2,7 @@
 
 #include "ListBox.h"
 #include "Resources.h"
+#include "TextCodec.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -138,18 +139,26 @@ void CDialog::CreateControls()
             widget = label;
             break;
         }
-        case ControlKind::Edit:
+        case ControlKind::Edit: {
+            const UINT id = static_cast<UINT>(control.id);
+            auto changed = [this, id] {
+                if (!m_bWritingControls)
+                    OnNotifyMsg(id, EN_CHANGE);
+            };
             if (control.styles & kStyleMultiLine) {
                 auto* edit = new QPlainTextEdit(window);
                 edit->setReadOnly(control.styles & kStyleReadOnly);
                 edit->setTabChangesFocus(true);
+                QObject::connect(edit, &QPlainTextEdit::textChanged, window, changed);
                 widget = edit;
             } else {
                 auto* edit = new QLineEdit(window);
                 edit->setReadOnly(control.styles & kStyleReadOnly);
+                QObject::connect(edit, &QLineEdit::textChanged, window, changed);
                 widget = edit;
             }
             break;
+        }
         case ControlKind::CheckBox:
             widget = new QCheckBox(text, window);
             break;
@@ -277,4 +286,36 @@ void DDX_Control(CDataExchange* dx, UINT id, CWnd& control)
 {
     if (!control.GetSafeHwnd())
         control.Attach(dx->m_pDlgWnd->GetDlgItem(id), id);
+}
+
+void DDX_Text(CDataExchange* dx, UINT id, CString& value)
+{
+    QWidget* widget = dx->m_pDlgWnd->GetDlgItem(id);
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        if (dx->m_bSaveAndValidate)
+            value = FromQString(line->text());
+        else
+            line->setText(ToQString(value));
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) {
+        if (dx->m_bSaveAndValidate) {
+            QString typed = text->toPlainText();
+            typed.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+            value = FromQString(typed);
+        } else {
+            QString shown = ToQString(value);
+            shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            text->setPlainText(shown);
+        }
+    }
+}
+
+void DDX_Check(CDataExchange* dx, UINT id, int& value)
+{
+    auto* box = qobject_cast<QCheckBox*>(dx->m_pDlgWnd->GetDlgItem(id));
+    if (!box)
+        return;
+    if (dx->m_bSaveAndValidate)
+        value = box->isChecked() ? 1 : 0;
+    else
+        box->setChecked(value != 0);
 }

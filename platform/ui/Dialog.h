@@ -98,6 +98,10 @@ public:
 
 // Binds a member control object to the dialog's control of that number.
 void DDX_Control(CDataExchange* dx, UINT id, CWnd& control);
+// An edit's text and a member string. Line breaks are stored as CR LF and shown as breaks.
+void DDX_Text(CDataExchange* dx, UINT id, CString& value);
+// A check box and a member int (1 checked, 0 not).
+void DDX_Check(CDataExchange* dx, UINT id, int& value);
 
 // Pixel size of one dialog unit's base (average character width, character height) for a font.
 QSize DialogBaseUnits(const QFont& font);

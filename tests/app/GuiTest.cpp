@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -30,6 +31,12 @@ MessageBoxAnswer::MessageBoxAnswer(QMessageBox::StandardButton press)
     m_timer->start(kPollMs);
 }
 
+MessageBoxAnswer::MessageBoxAnswer(QMessageBox::StandardButton press, bool escapeFirst)
+    : MessageBoxAnswer(press)
+{
+    m_bEscapeFirst = escapeFirst;
+}
+
 MessageBoxAnswer::~MessageBoxAnswer()
 {
     delete m_timer;
@@ -50,6 +57,14 @@ void MessageBoxAnswer::Poll()
     m_seen.buttons.sort();
     if (box->defaultButton())
         m_seen.defaultButton = box->defaultButton()->text().remove('&');
+    m_seen.scrolls = box->findChild<QWidget*>(QStringLiteral("messageScrollArea")) != nullptr;
+    if (m_bEscapeFirst) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &escape);
+        m_seen.stayedAfterEscape = box->isVisible();
+        if (!box->isVisible())
+            return;
+    }
     if (QAbstractButton* button = box->button(m_press))
         button->click();
 }
@@ -107,6 +122,38 @@ void PopupAnswer::Poll()
     menu->setActiveAction(chosen);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(menu, &enter);
+}
+
+DialogAnswer::DialogAnswer(QString button) : m_button(std::move(button)), m_timer(new QTimer)
+{
+    QObject::connect(m_timer, &QTimer::timeout, [this] { Poll(); });
+    m_timer->start(kPollMs);
+}
+
+DialogAnswer::~DialogAnswer()
+{
+    delete m_timer;
+}
+
+void DialogAnswer::Poll()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || qobject_cast<QMessageBox*>(modal) ||
+        modal->parentWidget() == nullptr)
+        return;
+    m_timer->stop();
+    m_seen = true;
+    m_caption = modal->windowTitle();
+    for (QLabel* label : modal->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty())
+            m_labels << label->text();
+    }
+    for (QPushButton* button : modal->findChildren<QPushButton*>()) {
+        if (button->text() == m_button) {
+            button->click();
+            return;
+        }
+    }
 }
 
 WorkingFolder::WorkingFolder()

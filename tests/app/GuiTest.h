@@ -18,6 +18,8 @@ struct SeenMessageBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons; // the buttons' texts, sorted (their order on screen is the desktop's)
     QString defaultButton;
+    bool stayedAfterEscape = false; // only when the answer tried Escape first
+    bool scrolls = false;           // the text sits in a scroll area
 };
 
 // Waits, from a timer, for the next message box, records what it shows and presses the
@@ -27,6 +29,9 @@ class MessageBoxAnswer
 {
 public:
     explicit MessageBoxAnswer(QMessageBox::StandardButton press);
+    // Presses Escape first; if the box is still open then, presses the button.
+    static constexpr bool kEscapeFirst = true;
+    MessageBoxAnswer(QMessageBox::StandardButton press, bool escapeFirst);
     ~MessageBoxAnswer();
     const SeenMessageBox& Seen() const { return m_seen; }
 
@@ -34,6 +39,7 @@ private:
     void Poll();
 
     QMessageBox::StandardButton m_press;
+    bool m_bEscapeFirst = false;
     SeenMessageBox m_seen;
     class QTimer* m_timer;
 };
@@ -60,6 +66,27 @@ private:
     bool m_seen = false;
     QString m_name;
     QStringList m_entries;
+    class QTimer* m_timer;
+};
+
+// Waits for the next modal dialog that is not a message box, records its caption and the
+// texts of its labels, and presses the button with the given text.
+class DialogAnswer
+{
+public:
+    explicit DialogAnswer(QString button);
+    ~DialogAnswer();
+    bool Seen() const { return m_seen; }
+    const QString& Caption() const { return m_caption; }
+    const QStringList& Labels() const { return m_labels; }
+
+private:
+    void Poll();
+
+    QString m_button;
+    bool m_seen = false;
+    QString m_caption;
+    QStringList m_labels;
     class QTimer* m_timer;
 };
 

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -282,6 +283,10 @@ TEST_P(Leaving, AsksAboutUnsavedChanges)
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(dlg.Window(), &escape);
         },
+        [](CMainDlg& dlg) { // Enter while the account list has the keyboard
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(dlg.GetDlgItem(IDC_LIST_ACCOUNTS), &enter);
+        },
     };
     for (const auto& leave : ways) {
         CMainDlg dlg;
@@ -375,6 +380,27 @@ TEST_F(MainWindow, DamagedFileIsKeptAsideAndTheUserIsTold)
                           "Its contents were kept as \"%1\".")
                       .arg(backup));
         EXPECT_EQ(ReadFileBytes(backup), damaged);
+    }
+}
+
+TEST_F(MainWindow, AboutBoxOpensFromTheButtonTheHelpMenuAndTheContextMenus)
+{
+    CMainDlg dlg;
+    DialogAnswer fromButton("OK");
+    DialogAnswer fromMenu("OK");
+    DialogAnswer fromPopup("OK");
+    PopupAnswer popup("About");
+    RunInsideModal(dlg, [&] {
+        static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ABOUT))->click();
+        QMenu* help = dlg.MenuBar()->actions().last()->menu();
+        ASSERT_EQ(help->actions().first()->text(), "About Hoardwell");
+        help->actions().first()->trigger();
+        dlg.OnContextMenu(nullptr, CPoint{-1, -1});
+    });
+    for (const DialogAnswer* about : {&fromButton, &fromMenu, &fromPopup}) {
+        EXPECT_TRUE(about->Seen());
+        EXPECT_EQ(about->Caption(), "About Hoardwin");
+        EXPECT_TRUE(about->Labels().contains("Hoardwell v3.0"));
     }
 }
 
