@@ -24,12 +24,21 @@ constexpr int kPollMs = 10;
 
 } // namespace
 
-MessageBoxAnswer::MessageBoxAnswer(QMessageBox::StandardButton press)
-    : m_press(press), m_timer(new QTimer)
+WindowWatcher::WindowWatcher() : m_timer(new QTimer)
 {
-    QObject::connect(m_timer, &QTimer::timeout, [this] { Poll(); });
+    QObject::connect(m_timer, &QTimer::timeout, [this] {
+        if (Answer())
+            m_timer->stop();
+    });
     m_timer->start(kPollMs);
 }
+
+WindowWatcher::~WindowWatcher()
+{
+    delete m_timer;
+}
+
+MessageBoxAnswer::MessageBoxAnswer(QMessageBox::StandardButton press) : m_press(press) {}
 
 MessageBoxAnswer::MessageBoxAnswer(QMessageBox::StandardButton press, bool escapeFirst)
     : MessageBoxAnswer(press)
@@ -37,17 +46,11 @@ MessageBoxAnswer::MessageBoxAnswer(QMessageBox::StandardButton press, bool escap
     m_bEscapeFirst = escapeFirst;
 }
 
-MessageBoxAnswer::~MessageBoxAnswer()
-{
-    delete m_timer;
-}
-
-void MessageBoxAnswer::Poll()
+bool MessageBoxAnswer::Answer()
 {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible())
-        return;
-    m_timer->stop();
+        return false;
     m_seen.seen = true;
     m_seen.text = box->text();
     m_seen.caption = box->windowTitle();
@@ -63,10 +66,11 @@ void MessageBoxAnswer::Poll()
         QApplication::sendEvent(box, &escape);
         m_seen.stayedAfterEscape = box->isVisible();
         if (!box->isVisible())
-            return;
+            return true;
     }
     if (QAbstractButton* button = box->button(m_press))
         button->click();
+    return true;
 }
 
 int RunInsideModal(CDialog& dialog, const std::function<void()>& body)
@@ -89,23 +93,13 @@ int RunInsideModal(CDialog& dialog, const std::function<void()>& body)
     return dialog.DoModal();
 }
 
-PopupAnswer::PopupAnswer(QString choose) : m_choose(std::move(choose)), m_timer(new QTimer)
-{
-    QObject::connect(m_timer, &QTimer::timeout, [this] { Poll(); });
-    m_timer->start(kPollMs);
-}
+PopupAnswer::PopupAnswer(QString choose) : m_choose(std::move(choose)) {}
 
-PopupAnswer::~PopupAnswer()
-{
-    delete m_timer;
-}
-
-void PopupAnswer::Poll()
+bool PopupAnswer::Answer()
 {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu || !menu->isVisible())
-        return;
-    m_timer->stop();
+        return false;
     m_seen = true;
     m_name = menu->objectName();
     QAction* chosen = nullptr;
@@ -116,32 +110,23 @@ void PopupAnswer::Poll()
     }
     if (!chosen) {
         menu->close();
-        return;
+        return true;
     }
     // As a user would: highlight the entry and press Enter.
     menu->setActiveAction(chosen);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(menu, &enter);
+    return true;
 }
 
-DialogAnswer::DialogAnswer(QString button) : m_button(std::move(button)), m_timer(new QTimer)
-{
-    QObject::connect(m_timer, &QTimer::timeout, [this] { Poll(); });
-    m_timer->start(kPollMs);
-}
+DialogAnswer::DialogAnswer(QString button) : m_button(std::move(button)) {}
 
-DialogAnswer::~DialogAnswer()
-{
-    delete m_timer;
-}
-
-void DialogAnswer::Poll()
+bool DialogAnswer::Answer()
 {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible() || qobject_cast<QMessageBox*>(modal) ||
         modal->parentWidget() == nullptr)
-        return;
-    m_timer->stop();
+        return false;
     m_seen = true;
     m_caption = modal->windowTitle();
     for (QLabel* label : modal->findChildren<QLabel*>()) {
@@ -151,9 +136,10 @@ void DialogAnswer::Poll()
     for (QPushButton* button : modal->findChildren<QPushButton*>()) {
         if (button->text() == m_button) {
             button->click();
-            return;
+            break;
         }
     }
+    return true;
 }
 
 WorkingFolder::WorkingFolder()

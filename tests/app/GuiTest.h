@@ -10,6 +10,24 @@
 class CDialog;
 class QMenu;
 
+// Looks, from a timer, for the window it is waiting for; Answer says whether it found it.
+// The derived helpers answer message boxes, dialogs and popup menus as a user would.
+class WindowWatcher
+{
+public:
+    WindowWatcher();
+    virtual ~WindowWatcher();
+    WindowWatcher(const WindowWatcher&) = delete;
+    WindowWatcher& operator=(const WindowWatcher&) = delete;
+
+protected:
+    // Called until it answers true.
+    virtual bool Answer() = 0;
+
+private:
+    class QTimer* m_timer;
+};
+
 // What a message box showed, as the user saw it.
 struct SeenMessageBox {
     bool seen = false;
@@ -25,23 +43,22 @@ struct SeenMessageBox {
 // Waits, from a timer, for the next message box, records what it shows and presses the
 // button; the test then checks the record (so a box that never came shows as not seen).
 // Keep the object alive until the box has been answered.
-class MessageBoxAnswer
+class MessageBoxAnswer : public WindowWatcher
 {
 public:
     explicit MessageBoxAnswer(QMessageBox::StandardButton press);
     // Presses Escape first; if the box is still open then, presses the button.
     static constexpr bool kEscapeFirst = true;
     MessageBoxAnswer(QMessageBox::StandardButton press, bool escapeFirst);
-    ~MessageBoxAnswer();
     const SeenMessageBox& Seen() const { return m_seen; }
 
-private:
-    void Poll();
+protected:
+    bool Answer() override;
 
+private:
     QMessageBox::StandardButton m_press;
     bool m_bEscapeFirst = false;
     SeenMessageBox m_seen;
-    class QTimer* m_timer;
 };
 
 // Runs body inside the dialog's modal loop and answers DoModal's result. The body ends
@@ -50,44 +67,42 @@ int RunInsideModal(CDialog& dialog, const std::function<void()>& body);
 
 // Waits for the next popup menu, records its name and entry texts, and chooses the entry
 // with text choose (or closes the menu when choose is empty).
-class PopupAnswer
+class PopupAnswer : public WindowWatcher
 {
 public:
     explicit PopupAnswer(QString choose = QString());
-    ~PopupAnswer();
     bool Seen() const { return m_seen; }
     const QString& Name() const { return m_name; }
     const QStringList& Entries() const { return m_entries; }
 
-private:
-    void Poll();
+protected:
+    bool Answer() override;
 
+private:
     QString m_choose;
     bool m_seen = false;
     QString m_name;
     QStringList m_entries;
-    class QTimer* m_timer;
 };
 
 // Waits for the next modal dialog that is not a message box, records its caption and the
 // texts of its labels, and presses the button with the given text.
-class DialogAnswer
+class DialogAnswer : public WindowWatcher
 {
 public:
     explicit DialogAnswer(QString button);
-    ~DialogAnswer();
     bool Seen() const { return m_seen; }
     const QString& Caption() const { return m_caption; }
     const QStringList& Labels() const { return m_labels; }
 
-private:
-    void Poll();
+protected:
+    bool Answer() override;
 
+private:
     QString m_button;
     bool m_seen = false;
     QString m_caption;
     QStringList m_labels;
-    class QTimer* m_timer;
 };
 
 // Each test runs in a fresh folder that is the working folder while it runs.
