@@ -1,5 +1,5 @@
-// The commands that change the inventory. Their dialogs arrive with the editing work; until
-// then the commands are routed here and do nothing.
+// The commands that change the inventory: their place in the main window's message map,
+// and what they share.
 
 #include "MainDlg.h"
 
@@ -10,19 +10,18 @@ void CMainDlg::MapEditingHandlers()
     MapCommand(IDC_NEW_ACCOUNT, &CMainDlg::OnNewAccount);
     MapCommand(IDC_NEW_CHAR, &CMainDlg::OnNewCharacter);
     MapCommand(IDC_ADD_ITEM, &CMainDlg::OnAddItem);
-    MapCommand(IDC_VIEW_ITEM, &CMainDlg::OnViewItem);
-    MapNotify(IDC_LIST_ITEMS, LBN_DBLCLK, &CMainDlg::OnViewItem);
+    MapCommand(IDC_VIEW_ITEM, &CMainDlg::OnEditItem);
+    MapNotify(IDC_LIST_ITEMS, LBN_DBLCLK, &CMainDlg::OnEditItem);
     MapCommand(IDC_DELETE_ACCOUNTS, &CMainDlg::OnDeleteAccounts);
     MapCommand(IDC_DELETE_CHARS, &CMainDlg::OnDeleteCharacters);
     MapCommand(IDC_REMOVE_ITEMS, &CMainDlg::OnRemoveItems);
     MapCommand(IDC_TRANSFER, &CMainDlg::OnTransfer);
 }
 
-void CMainDlg::OnNewAccount() {}
-void CMainDlg::OnNewCharacter() {}
-void CMainDlg::OnAddItem() {}
-void CMainDlg::OnViewItem() {}
-void CMainDlg::OnDeleteAccounts() {}
-void CMainDlg::OnDeleteCharacters() {}
-void CMainDlg::OnRemoveItems() {}
-void CMainDlg::OnTransfer() {}
+void CMainDlg::RefindCurrentRecords()
+{
+    if (m_pCurChar && m_pCurAcct && m_listChars.FetchSelection() == 1)
+        m_pCurChar = m_pCurAcct->GetSingleChar(m_listChars.GetSelected(0));
+    if (m_pCurItem && m_pCurChar && m_listItems.FetchSelection() == 1)
+        m_pCurItem = m_pCurChar->GetSingleItem(m_listItems.GetSelected(0));
+}

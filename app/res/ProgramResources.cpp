@@ -4,6 +4,9 @@
 
 DialogTemplate MainDialogTemplate();
 DialogTemplate AboutDialogTemplate();
+DialogTemplate NameDialogTemplate();
+DialogTemplate ItemDetailsDialogTemplate();
+DialogTemplate TransferDialogTemplate();
 MenuTemplate MainMenuTemplate();
 MenuTemplate ContextMenuTemplate();
 
@@ -12,6 +15,9 @@ void RegisterProgramResources()
     Q_INIT_RESOURCE(hoardwin);
     RegisterDialogTemplate(MainDialogTemplate());
     RegisterDialogTemplate(AboutDialogTemplate());
+    RegisterDialogTemplate(NameDialogTemplate());
+    RegisterDialogTemplate(ItemDetailsDialogTemplate());
+    RegisterDialogTemplate(TransferDialogTemplate());
     RegisterMenuTemplate(MainMenuTemplate());
     RegisterMenuTemplate(ContextMenuTemplate());
     RegisterStringResource(IDS_ABOUTBOX, QStringLiteral("&About Hoardwin..."));

@@ -2,7 +2,13 @@
 
 // Numbers of the program's dialogs, controls, commands, menus, strings and icons.
 
-enum DialogId { IDD_ABOUTBOX = 100, IDD_MAIN = 102 };
+enum DialogId {
+    IDD_ABOUTBOX = 100,
+    IDD_MAIN = 102,
+    IDD_ITEM_DETAILS = 142,
+    IDD_NAME = 143,
+    IDD_TRANSFER = 145,
+};
 enum StringId { IDS_ABOUTBOX = 101 };
 enum MenuId { IDR_MAINMENU = 150, IDR_CONTEXTMENU = 151 };
 enum IconId {
@@ -38,6 +44,18 @@ enum CommandId : unsigned {
     IDC_LIST_CHARS = 1013,
     IDC_LIST_ITEMS = 1014,
     IDC_ITEM_LIST_HEADING = 1026,
+};
+
+// Controls of the editing dialogs.
+enum EditingControlId : unsigned {
+    IDC_ITEM_NAME = 1014,
+    IDC_ITEM_DESC = 1015,
+    IDC_NAME_EDIT = 1016,
+    IDC_NAME_PROMPT = 1017,
+    IDC_FROM_PATH = 1022,
+    IDC_TO_PATH = 1023,
+    IDC_TO_ACCOUNTS = 1024,
+    IDC_TO_CHARS = 1025,
 };
 
 // Registers every template, menu and string with the window layer; call once at start.

@@ -41,7 +41,7 @@ public:
     void OnNewAccount();
     void OnNewCharacter();
     void OnAddItem();
-    void OnViewItem();
+    void OnEditItem();
     void OnDeleteAccounts();
     void OnDeleteCharacters();
     void OnRemoveItems();
@@ -85,6 +85,12 @@ private:
     // Writes the inventory; false when it is not on the disk.
     bool WriteInventory();
     CButton& Button(UINT id);
+    // After a change that can move records (a slot array that grew), points the current
+    // character and item at the records of their selected rows again.
+    void RefindCurrentRecords();
+    // One of the three delete commands; see DeleteCommands.cpp.
+    struct DeleteFamily;
+    void DeleteSelectedRecords(const DeleteFamily& family);
 
     std::array<CButton, 12> m_buttons; // the command buttons 1000 ... 1011, by number
     QIcon m_hIcon;

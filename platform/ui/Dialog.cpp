@@ -288,24 +288,60 @@ void DDX_Control(CDataExchange* dx, UINT id, CWnd& control)
         control.Attach(dx->m_pDlgWnd->GetDlgItem(id), id);
 }
 
+void CDialog::RememberShownText(UINT id, const CString& bytes, const QString& shown)
+{
+    m_shownText[id] = {bytes, shown};
+}
+
+const CString* CDialog::UnchangedText(UINT id, const QString& now) const
+{
+    const auto found = m_shownText.find(id);
+    return found != m_shownText.end() && found->second.second == now ? &found->second.first
+                                                                     : nullptr;
+}
+
+namespace
+{
+
+// The text a control shows, and how to show a text; a multi-line edit shows each stored
+// CR LF as a line break and gives each typed break back as CR LF.
+QString ShownText(QWidget* widget)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        return line->text();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(widget))
+        return text->toPlainText().replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    return {};
+}
+
+void Show(QWidget* widget, const QString& text)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        line->setText(text);
+    else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
+        edit->setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(text);
+}
+
+} // namespace
+
 void DDX_Text(CDataExchange* dx, UINT id, CString& value)
 {
-    QWidget* widget = dx->m_pDlgWnd->GetDlgItem(id);
-    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-        if (dx->m_bSaveAndValidate)
-            value = FromQString(line->text());
-        else
-            line->setText(ToQString(value));
-    } else if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) {
-        if (dx->m_bSaveAndValidate) {
-            QString typed = text->toPlainText();
-            typed.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-            value = FromQString(typed);
-        } else {
-            QString shown = ToQString(value);
-            shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            text->setPlainText(shown);
-        }
+    CDialog* dialog = dx->m_pDlgWnd;
+    QWidget* widget = dialog->GetDlgItem(id);
+    if (!widget)
+        return;
+    if (dx->m_bSaveAndValidate) {
+        const QString now = ShownText(widget);
+        const CString* unchanged = dialog->UnchangedText(id, now);
+        value = unchanged ? *unchanged : FromQString(now);
+    } else {
+        const QString shown = ToQString(value);
+        Show(widget, shown);
+        dialog->RememberShownText(id, value, ShownText(widget));
     }
 }
 

@@ -60,6 +60,12 @@ public:
     // A command from Enter: the focused push button's, or IDOK.
     void OnEnterKey();
 
+    // Data exchange keeps the bytes a text control was filled with, so that text the user
+    // did not change goes back byte for byte, even bytes that had to be shown converted.
+    void RememberShownText(UINT id, const CString& bytes, const QString& shown);
+    // The bytes the control was filled with, when it still shows them; else null.
+    const CString* UnchangedText(UINT id, const QString& now) const;
+
 protected:
     virtual BOOL OnInitDialog();
     virtual void DoDataExchange(CDataExchange* dx);
@@ -79,6 +85,7 @@ private:
     QMenuBar* m_pMenuBar = nullptr;
     int m_nClientTop = 0;
     std::map<UINT, QWidget*> m_controls;
+    std::map<UINT, std::pair<CString, QString>> m_shownText;
     bool m_bEnded = false;
     int m_nResult = IDCANCEL;
     bool m_bWritingControls = false;

@@ -1,5 +1,7 @@
 #include "Wnd.h"
 
+#include "MessageBoxes.h"
+
 void CWnd::Attach(QWidget* widget, UINT id)
 {
     m_pWidget = widget;
@@ -33,6 +35,11 @@ BOOL CWnd::IsWindowVisible() const
 CRect CWnd::GetWindowRect() const
 {
     return ScreenRect(m_pWidget);
+}
+
+int CWnd::MessageBox(const CString& text, const char* caption, UINT type)
+{
+    return ShowMessageBox(m_pWidget, text, caption ? CString(caption) : AfxGetAppName(), type);
 }
 
 CRect ScreenRect(const QWidget* widget)

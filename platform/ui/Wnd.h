@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CString.h"
 #include "CmdTarget.h"
 #include "WinTypes.h"
 
@@ -25,6 +26,8 @@ public:
     BOOL IsWindowVisible() const;
     // The outer rectangle in screen pixels.
     CRect GetWindowRect() const;
+    // A message box over this window; without a caption it shows the program's name.
+    int MessageBox(const CString& text, const char* caption = nullptr, UINT type = 0);
 
 protected:
     QPointer<QWidget> m_pWidget;

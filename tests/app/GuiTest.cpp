@@ -142,6 +142,36 @@ bool DialogAnswer::Answer()
     return true;
 }
 
+DialogScript::DialogScript(QString caption, std::function<void(QWidget*)> script)
+    : m_caption(std::move(caption)), m_script(std::move(script))
+{
+}
+
+bool DialogScript::Answer()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || modal->windowTitle() != m_caption)
+        return false;
+    m_seen = true;
+    m_script(modal);
+    return true;
+}
+
+QWidget* ButtonNamed(QWidget* dialog, const QString& text)
+{
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+void ClickButton(QWidget* dialog, const QString& text)
+{
+    if (auto* button = qobject_cast<QPushButton*>(ButtonNamed(dialog, text)))
+        button->click();
+}
+
 WorkingFolder::WorkingFolder()
 {
     m_previous = std::filesystem::current_path().string();

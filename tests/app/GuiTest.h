@@ -105,6 +105,27 @@ private:
     QStringList m_labels;
 };
 
+// Waits for the next modal dialog with the given caption and runs script on it, the way a
+// user would work it (typing, clicking); the script ends the dialog.
+class DialogScript : public WindowWatcher
+{
+public:
+    DialogScript(QString caption, std::function<void(QWidget* dialog)> script);
+    bool Seen() const { return m_seen; }
+
+protected:
+    bool Answer() override;
+
+private:
+    QString m_caption;
+    std::function<void(QWidget*)> m_script;
+    bool m_seen = false;
+};
+
+// Clicks the dialog's push button with that text.
+void ClickButton(QWidget* dialog, const QString& text);
+QWidget* ButtonNamed(QWidget* dialog, const QString& text);
+
 // Each test runs in a fresh folder that is the working folder while it runs.
 class WorkingFolder
 {

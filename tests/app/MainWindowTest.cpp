@@ -1,6 +1,7 @@
 #include "Bytes.h"
 #include "GuiTest.h"
 #include "MainDlg.h"
+#include "MainWindowDriver.h"
 #include "ResourceIds.h"
 
 #include <QApplication>
@@ -18,62 +19,9 @@
 namespace
 {
 
-// Al: Bob (Sword, Shield, Axe), Cy; Bo; Cat: Dan (Gem).
-void WriteInventory(const char* path)
-{
-    VantryArray table;
-    auto add = [&table](const char* name,
-                        std::vector<std::pair<const char*, std::vector<const char*>>> chars) {
-        Acct acct(name);
-        for (auto& [charName, items] : chars) {
-            Char c(charName);
-            for (const char* item : items)
-                c.AddItem(Item(item, "d"));
-            acct.AddChar(c);
-        }
-        table.Add(&acct);
-    };
-    add("Al", {{"Bob", {"Sword", "Shield", "Axe"}}, {"Cy", {}}});
-    add("Bo", {});
-    add("Cat", {{"Dan", {"Gem"}}});
-    ASSERT_EQ(table.SaveData(path), 1);
-}
-
 QWidget* Control(CMainDlg& dlg, UINT id)
 {
     return dlg.GetDlgItem(id);
-}
-
-// The command buttons that are enabled, by number.
-std::vector<UINT> EnabledButtons(CMainDlg& dlg)
-{
-    std::vector<UINT> enabled;
-    for (UINT id = IDC_SAVE; id <= IDC_EXIT; ++id) {
-        if (Control(dlg, id)->isEnabled())
-            enabled.push_back(id);
-    }
-    return enabled;
-}
-
-QStringList Rows(CMultiSelListBox& list)
-{
-    QStringList rows;
-    for (int i = 0; i < list.GetCount(); ++i)
-        rows << QString::fromStdString(list.GetText(i).Bytes());
-    return rows;
-}
-
-// A click on a row as the user makes it, with Ctrl or Shift when asked.
-void ClickRow(CMultiSelListBox& list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    ListBoxView* view = list.View();
-    const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at),
-                      Qt::LeftButton, Qt::LeftButton, modifiers);
-    QApplication::sendEvent(view->viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at),
-                        Qt::LeftButton, Qt::NoButton, modifiers);
-    QApplication::sendEvent(view->viewport(), &release);
 }
 
 // The bottom edge of the window, and whether the item list lies inside it.
@@ -85,7 +33,7 @@ int WindowBottom(CMainDlg& dlg)
 class MainWindow : public ::testing::Test
 {
 protected:
-    MainWindow() { WriteInventory("vantry.dat"); }
+    MainWindow() { WriteSampleInventory("vantry.dat"); }
 
     WorkingFolder m_folder;
 };

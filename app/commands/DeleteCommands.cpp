@@ -1,0 +1,74 @@
+// Delete Account(s), Delete Character(s) and Remove Item(s): one family that confirms with
+// every name, deletes from the highest selected row down so that list and model stay
+// parallel, and clears what depended on the deleted records.
+
+#include "MainDlg.h"
+
+#include <functional>
+
+struct CMainDlg::DeleteFamily {
+    CMultiSelListBox* list;
+    const char* nothingSelected;
+    const char* heading;
+    const char* caption;
+    std::function<CString(int)> nameAt;
+    std::function<void(int)> deleteAt;
+    // 0: accounts, 1: characters, 2: items; what lies below the level is cleared.
+    int level;
+};
+
+void CMainDlg::DeleteSelectedRecords(const DeleteFamily& family)
+{
+    CMultiSelListBox& list = *family.list;
+    list.FetchSelection();
+    const int selected = list.GetSelCount();
+    if (selected < 1) {
+        MessageBox(family.nothingSelected);
+        return;
+    }
+    CString text = family.heading;
+    for (int i = 0; i < selected; ++i)
+        text += family.nameAt(list.GetSelected(i)) + "\n";
+    text += "\nAre you sure?";
+    if (MessageBox(text, family.caption, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+        return;
+
+    for (int i = selected - 1; i >= 0; --i)
+        family.deleteAt(list.GetSelected(i));
+    list.DeleteSelected();
+    m_pCurItem = nullptr;
+    if (family.level < 2)
+        m_pCurChar = nullptr;
+    if (family.level < 1)
+        m_pCurAcct = nullptr;
+    SetModified(TRUE);
+    if (family.level < 1)
+        m_listChars.ResetContent();
+    if (family.level < 2)
+        m_listItems.ResetContent();
+    UpdateControls();
+}
+
+void CMainDlg::OnDeleteAccounts()
+{
+    DeleteSelectedRecords({&m_listAccounts, "Please select at least one account.",
+                           "Deleting accounts:\n\n", "Delete Accounts",
+                           [this](int i) { return m_accounts[i]->GetName(); },
+                           [this](int i) { m_accounts.DeleteAcct(i); }, 0});
+}
+
+void CMainDlg::OnDeleteCharacters()
+{
+    DeleteSelectedRecords({&m_listChars, "Please select at least one character.",
+                           "Deleting characters:\n\n", "Delete Characters",
+                           [this](int i) { return m_pCurAcct->GetSingleChar(i)->GetName(); },
+                           [this](int i) { m_pCurAcct->DeleteChar(i); }, 1});
+}
+
+void CMainDlg::OnRemoveItems()
+{
+    DeleteSelectedRecords({&m_listItems, "Please select at least one item.", "Removing items:\n\n",
+                           "Remove Items",
+                           [this](int i) { return m_pCurChar->GetSingleItem(i)->GetName(); },
+                           [this](int i) { m_pCurChar->DeleteItem(i); }, 2});
+}

@@ -1,0 +1,40 @@
+// Add Item and View/Edit Item, both through "Item Details".
+
+#include "MainDlg.h"
+
+#include "ItemDetailsDlg.h"
+
+void CMainDlg::OnAddItem()
+{
+    if (!m_pCurChar) {
+        MessageBox("Please specify one character.");
+        return;
+    }
+    CItemDetailsDlg dialog("", "");
+    if (dialog.DoModal() != IDOK)
+        return;
+    const int before = m_pCurChar->GetCount();
+    m_pCurChar->AddItem(Item(dialog.GetItemName(), dialog.GetItemDesc()));
+    if (m_pCurChar->GetCount() == before)
+        return;
+    RefindCurrentRecords();
+    m_listItems.AddString(m_pCurChar->GetSingleItem(before)->GetName());
+    SetModified(TRUE);
+}
+
+void CMainDlg::OnEditItem()
+{
+    if (!m_pCurItem) {
+        MessageBox("Please specify one item.");
+        return;
+    }
+    CItemDetailsDlg dialog(m_pCurItem->GetName(), m_pCurItem->GetDesc());
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_pCurItem->Edit(dialog.GetItemName(), dialog.GetItemDesc());
+    const int row = m_listItems.GetSelected(0);
+    m_listItems.DeleteString(row);
+    m_listItems.InsertString(row, m_pCurItem->GetName());
+    m_listItems.SetSel(row, TRUE);
+    SetModified(TRUE);
+}

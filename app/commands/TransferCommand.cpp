@@ -1,0 +1,32 @@
+// Transfer To...: moves the selected items of the current character to another one.
+
+#include "MainDlg.h"
+
+#include "TransferDlg.h"
+
+void CMainDlg::OnTransfer()
+{
+    m_listItems.FetchSelection();
+    const int selected = m_listItems.GetSelCount();
+    if (selected < 1 || !m_pCurChar) {
+        MessageBox("Please select at least one item.");
+        return;
+    }
+    CTransferDlg dialog(m_pCurAcct->GetName() + "\\" + m_pCurChar->GetName(), &m_accounts, selected,
+                        m_pCurChar);
+    if (dialog.DoModal() != IDOK)
+        return;
+    Char* destination = dialog.GetDestination();
+
+    // Highest row first: the rows still to move keep their indices while the source closes
+    // its gaps, and the moved items arrive in reverse order of their rows.
+    for (int i = selected - 1; i >= 0; --i) {
+        const int k = m_listItems.GetSelected(i);
+        destination->AddItem(Item(*m_pCurChar->GetSingleItem(k)));
+        m_pCurChar->DeleteItem(k);
+    }
+    m_listItems.DeleteSelected();
+    m_pCurItem = nullptr;
+    SetModified(TRUE);
+    UpdateControls();
+}

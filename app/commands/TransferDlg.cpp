@@ -1,0 +1,69 @@
+#include "TransferDlg.h"
+
+#include "ResourceIds.h"
+#include "VantryArray.h"
+
+CTransferDlg::CTransferDlg(CString source, VantryArray* accounts, int items, Char* fromChar,
+                           CWnd* parent)
+    : CDialog(IDD_TRANSFER, parent), m_strSource(std::move(source)), m_pAccounts(accounts),
+      m_nItems(items), m_pFromChar(fromChar)
+{
+    MapNotify(IDC_TO_ACCOUNTS, LBN_SELCHANGE, &CTransferDlg::OnSelChangeToAccounts);
+    MapNotify(IDC_TO_CHARS, LBN_SELCHANGE, &CTransferDlg::OnSelChangeToChars);
+}
+
+void CTransferDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_TO_CHARS, m_listToChars);
+    DDX_Control(dx, IDC_TO_ACCOUNTS, m_listToAccounts);
+    DDX_Control(dx, IDOK, m_btnOK);
+    DDX_Text(dx, IDC_FROM_PATH, m_strFrom);
+    DDX_Text(dx, IDC_TO_PATH, m_strTo);
+}
+
+BOOL CTransferDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_strFrom = m_strSource;
+    UpdateData(FALSE);
+    for (int i = 0; i < m_pAccounts->GetCount(); ++i)
+        m_listToAccounts.AddString((*m_pAccounts)[i]->GetName());
+    return TRUE;
+}
+
+void CTransferDlg::OnSelChangeToAccounts()
+{
+    m_btnOK.EnableWindow(FALSE);
+    m_listToChars.ResetContent();
+    m_pToChar = nullptr;
+    m_pToAcct = nullptr;
+    const int row = m_listToAccounts.GetCurSel();
+    if (row == LB_ERR)
+        return;
+    m_pToAcct = (*m_pAccounts)[row];
+    for (int j = 0; j < m_pToAcct->GetCount(); ++j)
+        m_listToChars.AddString(m_pToAcct->GetSingleChar(j)->GetName());
+    m_strToPrefix = m_pToAcct->GetName() + "\\";
+    m_strTo = m_strToPrefix;
+    UpdateData(FALSE);
+}
+
+void CTransferDlg::OnSelChangeToChars()
+{
+    m_btnOK.EnableWindow(FALSE);
+    m_pToChar = nullptr;
+    m_strTo = m_strToPrefix;
+    const int row = m_listToChars.GetCurSel();
+    if (row == LB_ERR || !m_pToAcct)
+        return;
+    m_pToChar = m_pToAcct->GetSingleChar(row);
+    if (m_pToChar->GetCount() + m_nItems > kMaxItemsAfterMove || m_pToChar == m_pFromChar) {
+        m_pToChar = nullptr;
+        m_strTo = m_strToPrefix;
+    } else {
+        m_btnOK.EnableWindow(TRUE);
+        m_strTo += m_pToChar->GetName();
+    }
+    UpdateData(FALSE);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Button.h"
+#include "Dialog.h"
+#include "ListBox.h"
+
+class Acct;
+class Char;
+class VantryArray;
+
+// "Transfer Items": the destination character for the items being moved. OK is enabled
+// only for a character that is not the source and that has room for all of them (at most
+// 128 items afterwards).
+class CTransferDlg : public CDialog
+{
+public:
+    static constexpr int kMaxItemsAfterMove = 128;
+
+    CTransferDlg(CString source, VantryArray* accounts, int items, Char* fromChar,
+                 CWnd* parent = nullptr);
+
+    Char* GetDestination() const { return m_pToChar; }
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+
+private:
+    void OnSelChangeToAccounts();
+    void OnSelChangeToChars();
+
+    CListBox m_listToChars;
+    CListBox m_listToAccounts;
+    CButton m_btnOK;
+    CString m_strFrom;
+    CString m_strTo;
+    CString m_strToPrefix;
+    CString m_strSource;
+    VantryArray* m_pAccounts;
+    Acct* m_pToAcct = nullptr;
+    Char* m_pToChar = nullptr;
+    int m_nItems;
+    Char* m_pFromChar;
+};
