@@ -1,0 +1,103 @@
+// Removing every item of a character at once through the Remove Item(s) command, model and
+// list together, the confirmation answered Yes through the real message box. The time per
+// item should stay about the same from 1,000 to 100,000 items.
+//
+//   remove_items_bench        (runs off screen)
+
+#include "MainDlg.h"
+#include "MessageBoxes.h"
+#include "ResourceIds.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+void WriteCharacter(int items)
+{
+    VantryArray table;
+    Acct acct("Main");
+    acct.AddChar(Char("Hoarder"));
+    table.Add(&acct);
+    Char* hoarder = table[0]->GetSingleChar(0);
+    for (int i = 0; i < items; ++i)
+        hoarder->AddItem(Item(("Item number " + std::to_string(i)).c_str(), "a description"));
+    table.SaveData("vantry.dat");
+}
+
+// Seconds that the command takes for a character holding that many items, all selected.
+double TimeRemoval(int items)
+{
+    WriteCharacter(items);
+    CMainDlg dialog;
+    double seconds = -1;
+    QTimer answerYes;
+    QObject::connect(&answerYes, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+    });
+    QTimer start;
+    QObject::connect(&start, &QTimer::timeout, [&] {
+        if (!dialog.Window() || !dialog.Window()->isVisible())
+            return;
+        start.stop();
+        dialog.m_listAccounts.SetSel(0);
+        dialog.OnSelChangeAccounts();
+        dialog.m_listChars.SetSel(0);
+        dialog.OnSelChangeCharacters();
+        dialog.m_listItems.SetSel(-1, TRUE);
+        answerYes.start(1);
+        const auto began = std::chrono::steady_clock::now();
+        dialog.OnCmdMsg(IDC_REMOVE_ITEMS);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        if (dialog.m_pCurChar->GetCount() != 0 || dialog.m_listItems.GetCount() != 0)
+            seconds = -1;
+        dialog.EndDialog(IDCANCEL);
+    });
+    start.start(5);
+    dialog.DoModal();
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    AfxSetAppName("Hoardwin");
+    InstallMessageBoxHandler();
+    RegisterProgramResources();
+    const auto folder = std::filesystem::temp_directory_path() / "hoard-remove-bench";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+
+    double firstPerItem = 0;
+    for (int items : {1000, 10000, 100000}) {
+        double best = 1e30;
+        for (int round = 0; round < 3; ++round)
+            best = std::min(best, TimeRemoval(items));
+        const double perItem = best / items * 1e6;
+        if (items == 1000)
+            firstPerItem = perItem;
+        std::printf(
+            "%7d items: %8.3f s, %6.2f us per item, %.2f x the 1,000-item cost per item%s\n", items,
+            best, perItem, perItem / firstPerItem,
+            items == 100000
+                ? (perItem / firstPerItem <= 3 ? " (target <= 3: met)" : " (target <= 3: MISSED)")
+                : "");
+    }
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(folder);
+    return 0;
+}
