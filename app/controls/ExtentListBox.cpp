@@ -1,5 +1,7 @@
 #include "ExtentListBox.h"
 
+#include "TextCodec.h"
+
 #include <QStringListModel>
 
 #include <algorithm>
@@ -20,6 +22,25 @@ int CExtentListBox::InsertString(int index, const CString& text)
     if (m_bAutoScroll && row >= 0)
         SetTopIndex(row);
     return row;
+}
+
+void CExtentListBox::AddStrings(const std::vector<CString>& texts)
+{
+    if (texts.empty())
+        return;
+    QStringListModel* model = View()->Model();
+    const int first = model->rowCount();
+    if (!model->insertRows(first, static_cast<int>(texts.size())))
+        return;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const int width = GetTextWidth(texts[i]);
+        model->setData(model->index(first + static_cast<int>(i)), ToQString(texts[i]));
+        m_widths.push_back(width);
+        m_nMaxWidth = std::max(m_nMaxWidth, width);
+    }
+    ApplyExtent();
+    if (m_bAutoScroll)
+        SetTopIndex(GetCount() - 1);
 }
 
 int CExtentListBox::DeleteString(int index)

@@ -20,6 +20,10 @@ public:
     virtual int GetTextWidth(const CString& text) const;
     virtual int GetItemWidth(int index) const;
 
+    // Appends many rows in one step, as AddString one after the other would (the extent,
+    // and with auto-scroll the last row on top), without touching the view per row.
+    void AddStrings(const std::vector<CString>& texts);
+
     void SetAutoScroll(BOOL autoScroll) { m_bAutoScroll = autoScroll; }
     int GetMaxWidth() const { return m_nMaxWidth; }
 

@@ -7,6 +7,7 @@ DialogTemplate AboutDialogTemplate();
 DialogTemplate NameDialogTemplate();
 DialogTemplate ItemDetailsDialogTemplate();
 DialogTemplate TransferDialogTemplate();
+DialogTemplate SearchDialogTemplate();
 MenuTemplate MainMenuTemplate();
 MenuTemplate ContextMenuTemplate();
 
@@ -18,6 +19,7 @@ void RegisterProgramResources()
     RegisterDialogTemplate(NameDialogTemplate());
     RegisterDialogTemplate(ItemDetailsDialogTemplate());
     RegisterDialogTemplate(TransferDialogTemplate());
+    RegisterDialogTemplate(SearchDialogTemplate());
     RegisterMenuTemplate(MainMenuTemplate());
     RegisterMenuTemplate(ContextMenuTemplate());
     RegisterStringResource(IDS_ABOUTBOX, QStringLiteral("&About Hoardwin..."));

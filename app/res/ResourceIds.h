@@ -7,6 +7,7 @@ enum DialogId {
     IDD_MAIN = 102,
     IDD_ITEM_DETAILS = 142,
     IDD_NAME = 143,
+    IDD_SEARCH = 144,
     IDD_TRANSFER = 145,
 };
 enum StringId { IDS_ABOUTBOX = 101 };
@@ -56,6 +57,21 @@ enum EditingControlId : unsigned {
     IDC_TO_PATH = 1023,
     IDC_TO_ACCOUNTS = 1024,
     IDC_TO_CHARS = 1025,
+};
+
+// Controls of the search dialog; its four action buttons end it with their own codes.
+enum SearchControlId : unsigned {
+    IDC_SEARCH_RUN = 3,
+    IDC_HIT_DELETE = 4,
+    IDC_HIT_TRANSFER = 5,
+    IDC_HIT_VIEW_EDIT = 6,
+    IDC_HIT_SELECT = 7,
+    IDC_SEARCH_KEYWORD = 1018,
+    IDC_SEARCH_IN_DESC = 1019,
+    IDC_SEARCH_STATUS = 1020,
+    IDC_SEARCH_RESULTS = 1021,
+    IDC_SEARCH_MATCH_CASE = 1027,
+    IDC_SEARCH_HEADER = 1028, // the column header; nothing else refers to it
 };
 
 // Registers every template, menu and string with the window layer; call once at start.

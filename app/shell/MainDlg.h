@@ -47,6 +47,9 @@ public:
     void OnRemoveItems();
     void OnTransfer();
     void OnSearchItem();
+    // Shows the current account, character and item (all set) as the one selected row of
+    // each list.
+    void SelectSearchHit();
 
     void OnClose() override;
     void OnContextMenu(CWnd* window, CPoint screenPoint) override;

@@ -15,7 +15,34 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <functional>
+
 DialogWindow::DialogWindow(CDialog* owner, QWidget* parent) : QDialog(parent), m_owner(owner) {}
+
+namespace {
+
+// Tells the dialog when an edit gains the keyboard focus.
+class FocusNotifier : public QObject
+{
+public:
+    FocusNotifier(QObject* parent, std::function<void()> notify)
+        : QObject(parent), m_notify(std::move(notify))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            m_notify();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_notify;
+};
+
+} // namespace
 
 void DialogWindow::keyPressEvent(QKeyEvent* event)
 {
@@ -145,8 +172,10 @@ void CDialog::CreateControls()
                 if (!m_bWritingControls)
                     OnNotifyMsg(id, EN_CHANGE);
             };
+            auto* focus = new FocusNotifier(window, [this, id] { OnNotifyMsg(id, EN_SETFOCUS); });
             if (control.styles & kStyleMultiLine) {
                 auto* edit = new QPlainTextEdit(window);
+                edit->installEventFilter(focus);
                 edit->setReadOnly(control.styles & kStyleReadOnly);
                 edit->setTabChangesFocus(true);
                 QObject::connect(edit, &QPlainTextEdit::textChanged, window, changed);
@@ -154,14 +183,19 @@ void CDialog::CreateControls()
             } else {
                 auto* edit = new QLineEdit(window);
                 edit->setReadOnly(control.styles & kStyleReadOnly);
+                edit->installEventFilter(focus);
                 QObject::connect(edit, &QLineEdit::textChanged, window, changed);
                 widget = edit;
             }
             break;
         }
-        case ControlKind::CheckBox:
-            widget = new QCheckBox(text, window);
+        case ControlKind::CheckBox: {
+            auto* box = new QCheckBox(text, window);
+            const UINT id = static_cast<UINT>(control.id);
+            QObject::connect(box, &QCheckBox::clicked, window, [this, id] { OnCmdMsg(id); });
+            widget = box;
             break;
+        }
         }
         widget->setGeometry(place);
         if (control.styles & kStyleDisabled)
@@ -251,6 +285,16 @@ void CDialog::OnEnterKey()
             return;
         }
     }
+    // Otherwise Enter is the default button's command; a disabled default button takes
+    // nothing, and a dialog without one takes IDOK.
+    for (const ControlTemplate& control : m_template.controls) {
+        if (control.kind != ControlKind::DefPushButton)
+            continue;
+        const QWidget* button = GetDlgItem(static_cast<UINT>(control.id));
+        if (button && button->isEnabled())
+            OnCmdMsg(static_cast<UINT>(control.id));
+        return;
+    }
     OnCmdMsg(IDOK);
 }
 
@@ -316,14 +360,21 @@ QString ShownText(QWidget* widget)
     return {};
 }
 
+// Writes only a text that differs, as the framework does, so that an unchanged field keeps
+// its selection and caret.
 void Show(QWidget* widget, const QString& text)
 {
-    if (auto* line = qobject_cast<QLineEdit*>(widget))
-        line->setText(text);
-    else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
-        edit->setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-    else if (auto* label = qobject_cast<QLabel*>(widget))
-        label->setText(text);
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        if (line->text() != text)
+            line->setText(text);
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+        const QString lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        if (edit->toPlainText() != lines)
+            edit->setPlainText(lines);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (label->text() != text)
+            label->setText(text);
+    }
 }
 
 } // namespace

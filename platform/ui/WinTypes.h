@@ -9,8 +9,9 @@ enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1 };
 enum : int { LB_ERR = -1, LB_ERRSPACE = -2 };
 // List notifications delivered to the owner's notification map.
 enum : UINT { LBN_SELCHANGE = 1, LBN_DBLCLK = 2 };
-// An edit's text changed (not sent while UpdateData(FALSE) writes the controls).
-enum : UINT { EN_CHANGE = 0x0300 };
+// An edit gained the keyboard focus; its text changed (not sent while UpdateData(FALSE)
+// writes the controls).
+enum : UINT { EN_SETFOCUS = 0x0100, EN_CHANGE = 0x0300 };
 
 struct CPoint {
     int x = 0;

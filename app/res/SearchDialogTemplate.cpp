@@ -1,0 +1,31 @@
+#include "DialogTemplate.h"
+#include "ResourceIds.h"
+
+DialogTemplate SearchDialogTemplate()
+{
+    return {IDD_SEARCH,
+            "Search Item",
+            243,
+            183,
+            8,
+            0,
+            0,
+            {
+                {ControlKind::Edit, IDC_SEARCH_KEYWORD, "", 40, 7, 138, 12},
+                {ControlKind::DefPushButton, IDC_SEARCH_RUN, "Search", 186, 7, 50, 14},
+                {ControlKind::ListBox, IDC_SEARCH_RESULTS, "", 7, 62, 229, 91, kStyleSingleSelection},
+                {ControlKind::PushButton, 2, "Cancel", 186, 26, 50, 14},
+                {ControlKind::PushButton, IDC_HIT_SELECT, "Select", 15, 162, 50, 14, kStyleDisabled},
+                {ControlKind::PushButton, IDC_HIT_VIEW_EDIT, "View/Edit", 69, 162, 50, 14, kStyleDisabled},
+                {ControlKind::PushButton, IDC_HIT_DELETE, "Delete", 123, 162, 50, 14, kStyleDisabled},
+                {ControlKind::PushButton, IDC_HIT_TRANSFER, "Transfer To...", 177, 162, 50, 14,
+                 kStyleDisabled},
+                {ControlKind::CheckBox, IDC_SEARCH_IN_DESC, "Search item description.", 77, 26, 89, 10},
+                {ControlKind::Text, IDC_SEARCH_STATUS, "<status>", 47, 37, 134, 9},
+                {ControlKind::Text, -1, "Keyword:", 7, 10, 31, 9},
+                {ControlKind::Text, -1, "Searching:", 7, 37, 35, 9},
+                {ControlKind::Text, IDC_SEARCH_HEADER, " Account             Character           Item", 7,
+                 50, 229, 11, kStyleSunken},
+                {ControlKind::CheckBox, IDC_SEARCH_MATCH_CASE, "Match case", 13, 26, 56, 8},
+            }};
+}

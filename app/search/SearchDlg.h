@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Button.h"
+#include "Dialog.h"
+#include "ExtentListBox.h"
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+class Acct;
+class Char;
+class Item;
+class VantryArray;
+
+struct SearchHit {
+    Acct* pAcct = nullptr;
+    Char* pChar = nullptr;
+    Item* pItem = nullptr;
+};
+
+// "Search Item": finds items anywhere in the inventory by a whole-word keyword, lists each
+// hit as a row of account, character and item, and ends with what the user wants done
+// with the hit chosen. It only reads the inventory. The keyword of the last search and
+// the two options live in the main window and outlast the dialog.
+class CSearchDlg : public CDialog
+{
+public:
+    // End codes besides IDOK (Select) and IDCANCEL (View/Edit).
+    enum : int { kEndDelete = 3, kEndTransfer = 4, kEndCancelled = -1 };
+    static constexpr int kHitGrowth = 5;
+    static constexpr int kColumnWidth = 20;
+
+    CSearchDlg(VantryArray* accounts, int* inDesc, int* matchCase, CString* keyword,
+               CWnd* parent = nullptr);
+
+    Acct* GetChosenAcct() const { return m_chosen.pAcct; }
+    Char* GetChosenChar() const { return m_chosen.pChar; }
+    Item* GetChosenItem() const { return m_chosen.pItem; }
+    int GetHitCount() const { return m_nHits; }
+    int GetHitCapacity() const { return m_nHitsMax; }
+
+    // One result row: a blank, then the three names each padded to 20 characters.
+    static CString ResultRow(const CString& account, const CString& character, const CString& item);
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    void OnCancel() override;
+
+private:
+    void OnSetFocusKeyword();
+    void OnClickedInDesc();
+    void OnClickedMatchCase();
+    void OnSelChangeResults();
+    void OnSearch();
+
+    void ClearChoice();
+    void Walk();
+    void AddHit(Acct* acct, Char* character, Item* item);
+    // The status line shows where the walk is; it is repainted at most every few tens of
+    // milliseconds, with its rows, so that painting never bounds the walk.
+    void ShowProgress(const SearchHit& at, bool force);
+    void FlushRows();
+
+    CWnd m_editKeyword;
+    CButton m_btnTransfer;
+    CButton m_btnSelect;
+    CButton m_btnViewEdit;
+    CButton m_btnDelete;
+    CExtentListBox m_listResults;
+    CString m_strKeyword;
+    int m_bInDesc = 0;
+    CString m_strStatus;
+    int m_bMatchCase = 0;
+    int* m_pInDesc;
+    int* m_pMatchCase;
+    VantryArray* m_pAccounts;
+    CString* m_pKeyword;
+    int m_nHits = 0;
+    int m_nHitsMax = kHitGrowth;
+    std::unique_ptr<SearchHit[]> m_pHits;
+    SearchHit m_chosen;
+
+    std::vector<CString> m_pendingRows;
+    std::chrono::steady_clock::time_point m_lastRepaint;
+    int m_nSinceClockCheck = 0;
+};

@@ -1,0 +1,323 @@
+#include "GuiTest.h"
+#include "MainWindowDriver.h"
+#include "MatchWholeWord.h"
+#include "ResourceIds.h"
+#include "SearchDlg.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MatchWholeWord, FindsTheKeywordOnlyAsAWholeWord)
+{
+    struct Case {
+        const char* text;
+        const char* keyword;
+        int matchCase;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Long Sword", "SWORD", 0, 5},
+        {"sword", "SWORD", 0, 0},
+        {"Long Sword", "Sword", 1, 5},
+        {"long sword", "Sword", 1, -1},
+        {"Swordfish", "sword", 0, -1},
+        {"Broadsword", "sword", 0, -1},
+        {"sword2", "sword", 0, -1},
+        {"Sword-of-Fire", "sword", 0, 0},
+        {"sword_2", "sword", 0, 0},
+        {"Broadsword sword", "sword", 0, 11},
+        {"xab yab ab", "ab", 0, 8},
+        {"s", "s", 0, 0},
+        {"it's s", "s", 0, 5},
+        {"John's", "s", 0, -1},
+        {"John's bag", "s", 0, -1},
+        {"John's bag", "S", 0, -1},
+        {"JOHN'S", "S", 1, 5},
+        {"JOHN'S", "s", 1, -1},
+        {"a long sword here", "long sword", 0, 2},
+        {"a long  sword", "long sword", 0, -1},
+        {"longsword", "long sword", 0, -1},
+        {"Sword +5", "+5", 0, 6},
+        {"Sword+5", "+5", 0, -1},
+        {"axe", "axes", 0, -1},
+        {"Axe", "axe", 0, 0},
+        {"", "a", 0, -1},
+        {"caf\xC3\xA9 latte", "caf", 0, 0}, // bytes above 127 separate words
+        {"\xC3\xA9p\xC3\xA9\x65 x", "x", 0, 7},
+        {"sword sword", "sword", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const CString text = c.text, keyword = c.keyword;
+        EXPECT_EQ(MatchWholeWord(text, 0, keyword, c.matchCase), c.expected)
+            << '"' << c.text << "\" / \"" << c.keyword << "\" case " << c.matchCase;
+        EXPECT_EQ(text, CString(c.text)) << "the caller's text never changes";
+    }
+    EXPECT_EQ(MatchWholeWord("sword sword", 1, "sword", 0), 6);
+    EXPECT_EQ(MatchWholeWord("sword", -1, "sword", 0), -1);
+    EXPECT_EQ(MatchWholeWord("sword", 5, "sword", 0), -1);
+}
+
+// The widgets of the search dialog, by number.
+struct SearchForm {
+    explicit SearchForm(QWidget* d) : dialog(d) {}
+    QLineEdit* Keyword() const { return Find<QLineEdit>(IDC_SEARCH_KEYWORD); }
+    QCheckBox* InDesc() const { return Find<QCheckBox>(IDC_SEARCH_IN_DESC); }
+    QCheckBox* MatchCase() const { return Find<QCheckBox>(IDC_SEARCH_MATCH_CASE); }
+    QString Status() const { return Find<QLabel>(IDC_SEARCH_STATUS)->text(); }
+    CListBox& Results()
+    {
+        results.Attach(Find<QWidget>(IDC_SEARCH_RESULTS), IDC_SEARCH_RESULTS);
+        return results;
+    }
+    QPushButton* Button(UINT id) const { return Find<QPushButton>(id); }
+    bool ActionsEnabled() const
+    {
+        return Button(IDC_HIT_SELECT)->isEnabled() && Button(IDC_HIT_VIEW_EDIT)->isEnabled() &&
+               Button(IDC_HIT_DELETE)->isEnabled() && Button(IDC_HIT_TRANSFER)->isEnabled();
+    }
+    bool ActionsDisabled() const
+    {
+        return !Button(IDC_HIT_SELECT)->isEnabled() && !Button(IDC_HIT_VIEW_EDIT)->isEnabled() &&
+               !Button(IDC_HIT_DELETE)->isEnabled() && !Button(IDC_HIT_TRANSFER)->isEnabled();
+    }
+    // Types the keyword and clicks "Search" with the mouse, or presses Enter in the field.
+    void Search(const QString& keyword, bool withEnter = false)
+    {
+        Keyword()->setFocus();
+        Keyword()->selectAll();
+        QTest::keyClicks(Keyword(), keyword);
+        if (withEnter)
+            QTest::keyClick(Keyword(), Qt::Key_Return);
+        else
+            QTest::mouseClick(Button(IDC_SEARCH_RUN), Qt::LeftButton);
+    }
+    template <typename W> W* Find(UINT id) const
+    {
+        return dialog->findChild<W*>(QStringLiteral("control%1").arg(id));
+    }
+
+    QWidget* dialog;
+    CListBox results;
+};
+
+class Search : public ::testing::Test
+{
+protected:
+    Search()
+    {
+        WriteInventory("vantry.dat",
+                       {{"Bobby", {{"Ann", {"Sword", "Long Sword", "Shield"}}}},
+                        {"Bob", {{"Annie", {"Sword", "Bow"}}, {"Cy", {"sword", "Sword"}}}},
+                        {"AnAccountNameOf24Chars!", {{"Dee", {"Axe"}}}}});
+    }
+
+    // Runs one search dialog from the main window with script, answering nothing else.
+    static void RunSearch(CMainDlg& dlg, std::function<void(SearchForm&)> script)
+    {
+        DialogScript search("Search Item", [script](QWidget* d) {
+            SearchForm form(d);
+            script(form);
+        });
+        dlg.OnCmdMsg(IDC_SEARCH_ITEM);
+        EXPECT_TRUE(search.Seen());
+    }
+
+    WorkingFolder m_folder;
+};
+
+TEST_F(Search, ListsAlignedHitsWithSeparatorAndSummary)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        RunSearch(dlg, [](SearchForm& f) {
+            EXPECT_TRUE(f.ActionsDisabled());
+            f.Search("  sWORD ");
+            EXPECT_EQ(f.Keyword()->text(), "sWORD") << "the field shows the keyword trimmed";
+            EXPECT_EQ(f.Keyword()->selectedText(), "sWORD");
+            EXPECT_EQ(f.Status(), "ready") << "a click on Search ends with the focus rule";
+            const QStringList rows = Rows(f.Results());
+            ASSERT_EQ(rows.size(), 7);
+            EXPECT_EQ(rows[0], " Bobby               Ann                 Sword               ");
+            EXPECT_EQ(rows[1], " Bobby               Ann                 Long Sword          ");
+            EXPECT_EQ(rows[4], " Bob                 Cy                  Sword               ");
+            EXPECT_EQ(rows[5], QString(84, '-'));
+            EXPECT_EQ(rows[6], "Found 5 items match keyword \"sWORD\"");
+            f.Search("sword", true);
+            EXPECT_EQ(f.Status(), "done") << "Enter in the field keeps the focus there";
+            EXPECT_EQ(f.Keyword()->selectedText(), "sword");
+
+            f.Search("axe");
+            EXPECT_EQ(Rows(f.Results())[0],
+                      " AnAccountNameOf24Chars!Dee                 Axe                 ")
+                << "a long name pushes the next columns right, never cut";
+            EXPECT_EQ(f.Find<QLabel>(IDC_SEARCH_HEADER)->text(),
+                      " Account             Character           Item");
+            ClickButton(f.dialog, "Cancel");
+        });
+    });
+}
+
+TEST_F(Search, BlankKeywordDoesNothingAndOptionsAndKeywordAreRemembered)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        RunSearch(dlg, [](SearchForm& f) {
+            f.Search("   ");
+            EXPECT_EQ(Rows(f.Results()).size(), 0);
+            f.MatchCase()->click();
+            f.InDesc()->click();
+            f.Search("shield");
+            ClickButton(f.dialog, "Cancel");
+        });
+        EXPECT_EQ(dlg.m_strSearchKeyword, CString("shield"));
+        EXPECT_EQ(dlg.m_bSearchMatchCase, 1);
+        RunSearch(dlg, [](SearchForm& f) {
+            EXPECT_EQ(f.Keyword()->text(), "shield");
+            EXPECT_TRUE(f.MatchCase()->isChecked());
+            EXPECT_TRUE(f.InDesc()->isChecked());
+            EXPECT_TRUE(Rows(f.Results()).isEmpty());
+            f.Search("shield");
+            EXPECT_EQ(Rows(f.Results()).last(), "Found 0 items match keyword \"shield\"")
+                << "match case is on";
+            f.dialog->close();
+        });
+    });
+}
+
+TEST_F(Search, ChoosingRowsEnablesActionsOnlyForHitsAndTheHitArrayGrowsByFive)
+{
+    std::vector<std::string> gems(11, "gem");
+    WriteInventory("vantry.dat", {{"Al", {{"Bob", gems}}}});
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        RunSearch(dlg, [](SearchForm& f) {
+            f.Search("gem");
+            CListBox& results = f.Results();
+            EXPECT_EQ(results.GetCount(), 13);
+            ClickRow(results, 10);
+            EXPECT_TRUE(f.ActionsEnabled());
+            ClickRow(results, 11); // separator
+            EXPECT_TRUE(f.ActionsDisabled());
+            ClickRow(results, 3);
+            ClickRow(results, 12); // summary
+            EXPECT_TRUE(f.ActionsDisabled());
+            ClickRow(results, 3);
+            f.Search("gem");
+            EXPECT_TRUE(f.ActionsDisabled()) << "a new search clears the choice";
+            ClickButton(f.dialog, "Cancel");
+        });
+    });
+}
+
+TEST_F(Search, HitArrayGrowsFromFiveToTenToFifteen)
+{
+    for (const auto& [items, capacity] : std::vector<std::pair<int, int>>{{5, 5}, {6, 10}, {11, 15}}) {
+        WriteInventory("vantry.dat", {{"Al", {{"Bob", std::vector<std::string>(items, "gem")}}}});
+        VantryArray table;
+        table.LoadData("vantry.dat");
+        int inDesc = 0, matchCase = 0;
+        CString keyword = "gem";
+        CSearchDlg search(&table, &inDesc, &matchCase, &keyword);
+        RunInsideModal(search, [&] {
+            SearchForm form(search.Window());
+            form.Button(IDC_SEARCH_RUN)->click();
+            EXPECT_EQ(search.GetHitCount(), items);
+            EXPECT_EQ(search.GetHitCapacity(), capacity);
+            EXPECT_EQ(Rows(form.Results()).size(), items + 2);
+        });
+    }
+}
+
+TEST_F(Search, SelectShowsExactlyTheHitsOwnRows)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        ClickRow(dlg.m_listAccounts, 0);
+        ClickRow(dlg.m_listAccounts, 2, Qt::ControlModifier);
+        const std::vector<UINT> before = EnabledButtons(dlg);
+        RunSearch(dlg, [](SearchForm& f) {
+            f.Search("sword");
+            ClickRow(f.Results(), 4); // Bob\Cy, the second of two "Sword"-named items
+            ClickButton(f.dialog, "Select");
+        });
+        EXPECT_EQ(dlg.m_listAccounts.GetSelectedRows(), std::vector<int>{1}) << "Bob, not Bobby";
+        EXPECT_EQ(Rows(dlg.m_listChars), (QStringList{"Annie", "Cy"}));
+        EXPECT_EQ(dlg.m_listChars.GetSelectedRows(), std::vector<int>{1});
+        EXPECT_EQ(Rows(dlg.m_listItems), (QStringList{"sword", "Sword"}));
+        EXPECT_EQ(dlg.m_listItems.GetSelectedRows(), std::vector<int>{1});
+        EXPECT_EQ(dlg.m_pCurItem, dlg.m_accounts[1]->GetSingleChar(1)->GetSingleItem(1));
+        EXPECT_TRUE(IsEnabled(dlg, IDC_VIEW_ITEM));
+        EXPECT_TRUE(IsEnabled(dlg, IDC_REMOVE_ITEMS));
+        EXPECT_TRUE(IsEnabled(dlg, IDC_TRANSFER));
+        for (UINT kept : {IDC_ADD_ITEM, IDC_DELETE_CHARS, IDC_NEW_CHAR, IDC_DELETE_ACCOUNTS}) {
+            const bool wasEnabled = std::find(before.begin(), before.end(), kept) != before.end();
+            EXPECT_EQ(IsEnabled(dlg, kept), wasEnabled) << kept;
+        }
+    });
+}
+
+TEST_F(Search, DeleteViewEditAndTransferActOnTheHit)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        auto pickSecondSwordOfCy = [](const char* action) {
+            return [action](SearchForm& f) {
+                f.Search("sword");
+                ClickRow(f.Results(), 4);
+                ClickButton(f.dialog, action);
+            };
+        };
+        {
+            MessageBoxAnswer no(QMessageBox::No);
+            RunSearch(dlg, pickSecondSwordOfCy("Delete"));
+            EXPECT_EQ(no.Seen().text, "Removing items:\n\nSword\n\nAre you sure?");
+            EXPECT_EQ(dlg.m_pCurChar->GetCount(), 2);
+            EXPECT_EQ(dlg.m_listItems.GetSelectedRows(), std::vector<int>{1});
+        }
+        {
+            MessageBoxAnswer yes(QMessageBox::Yes);
+            RunSearch(dlg, pickSecondSwordOfCy("Delete"));
+            EXPECT_EQ(Rows(dlg.m_listItems), QStringList{"sword"});
+            EXPECT_EQ(dlg.m_pCurChar->GetSingleItem(0)->GetName(), CString("sword"));
+        }
+        {
+            DialogScript details("Item Details", [](QWidget* d) {
+                auto* name = d->findChild<QLineEdit*>(QStringLiteral("control%1").arg(IDC_ITEM_NAME));
+                EXPECT_EQ(name->text(), "Long Sword");
+                name->selectAll();
+                QTest::keyClicks(name, "Great Sword");
+                ClickButton(d, "OK");
+            });
+            RunSearch(dlg, [](SearchForm& f) {
+                f.Search("long sword");
+                ClickRow(f.Results(), 0);
+                ClickButton(f.dialog, "View/Edit");
+            });
+            EXPECT_EQ(Rows(dlg.m_listItems), (QStringList{"Sword", "Great Sword", "Shield"}));
+            EXPECT_TRUE(details.Seen());
+        }
+        {
+            DialogScript transfer("Transfer Items", [](QWidget* d) {
+                EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("control%1").arg(IDC_FROM_PATH))->text(),
+                          "Bobby\\Ann");
+                ClickButton(d, "Cancel");
+            });
+            RunSearch(dlg, [](SearchForm& f) {
+                f.Search("shield");
+                ClickRow(f.Results(), 0);
+                ClickButton(f.dialog, "Transfer To...");
+            });
+            EXPECT_TRUE(transfer.Seen());
+            EXPECT_EQ(dlg.m_listItems.GetSelectedRows(), std::vector<int>{2});
+        }
+    });
+}
+
+} // namespace
