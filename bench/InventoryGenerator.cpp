@@ -3,6 +3,7 @@
 #include "VantryArray.h"
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -30,12 +31,30 @@ public:
         return word;
     }
 
-    // Words and spaces, like a note a player writes.
+    // Words and spaces, like a note a player writes: common game words, the first ones the
+    // most common, mixed with made-up words, so keywords of every frequency exist.
     std::string Text(int length)
     {
-        std::string text = Word(length);
-        for (int i = Between(3, 8); i < length; i += Between(3, 9))
-            text[static_cast<size_t>(i)] = ' ';
+        static const char* const kVocabulary[] = {
+            "of",     "the",     "sword",   "shield", "fire",    "ring",     "potion",  "gold",
+            "silver", "rare",    "epic",    "dragon", "bow",     "arrow",    "staff",   "helm",
+            "boots",  "gloves",  "cloak",   "gem",    "ruby",    "sapphire", "emerald", "scroll",
+            "map",    "key",     "bag",     "dye",    "ore",     "iron",     "steel",   "mithril",
+            "elven",  "dwarven", "ancient", "cursed", "blessed", "holy",     "dark",    "light",
+            "shadow", "storm",   "frost",   "flame",  "stone",   "bone",     "leather", "silk",
+            "wool",   "herb",    "flower",  "fish",   "meat",    "bread",    "wine",    "ale",
+            "coin",   "token",   "badge",   "medal",  "relic",   "totem",    "charm",   "quest"};
+        constexpr int kLast = static_cast<int>(std::size(kVocabulary)) - 1;
+        std::string text;
+        while (static_cast<int>(text.size()) < length) {
+            if (!text.empty())
+                text += ' ';
+            if (Between(0, 1) == 0)
+                text += kVocabulary[Between(0, kLast) * Between(0, kLast) / kLast];
+            else
+                text += Word(Between(2, 8));
+        }
+        text.resize(static_cast<size_t>(length));
         return text;
     }
 

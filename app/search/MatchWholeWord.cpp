@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 inline bool IsWordChar(unsigned char ch)
 {

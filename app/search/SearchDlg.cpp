@@ -1,6 +1,6 @@
 #include "SearchDlg.h"
 
-#include "MatchWholeWord.h"
+#include "InventoryWalk.h"
 #include "ResourceIds.h"
 #include "VantryArray.h"
 
@@ -8,7 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
+namespace
+{
 
 const char kSeparatorRow[] =
     "------------------------------------------------------------------------------------";
@@ -27,8 +28,7 @@ CString PadColumn(CString name)
 CSearchDlg::CSearchDlg(VantryArray* accounts, int* inDesc, int* matchCase, CString* keyword,
                        CWnd* parent)
     : CDialog(IDD_SEARCH, parent), m_pInDesc(inDesc), m_pMatchCase(matchCase),
-      m_pAccounts(accounts), m_pKeyword(keyword),
-      m_pHits(std::make_unique<SearchHit[]>(kHitGrowth))
+      m_pAccounts(accounts), m_pKeyword(keyword), m_pHits(std::make_unique<SearchHit[]>(kHitGrowth))
 {
     MapNotify(IDC_SEARCH_KEYWORD, EN_SETFOCUS, &CSearchDlg::OnSetFocusKeyword);
     MapCommand(IDC_SEARCH_IN_DESC, &CSearchDlg::OnClickedInDesc);
@@ -173,35 +173,23 @@ void CSearchDlg::AddHit(Acct* acct, Char* character, Item* item)
 void CSearchDlg::Walk()
 {
     m_lastRepaint = std::chrono::steady_clock::now();
-    for (int n = 0; n < m_pAccounts->GetCount(); ++n) {
-        Acct* acct = (*m_pAccounts)[n];
-        if (acct->IsEmpty())
-            continue;
-        for (int c = 0; c < acct->GetCount(); ++c) {
-            Char* character = acct->GetSingleChar(c);
+    WalkInventory(
+        *m_pAccounts,
+        [this](Acct* acct, Char* character) {
             ShowProgress({acct, character, nullptr}, false);
-            if (character->IsEmpty())
-                continue;
-            for (int i = 0; i < character->GetCount(); ++i) {
-                Item* item = character->GetSingleItem(i);
-                if (item->IsNull()) {
-                    ShowProgress({acct, character, item}, true);
-                    MessageBox("nu");
-                }
-                ShowProgress({acct, character, item}, false);
-                bool hit = MatchWholeWord(item->GetName(), 0, m_strKeyword, m_bMatchCase) != -1;
-                if (!hit && m_bInDesc) {
-                    const CString desc = item->GetDesc();
-                    hit = !desc.IsEmpty() && MatchWholeWord(desc, 0, m_strKeyword, m_bMatchCase) != -1;
-                }
-                if (hit) {
-                    AddHit(acct, character, item);
-                    m_pendingRows.push_back(
-                        ResultRow(acct->GetName(), character->GetName(), item->GetName()));
-                }
+        },
+        [this](Acct* acct, Char* character, Item* item) {
+            if (item->IsNull()) {
+                ShowProgress({acct, character, item}, true);
+                MessageBox("nu");
             }
-        }
-    }
+            ShowProgress({acct, character, item}, false);
+            if (IsSearchHit(*item, m_strKeyword, m_bInDesc, m_bMatchCase)) {
+                AddHit(acct, character, item);
+                m_pendingRows.push_back(
+                    ResultRow(acct->GetName(), character->GetName(), item->GetName()));
+            }
+        });
     FlushRows();
 }
 

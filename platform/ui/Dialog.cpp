@@ -19,7 +19,8 @@
 
 DialogWindow::DialogWindow(CDialog* owner, QWidget* parent) : QDialog(parent), m_owner(owner) {}
 
-namespace {
+namespace
+{
 
 // Tells the dialog when an edit gains the keyboard focus.
 class FocusNotifier : public QObject

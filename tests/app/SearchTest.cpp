@@ -12,7 +12,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(MatchWholeWord, FindsTheKeywordOnlyAsAWholeWord)
 {
@@ -218,7 +219,8 @@ TEST_F(Search, ChoosingRowsEnablesActionsOnlyForHitsAndTheHitArrayGrowsByFive)
 
 TEST_F(Search, HitArrayGrowsFromFiveToTenToFifteen)
 {
-    for (const auto& [items, capacity] : std::vector<std::pair<int, int>>{{5, 5}, {6, 10}, {11, 15}}) {
+    for (const auto& [items, capacity] :
+         std::vector<std::pair<int, int>>{{5, 5}, {6, 10}, {11, 15}}) {
         WriteInventory("vantry.dat", {{"Al", {{"Bob", std::vector<std::string>(items, "gem")}}}});
         VantryArray table;
         table.LoadData("vantry.dat");
@@ -289,7 +291,8 @@ TEST_F(Search, DeleteViewEditAndTransferActOnTheHit)
         }
         {
             DialogScript details("Item Details", [](QWidget* d) {
-                auto* name = d->findChild<QLineEdit*>(QStringLiteral("control%1").arg(IDC_ITEM_NAME));
+                auto* name =
+                    d->findChild<QLineEdit*>(QStringLiteral("control%1").arg(IDC_ITEM_NAME));
                 EXPECT_EQ(name->text(), "Long Sword");
                 name->selectAll();
                 QTest::keyClicks(name, "Great Sword");
@@ -305,8 +308,9 @@ TEST_F(Search, DeleteViewEditAndTransferActOnTheHit)
         }
         {
             DialogScript transfer("Transfer Items", [](QWidget* d) {
-                EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("control%1").arg(IDC_FROM_PATH))->text(),
-                          "Bobby\\Ann");
+                EXPECT_EQ(
+                    d->findChild<QLabel*>(QStringLiteral("control%1").arg(IDC_FROM_PATH))->text(),
+                    "Bobby\\Ann");
                 ClickButton(d, "Cancel");
             });
             RunSearch(dlg, [](SearchForm& f) {
