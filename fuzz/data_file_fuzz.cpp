@@ -1,0 +1,109 @@
+// Any bytes as a "vantry.dat": the reader must neither crash nor allocate beyond what the
+// input can hold, must leave a consistent table (the count matches the accounts that can
+// be walked, vacant slots empty), and what it read must save and read back the same.
+
+#include "VantryDef.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string Folder()
+{
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/hoard-fuzz-XXXXXX";
+        if (!::mkdtemp(pattern))
+            std::abort();
+        return std::string(pattern);
+    }();
+    return folder;
+}
+
+void WriteInput(const std::string& path, const uint8_t* data, size_t size)
+{
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out || (size && std::fwrite(data, 1, size, out) != size) || std::fclose(out) != 0)
+        std::abort();
+}
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+bool SameChar(const Char& a, const Char& b)
+{
+    if (a.GetName() != b.GetName() || a.GetCount() != b.GetCount())
+        return false;
+    for (int i = 0; i < a.GetCount(); ++i) {
+        const Item* x = a.GetSingleItem(i);
+        const Item* y = b.GetSingleItem(i);
+        if (x->GetName() != y->GetName() || x->GetDesc() != y->GetDesc())
+            return false;
+    }
+    return true;
+}
+
+bool SameAcct(const Acct& a, const Acct& b)
+{
+    if (a.GetName() != b.GetName() || a.GetCount() != b.GetCount())
+        return false;
+    for (int c = 0; c < a.GetCount(); ++c) {
+        if (!SameChar(*a.GetSingleChar(c), *b.GetSingleChar(c)))
+            return false;
+    }
+    return true;
+}
+
+void CheckConsistent(VantryArray& table)
+{
+    Check(table.GetCount() >= 0 && table.GetCount() <= table.GetCapacity());
+    for (int i = table.GetCount(); i < table.GetCapacity(); ++i)
+        Check(table[i]->IsNull() && table[i]->GetCount() == 0);
+    for (int i = 0; i < table.GetCount(); ++i) {
+        const Acct* acct = table[i];
+        Check(acct->GetCount() >= 0 && acct->GetCount() <= acct->GetCapacity());
+        for (int c = 0; c < acct->GetCount(); ++c) {
+            const Char* character = acct->GetSingleChar(c);
+            Check(character->GetCount() >= 0 && character->GetCount() <= character->GetCapacity());
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool quiet = [] {
+        AfxSetMessageHandler([](const CString& text, const CString&, UINT) {
+            // The reader bounds every count by the input, so it never runs out of memory.
+            if (text == "Out of Memory")
+                std::abort();
+            return IDOK;
+        });
+        return true;
+    }();
+    (void)quiet;
+
+    const std::string input = Folder() + "/vantry.dat";
+    const std::string copy = Folder() + "/saved.dat";
+    WriteInput(input, data, size);
+
+    VantryArray loaded;
+    loaded.LoadData(input.c_str());
+    CheckConsistent(loaded);
+
+    Check(loaded.SaveData(copy.c_str()) == 1);
+    VantryArray reloaded;
+    Check(reloaded.LoadData(copy.c_str()) == 1);
+    CheckConsistent(reloaded);
+    Check(reloaded.GetCount() == loaded.GetCount());
+    for (int i = 0; i < loaded.GetCount(); ++i)
+        Check(SameAcct(*loaded[i], *reloaded[i]));
+    return 0;
+}
