@@ -39,8 +39,9 @@ int main(int argc, char** argv)
 
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
         VantryArray table;
-        GenerateInventory(table, InventoryShape{static_cast<int>(seed), static_cast<int>(seed % 3 + 1),
-                                                static_cast<int>(seed * 2), seed});
+        GenerateInventory(table,
+                          InventoryShape{static_cast<int>(seed), static_cast<int>(seed % 3 + 1),
+                                         static_cast<int>(seed * 2), seed});
         save(table, "generated-" + std::to_string(seed));
     }
     return written == 9 ? 0 : 1;

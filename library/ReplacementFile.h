@@ -5,7 +5,10 @@
 
 // The new contents of a file, written beside it and put in its place only when complete:
 // a failure at any point leaves the previous file byte for byte and removes the new one.
-// Internal to the library.
+// Where the system allows, the new file has no name at all until it is complete, so a
+// process killed while writing leaves nothing behind; it gets a name ("<file>.saving-"
+// and six characters) only for the moment before it replaces the file, and the next save
+// removes one left from such a moment. Internal to the library.
 class ReplacementFile
 {
 public:
@@ -23,8 +26,13 @@ public:
     void Commit();
 
 private:
-    CString m_target;    // the file to replace; a symbolic link is followed to its file
-    CString m_temporary; // the new file, in the target's folder
+    BOOL OpenUnnamed(const CString& folder);
+    BOOL OpenNamed();
+    void RemoveLeftovers(const CString& folder) const;
+
+    CString m_target;        // the file to replace; a symbolic link is followed to its file
+    CString m_temporary;     // the new file's name, once it has one
+    bool m_bUnnamed = false; // the new file has no name until Commit gives it one
     CFile m_file;
     bool m_bCommitted = false;
 };

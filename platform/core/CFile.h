@@ -46,6 +46,7 @@ public:
     virtual std::uint64_t GetPosition() const;
 
     BOOL IsOpen() const { return m_hFile >= 0 ? TRUE : FALSE; }
+    int Handle() const { return m_hFile; }
     const CString& GetFilePath() const { return m_strFileName; }
 
 protected:

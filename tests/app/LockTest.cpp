@@ -111,6 +111,13 @@ TEST_F(Lock, ManyCopiesStartedTogetherLetExactlyOneIn)
     for (auto& probe : probes)
         held += probe->Said() == "held";
     EXPECT_EQ(held, 1);
+    EXPECT_TRUE(std::filesystem::exists("temp.flg")) << "the refused copies leave it alone";
+
+    Probe late("try", Folder());
+    EXPECT_EQ(late.Said(), "refused") << "the one holder still holds it";
+    probes.clear(); // kills them all, the holder included
+    Probe next("try", Folder());
+    EXPECT_EQ(next.Said(), "held");
 }
 
 TEST_F(Lock, MainWindowOfASecondCopySaysSoAndEnds)

@@ -13,8 +13,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace
 {
@@ -307,6 +309,40 @@ TEST_F(MainWindow, FailedSaveKeepsTheChangesUnsavedAndTheWindowOpen)
     EXPECT_EQ(cannotOpen->Seen().icon, QMessageBox::Critical);
     EXPECT_TRUE(question->Seen().seen);
     EXPECT_EQ(cannotOpenAgain->Seen().text, "Cannot open file vantry.dat");
+}
+
+// The disk allowance runs out while saving: the old file stays, the changes stay unsaved,
+// and the user is told.
+TEST_F(MainWindow, SaveThatRunsOutOfDiskAllowanceKeepsTheOldFileAndTheChanges)
+{
+    const Bytes before = ReadFileBytes("vantry.dat");
+    CMainDlg dlg;
+    std::unique_ptr<MessageBoxAnswer> told;
+    RunInsideModal(dlg, [&] {
+        Char hoard("Hoarder");
+        for (int i = 0; i < 3000; ++i)
+            hoard.AddItem(Item("A heavy item with a long name", "and a long description too"));
+        dlg.m_accounts[1]->AddChar(hoard);
+        dlg.SetModified(TRUE);
+
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const rlimit tight{64 * 1024, saved.rlim_max};
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+        told = std::make_unique<MessageBoxAnswer>(QMessageBox::Ok);
+        dlg.OnCmdMsg(IDC_SAVE);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+
+        EXPECT_TRUE(dlg.IsModified());
+        EXPECT_TRUE(Control(dlg, IDC_SAVE)->isEnabled());
+    });
+    EXPECT_EQ(told->Seen().text, "Cannot write file vantry.dat");
+    EXPECT_EQ(told->Seen().icon, QMessageBox::Critical);
+    EXPECT_EQ(ReadFileBytes("vantry.dat"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2)
+        << "vantry.dat, temp.flg";
 }
 
 TEST_F(MainWindow, DamagedFileIsKeptAsideAndTheUserIsTold)
