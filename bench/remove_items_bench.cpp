@@ -5,7 +5,7 @@
 //   remove_items_bench        (runs off screen)
 
 #include "MainDlg.h"
-#include "MessageBoxes.h"
+#include "OffscreenProgram.h"
 #include "ResourceIds.h"
 
 #include <QAbstractButton>
@@ -39,33 +39,23 @@ double TimeRemoval(int items)
 {
     WriteCharacter(items);
     CMainDlg dialog;
-    double seconds = -1;
     QTimer answerYes;
     QObject::connect(&answerYes, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
             box->button(QMessageBox::Yes)->click();
     });
-    QTimer start;
-    QObject::connect(&start, &QTimer::timeout, [&] {
-        if (!dialog.Window() || !dialog.Window()->isVisible())
-            return;
-        start.stop();
+    bool allGone = false;
+    const double seconds = TimeInsideDialog(dialog, [&] {
         dialog.m_listAccounts.SetSel(0);
         dialog.OnSelChangeAccounts();
         dialog.m_listChars.SetSel(0);
         dialog.OnSelChangeCharacters();
         dialog.m_listItems.SetSel(-1, TRUE);
         answerYes.start(1);
-        const auto began = std::chrono::steady_clock::now();
         dialog.OnCmdMsg(IDC_REMOVE_ITEMS);
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        if (dialog.m_pCurChar->GetCount() != 0 || dialog.m_listItems.GetCount() != 0)
-            seconds = -1;
-        dialog.EndDialog(IDCANCEL);
+        allGone = dialog.m_pCurChar->GetCount() == 0 && dialog.m_listItems.GetCount() == 0;
     });
-    start.start(5);
-    dialog.DoModal();
-    return seconds;
+    return allGone ? seconds : -1;
 }
 
 } // namespace
@@ -74,9 +64,7 @@ int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
-    AfxSetAppName("Hoardwin");
-    InstallMessageBoxHandler();
-    RegisterProgramResources();
+    PrepareOffscreenProgram();
     const auto folder = std::filesystem::temp_directory_path() / "hoard-remove-bench";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);

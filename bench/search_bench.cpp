@@ -8,13 +8,12 @@
 
 #include "InventoryGenerator.h"
 #include "InventoryWalk.h"
-#include "MessageBoxes.h"
+#include "OffscreenProgram.h"
 #include "ResourceIds.h"
 #include "SearchDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QTimer>
 
 #include <algorithm>
 #include <cctype>
@@ -83,22 +82,10 @@ double DialogSearch(VantryArray& table, const CString& keyword, int* hits)
     int inDesc = 1, matchCase = 0;
     CString remembered = keyword;
     CSearchDlg dialog(&table, &inDesc, &matchCase, &remembered);
-    double seconds = -1;
-    QTimer start;
-    QObject::connect(&start, &QTimer::timeout, [&] {
-        if (!dialog.Window() || !dialog.Window()->isVisible())
-            return;
-        start.stop();
-        auto* search = dialog.GetDlgItem(IDC_SEARCH_RUN);
-        const auto began = std::chrono::steady_clock::now();
-        static_cast<QAbstractButton*>(search)->click();
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    return TimeInsideDialog(dialog, [&] {
+        static_cast<QAbstractButton*>(dialog.GetDlgItem(IDC_SEARCH_RUN))->click();
         *hits = dialog.GetHitCount();
-        dialog.EndDialog(CSearchDlg::kEndCancelled);
     });
-    start.start(5);
-    dialog.DoModal();
-    return seconds;
 }
 
 } // namespace
@@ -107,9 +94,7 @@ int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
-    AfxSetAppName("Hoardwin");
-    InstallMessageBoxHandler();
-    RegisterProgramResources();
+    PrepareOffscreenProgram();
 
     std::printf("generating the full-scale inventory...\n");
     VantryArray table;
