@@ -4,6 +4,8 @@
 //
 //   remove_items_bench        (runs off screen)
 
+#include "CArchive.h"
+#include "CFile.h"
 #include "MainDlg.h"
 #include "OffscreenProgram.h"
 #include "ResourceIds.h"
@@ -22,22 +24,24 @@
 namespace
 {
 
+// One account holding one character with that many items. Written record by record:
+// appending items one at a time grows the slot array three slots at a time, which is slow
+// for 100,000 items, while loading makes it at once.
 void WriteCharacter(int items)
 {
-    VantryArray table;
-    Acct acct("Main");
-    acct.AddChar(Char("Hoarder"));
-    table.Add(&acct);
-    Char* hoarder = table[0]->GetSingleChar(0);
+    CFile file;
+    file.Open("vantry.dat", CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&file, CArchive::store);
+    ar << CString("header") << 1 << CString("Main") << 1 << CString("Hoarder") << items;
     for (int i = 0; i < items; ++i)
-        hoarder->AddItem(Item(("Item number " + std::to_string(i)).c_str(), "a description"));
-    table.SaveData("vantry.dat");
+        ar << CString(("Item number " + std::to_string(i)).c_str()) << CString("a description");
+    ar.Close();
+    file.Close();
 }
 
-// Seconds that the command takes for a character holding that many items, all selected.
-double TimeRemoval(int items)
+// Seconds that the command takes for the character's items, all selected.
+double TimeRemoval()
 {
-    WriteCharacter(items);
     CMainDlg dialog;
     QTimer answerYes;
     QObject::connect(&answerYes, &QTimer::timeout, [&] {
@@ -72,9 +76,10 @@ int main(int argc, char** argv)
 
     double firstPerItem = 0;
     for (int items : {1000, 10000, 100000}) {
+        WriteCharacter(items);
         double best = 1e30;
         for (int round = 0; round < 3; ++round)
-            best = std::min(best, TimeRemoval(items));
+            best = std::min(best, TimeRemoval());
         const double perItem = best / items * 1e6;
         if (items == 1000)
             firstPerItem = perItem;
