@@ -25,7 +25,6 @@ public:
     void AddStrings(const std::vector<CString>& texts);
 
     void SetAutoScroll(BOOL autoScroll) { m_bAutoScroll = autoScroll; }
-    int GetMaxWidth() const { return m_nMaxWidth; }
 
 protected:
     // Deletes the rows (ascending) as deleting them one by one from the last would, in one

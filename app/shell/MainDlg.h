@@ -54,9 +54,6 @@ public:
     void OnClose() override;
     void OnContextMenu(CWnd* window, CPoint screenPoint) override;
 
-    // For the program's tests and the screenshot tool.
-    VantryArray& Accounts() { return m_accounts; }
-
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;

@@ -7,9 +7,3 @@ void CButton::SetIcon(const QIcon& icon)
     if (auto* button = qobject_cast<QAbstractButton*>(m_pWidget.data()))
         button->setIcon(icon);
 }
-
-void CButton::Click()
-{
-    if (auto* button = qobject_cast<QAbstractButton*>(m_pWidget.data()))
-        button->click();
-}

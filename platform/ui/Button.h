@@ -9,5 +9,4 @@ class CButton : public CWnd
 {
 public:
     void SetIcon(const QIcon& icon);
-    void Click();
 };

@@ -74,8 +74,6 @@ protected:
     // The window is going; controls still exist.
     virtual void OnDestroy();
 
-    BOOL IsEditNotificationSuppressed() const { return m_bWritingControls; }
-
 private:
     void CreateControls();
 

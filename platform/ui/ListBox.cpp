@@ -126,11 +126,6 @@ void ListBoxView::keyPressEvent(QKeyEvent* event)
         Notify(LBN_SELCHANGE);
 }
 
-void CListBox::Attach(QWidget* widget, UINT id)
-{
-    CWnd::Attach(widget, id);
-}
-
 ListBoxView* CListBox::View() const
 {
     return static_cast<ListBoxView*>(m_pWidget.data());

@@ -48,7 +48,6 @@ private:
 class CListBox : public CWnd
 {
 public:
-    void Attach(QWidget* widget, UINT id) override;
     ListBoxView* View() const;
 
     virtual int AddString(const CString& text);
