@@ -93,9 +93,13 @@ BOOL CMainDlg::OnInitDialog()
     for (const ButtonLook& look : kButtonLooks)
         Button(look.id).SetIcon(LoadIconResource(look.icon));
 
-    LoadInventory();
-    for (int i = 0; i < m_accounts.GetCount(); ++i)
-        m_listAccounts.AddString(m_accounts[i]->GetName());
+    // A copy that was refused the lock is ending: the folder belongs to the copy that
+    // holds it, so this one reads, creates and keeps aside nothing there.
+    if (m_lockFile.IsHeld()) {
+        LoadInventory();
+        for (int i = 0; i < m_accounts.GetCount(); ++i)
+            m_listAccounts.AddString(m_accounts[i]->GetName());
+    }
 
     for (const ButtonLook& look : kButtonLooks)
         Button(look.id).GetSafeHwnd()->setToolTip(QString::fromLatin1(look.tooltip));

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include <functional>
 
@@ -21,6 +23,28 @@ DialogWindow::DialogWindow(CDialog* owner, QWidget* parent) : QDialog(parent), m
 
 namespace
 {
+
+// A disabled control takes no mouse input, as on the desktop this layer stands in for:
+// clicks, right-clicks and hovering reach the window beneath it, so a right-click on a
+// disabled button opens the window's context menu.
+class DisabledLetsMouseThrough : public QObject
+{
+public:
+    using QObject::QObject;
+
+    static void Apply(QWidget* control)
+    {
+        control->setAttribute(Qt::WA_TransparentForMouseEvents, !control->isEnabled());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            Apply(static_cast<QWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // Tells the dialog when an edit gains the keyboard focus.
 class FocusNotifier : public QObject
@@ -45,8 +69,46 @@ private:
 
 } // namespace
 
+namespace
+{
+
+// The keyboard's context-menu request: the context-menu key, or Shift+F10.
+bool IsContextMenuKey(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    return (event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
+// A dialog without an owner is a program's window of its own: a normal top-level window
+// with a task-bar entry and a minimise button (never transient for a hidden leader, as a
+// dialog would be), keeping the fixed size its template gives. It is placed at once where
+// it will show, centred on the screen, so that boxes its start-up shows centre over it.
+void MakeOwnTopLevelWindow(QDialog* window)
+{
+    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect desk = screen->availableGeometry();
+    window->move(desk.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+bool IsDecoration(ControlKind kind)
+{
+    return kind == ControlKind::Frame || kind == ControlKind::Text || kind == ControlKind::Icon;
+}
+
+} // namespace
+
 void DialogWindow::keyPressEvent(QKeyEvent* event)
 {
+    if (IsContextMenuKey(event)) {
+        m_owner->OnContextMenu(nullptr, CPoint{-1, -1});
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Escape:
         m_owner->OnCmdMsg(IDCANCEL);
@@ -69,11 +131,12 @@ void DialogWindow::closeEvent(QCloseEvent* event)
 
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
 {
-    // The keyboard's request carries no position of its own.
+    // The keyboard's request is served by its key press (keyPressEvent), which every
+    // platform delivers; some also announce it as an event of its own, which would open
+    // the popup twice.
     if (event->reason() == QContextMenuEvent::Keyboard)
-        m_owner->OnContextMenu(nullptr, CPoint{-1, -1});
-    else
-        m_owner->OnContextMenu(nullptr, CPoint{event->globalPos().x(), event->globalPos().y()});
+        return;
+    m_owner->OnContextMenu(nullptr, CPoint{event->globalPos().x(), event->globalPos().y()});
 }
 
 CDialog::CDialog(int templateId, CWnd* parent)
@@ -116,6 +179,7 @@ void CDialog::CreateControls()
         m_nClientTop = m_pMenuBar->sizeHint().height();
     }
 
+    auto* disabledLetsMouseThrough = new DisabledLetsMouseThrough(window);
     for (const ControlTemplate& control : m_template.controls) {
         const QRect place = DialogUnitsToPixels(base, control.x, control.y, control.cx, control.cy)
                                 .translated(0, m_nClientTop);
@@ -199,6 +263,15 @@ void CDialog::CreateControls()
         }
         }
         widget->setGeometry(place);
+        if (IsDecoration(control.kind)) {
+            // Frames, headings and pictures only decorate: whatever the template's order,
+            // they lie beneath the controls they surround and let the mouse through to
+            // them (and to the window, whose context menu a right-click on them opens).
+            widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+            widget->lower();
+        } else {
+            widget->installEventFilter(disabledLetsMouseThrough);
+        }
         if (control.styles & kStyleDisabled)
             widget->setEnabled(false);
         if (control.id > 0) {
@@ -213,14 +286,28 @@ void CDialog::CreateControls()
         m_pMenuBar->setGeometry(0, 0, client.width(), m_nClientTop);
 }
 
+namespace
+{
+
+// The program's main window: the outermost dialog running without an owner. A dialog given
+// no parent is owned by it, as the framework's dialogs are owned by the main window.
+CDialog* g_pMainWindow = nullptr;
+
+} // namespace
+
 int CDialog::DoModal()
 {
-    QWidget* parent = m_pParent ? m_pParent->GetSafeHwnd() : nullptr;
+    CWnd* owner = m_pParent ? m_pParent : g_pMainWindow;
+    QWidget* parent = owner ? owner->GetSafeHwnd() : nullptr;
+    if (!parent)
+        g_pMainWindow = this;
     m_pWindow = std::make_unique<DialogWindow>(this, parent);
     CWnd::Attach(m_pWindow.get(), static_cast<UINT>(m_template.id));
     m_bEnded = false;
     m_nResult = IDCANCEL;
     CreateControls();
+    if (!parent)
+        MakeOwnTopLevelWindow(m_pWindow.get());
     OnInitDialog();
     if (!m_bEnded) {
         // The first control of the template takes the keyboard, as the Tab order starts there.
@@ -231,12 +318,23 @@ int CDialog::DoModal()
                 break;
             }
         }
-        m_pWindow->exec();
+        if (parent) {
+            m_pWindow->exec();
+        } else {
+            // Modal to its owner, and it has none: it blocks no other window, so the
+            // window manager sees an ordinary window rather than a modal dialog.
+            QEventLoop loop;
+            QObject::connect(m_pWindow.get(), &QDialog::finished, &loop, &QEventLoop::quit);
+            m_pWindow->show();
+            loop.exec(QEventLoop::DialogExec);
+        }
     }
     OnDestroy();
     m_controls.clear();
     m_pMenuBar = nullptr;
     m_pWindow.reset();
+    if (g_pMainWindow == this)
+        g_pMainWindow = nullptr;
     return m_nResult;
 }
 

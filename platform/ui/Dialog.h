@@ -38,7 +38,9 @@ public:
     ~CDialog() override;
 
     // Builds the window from the template, initialises it and runs it modally; answers
-    // the code it ended with.
+    // the code it ended with. A dialog without a parent is owned by the main window that
+    // is running; with none running, it is the program's main window itself: a top-level
+    // window of its own that blocks nothing.
     virtual int DoModal();
     void EndDialog(int result);
     // TRUE: controls to members; FALSE: members to controls (edits then send no change

@@ -89,6 +89,12 @@ void ListBoxView::Notify(UINT code)
 
 void ListBoxView::mousePressEvent(QMouseEvent* event)
 {
+    // Only the left button selects. A right press asks for the context menu, whose
+    // commands act on the selection the user made, so it must leave that selection alone.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     const int before = m_selectionChanges;
     QListView::mousePressEvent(event);
     if (indexAt(event->position().toPoint()).isValid() || m_selectionChanges != before)
@@ -105,6 +111,10 @@ void ListBoxView::mouseMoveEvent(QMouseEvent* event)
 
 void ListBoxView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     const int before = m_selectionChanges;
     QListView::mouseReleaseEvent(event);
     if (m_selectionChanges != before)
@@ -113,6 +123,10 @@ void ListBoxView::mouseReleaseEvent(QMouseEvent* event)
 
 void ListBoxView::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     QListView::mouseDoubleClickEvent(event);
     if (indexAt(event->position().toPoint()).isValid())
         Notify(LBN_DBLCLK);

@@ -12,9 +12,9 @@ class QStringListModel;
 
 // The list widget: a QListView over a plain string model with rows of one height, so that
 // even millions of rows fill and show quickly. It reports the user's selection gestures
-// (a click on a row, a drag, a navigation key) as one LBN_SELCHANGE each, even when the
-// selection ends as it was, and a double-click on a row as LBN_DBLCLK. Selection changes
-// made by the program report nothing.
+// (a left click on a row, a drag, a navigation key) as one LBN_SELCHANGE each, even when
+// the selection ends as it was, and a double-click on a row as LBN_DBLCLK. Selection
+// changes made by the program report nothing; other mouse buttons neither select nor report.
 class ListBoxView : public QListView
 {
 public:

@@ -36,20 +36,6 @@ bool OkEnabled(QWidget* dialog)
     return ButtonNamed(dialog, "OK")->isEnabled();
 }
 
-// Types text of any script, one key press per character, as a keyboard layout would send it.
-void TypeText(QWidget* widget, const QString& text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(widget, &press);
-    }
-}
-
-void Press(CMainDlg& dlg, UINT command)
-{
-    dlg.OnCmdMsg(command);
-}
-
 // The names of one character's items in the model.
 QStringList ItemNames(const Char* c)
 {
@@ -83,20 +69,20 @@ TEST_F(Editing, NewAccountAndCharacterAreTrimmedAppendedAndMarkTheDataModified)
     DialogScript account("Create New Account", [](QWidget* d) {
         EXPECT_EQ(LabelText(d, IDC_NAME_PROMPT), "Enter Account Name:");
         EXPECT_FALSE(OkEnabled(d));
-        QTest::keyClicks(LineEdit(d, IDC_NAME_EDIT), "   ");
+        TypeInto(LineEdit(d, IDC_NAME_EDIT), "   ");
         EXPECT_FALSE(OkEnabled(d)) << "blanks only";
-        QTest::keyClicks(LineEdit(d, IDC_NAME_EDIT), "Zed  ");
+        TypeInto(LineEdit(d, IDC_NAME_EDIT), "Zed  ");
         EXPECT_TRUE(OkEnabled(d));
         ClickButton(d, "OK");
     });
     DialogScript character("Create New Character", [](QWidget* d) {
         EXPECT_EQ(LabelText(d, IDC_NAME_PROMPT), "Enter Character Name:");
-        QTest::keyClicks(LineEdit(d, IDC_NAME_EDIT), " Al ");
-        QTest::keyClick(LineEdit(d, IDC_NAME_EDIT), Qt::Key_Return);
+        TypeInto(LineEdit(d, IDC_NAME_EDIT), " Al ");
+        PressKeyIn(LineEdit(d, IDC_NAME_EDIT), Qt::Key_Return);
     });
     RunInsideModal(dlg, [&] {
         Choose(dlg, 2, 0);
-        static_cast<QPushButton*>(dlg.GetDlgItem(IDC_NEW_ACCOUNT))->click();
+        ClickControl(dlg, IDC_NEW_ACCOUNT);
         EXPECT_EQ(Rows(dlg.m_listAccounts), (QStringList{"Al", "Bo", "Cat", "Zed"}));
         EXPECT_EQ(dlg.m_accounts[3]->GetName(), CString("Zed"));
         EXPECT_EQ(dlg.m_listAccounts.GetSelCount(), 1) << "the new row is not selected";
@@ -105,7 +91,7 @@ TEST_F(Editing, NewAccountAndCharacterAreTrimmedAppendedAndMarkTheDataModified)
         EXPECT_TRUE(IsEnabled(dlg, IDC_SAVE));
 
         // A character may take an account's name.
-        Press(dlg, IDC_NEW_CHAR);
+        RunCommand(dlg, IDC_NEW_CHAR);
         EXPECT_EQ(Rows(dlg.m_listChars), (QStringList{"Dan", "Al"}));
         EXPECT_EQ(dlg.m_pCurAcct->GetSingleChar(1)->GetName(), CString("Al"));
     });
@@ -117,17 +103,17 @@ TEST_F(Editing, CancelledDialogsChangeNothing)
 {
     CMainDlg dlg;
     DialogScript name("Create New Account", [](QWidget* d) {
-        QTest::keyClicks(LineEdit(d, IDC_NAME_EDIT), "Zed");
-        QTest::keyClick(d, Qt::Key_Escape);
+        TypeInto(LineEdit(d, IDC_NAME_EDIT), "Zed");
+        PressKey(d, Qt::Key_Escape);
     });
     DialogScript item("Item Details", [](QWidget* d) {
-        QTest::keyClicks(LineEdit(d, IDC_ITEM_NAME), "Bow");
+        TypeInto(LineEdit(d, IDC_ITEM_NAME), "Bow");
         ClickButton(d, "Cancel");
     });
     RunInsideModal(dlg, [&] {
-        Press(dlg, IDC_NEW_ACCOUNT);
+        RunCommand(dlg, IDC_NEW_ACCOUNT);
         Choose(dlg, 0, 0);
-        Press(dlg, IDC_ADD_ITEM);
+        RunCommand(dlg, IDC_ADD_ITEM);
         EXPECT_EQ(Rows(dlg.m_listAccounts), (QStringList{"Al", "Bo", "Cat"}));
         EXPECT_EQ(dlg.m_pCurChar->GetCount(), 3);
         EXPECT_FALSE(IsEnabled(dlg, IDC_SAVE));
@@ -180,18 +166,18 @@ TEST_F(Editing, CommandsRefuseWithTheirMessages)
         CMainDlg dlg;
         // The duplicate cases get as far as the name dialog.
         DialogScript account("Create New Account", [](QWidget* d) {
-            QTest::keyClicks(LineEdit(d, IDC_NAME_EDIT), "aL");
+            TypeInto(LineEdit(d, IDC_NAME_EDIT), "aL");
             ClickButton(d, "OK");
         });
         DialogScript character("Create New Character", [](QWidget* d) {
-            QTest::keyClicks(LineEdit(d, IDC_NAME_EDIT), "BOB");
+            TypeInto(LineEdit(d, IDC_NAME_EDIT), "BOB");
             ClickButton(d, "OK");
         });
         MessageBoxAnswer told(QMessageBox::Ok);
         RunInsideModal(dlg, [&] {
             if (r.prepare)
                 r.prepare(dlg);
-            Press(dlg, r.command);
+            RunCommand(dlg, r.command);
             EXPECT_EQ(Rows(dlg.m_listAccounts), (QStringList{"Al", "Bo", "Cat"})) << r.name;
             EXPECT_FALSE(IsEnabled(dlg, IDC_SAVE)) << r.name;
         });
@@ -218,10 +204,10 @@ TEST_F(Editing, LimitsOf255AccountsAnd64CharactersStopBeforeTheDialog)
     MessageBoxAnswer accountsFull(QMessageBox::Ok);
     std::unique_ptr<MessageBoxAnswer> charsFull;
     RunInsideModal(dlg, [&] {
-        Press(dlg, IDC_NEW_ACCOUNT);
+        RunCommand(dlg, IDC_NEW_ACCOUNT);
         ClickRow(dlg.m_listAccounts, 0);
         charsFull = std::make_unique<MessageBoxAnswer>(QMessageBox::Ok);
-        Press(dlg, IDC_NEW_CHAR);
+        RunCommand(dlg, IDC_NEW_CHAR);
     });
     EXPECT_EQ(accountsFull.Seen().text, "Maximum account number reached.");
     EXPECT_EQ(charsFull->Seen().text, "Maximum character number reached.");
@@ -236,18 +222,18 @@ TEST_F(Editing, ItemDetailsEnableOkOnlyAfterAChangeAndStoreTrimmedTexts)
         QPlainTextEdit* desc = TextEdit(d, IDC_ITEM_DESC);
         EXPECT_FALSE(desc->isEnabled());
         EXPECT_FALSE(OkEnabled(d));
-        QTest::keyClicks(name, "  ");
+        TypeInto(name, "  ");
         EXPECT_FALSE(desc->isEnabled()) << "blanks are no name";
         EXPECT_FALSE(OkEnabled(d));
-        QTest::keyClicks(name, "Bow ");
+        TypeInto(name, "Bow ");
         EXPECT_TRUE(desc->isEnabled());
         EXPECT_TRUE(OkEnabled(d));
-        QTest::keyClicks(desc, "  ");
-        QTest::keyClick(desc, Qt::Key_Return);
-        QTest::keyClicks(desc, "Elven, +5");
-        QTest::keyClick(desc, Qt::Key_Return);
-        QTest::keyClicks(desc, "two hands ");
-        QTest::keyClick(desc, Qt::Key_Return);
+        TypeInto(desc, "  ");
+        PressKeyIn(desc, Qt::Key_Return);
+        TypeInto(desc, "Elven, +5");
+        PressKeyIn(desc, Qt::Key_Return);
+        TypeInto(desc, "two hands ");
+        PressKeyIn(desc, Qt::Key_Return);
         ClickButton(d, "OK");
     });
     DialogScript reopened("Item Details", [](QWidget* d) {
@@ -255,16 +241,16 @@ TEST_F(Editing, ItemDetailsEnableOkOnlyAfterAChangeAndStoreTrimmedTexts)
         EXPECT_EQ(TextEdit(d, IDC_ITEM_DESC)->toPlainText(), "") << "\" \" shows as nothing";
         EXPECT_TRUE(TextEdit(d, IDC_ITEM_DESC)->isEnabled());
         EXPECT_FALSE(OkEnabled(d)) << "nothing changed yet";
-        QTest::keyClicks(TextEdit(d, IDC_ITEM_DESC), "x");
+        TypeInto(TextEdit(d, IDC_ITEM_DESC), "x");
         EXPECT_TRUE(OkEnabled(d));
-        QTest::keyClick(TextEdit(d, IDC_ITEM_DESC), Qt::Key_Backspace);
+        PressKeyIn(TextEdit(d, IDC_ITEM_DESC), Qt::Key_Backspace);
         ClickButton(d, "OK");
     });
     RunInsideModal(dlg, [&] {
         Choose(dlg, 0, 0);
         Char* bob = dlg.m_pCurChar;
         bob->GetSingleItem(1)->Edit("Shield", "");
-        Press(dlg, IDC_ADD_ITEM);
+        RunCommand(dlg, IDC_ADD_ITEM);
         ASSERT_EQ(bob->GetCount(), 4);
         EXPECT_EQ(bob->GetSingleItem(3)->GetName(), CString("Bow"));
         EXPECT_EQ(bob->GetSingleItem(3)->GetDesc(), CString("Elven, +5\r\ntwo hands"));
@@ -272,7 +258,7 @@ TEST_F(Editing, ItemDetailsEnableOkOnlyAfterAChangeAndStoreTrimmedTexts)
 
         ClickRow(dlg.m_listItems, 1);
         dlg.SetModified(FALSE);
-        Press(dlg, IDC_VIEW_ITEM);
+        RunCommand(dlg, IDC_VIEW_ITEM);
         EXPECT_EQ(bob->GetSingleItem(1)->GetDesc(), CString(" "));
         EXPECT_TRUE(IsEnabled(dlg, IDC_SAVE)) << "accepting marks the data modified";
     });
@@ -286,8 +272,8 @@ TEST_F(Editing, EditRefreshesTheRowInPlaceAndDoubleClickOpensTheItem)
     CMainDlg dlg;
     DialogScript edit("Item Details", [](QWidget* d) {
         QLineEdit* name = LineEdit(d, IDC_ITEM_NAME);
-        name->selectAll();
-        QTest::keyClicks(name, "a much longer name for the third item");
+        PressKeyIn(name, Qt::Key_A, Qt::ControlModifier);
+        TypeInto(name, "a much longer name for the third item");
         ClickButton(d, "OK");
     });
     std::unique_ptr<MessageBoxAnswer> notOne;
@@ -302,9 +288,8 @@ TEST_F(Editing, EditRefreshesTheRowInPlaceAndDoubleClickOpensTheItem)
         EXPECT_EQ(dlg.m_listItems.GetHorizontalExtent(),
                   dlg.m_listItems.MeasureText("a much longer name for the third item") + 6);
 
-        ClickRow(dlg.m_listItems, 3, Qt::ControlModifier);
         notOne = std::make_unique<MessageBoxAnswer>(QMessageBox::Ok);
-        dlg.OnNotifyMsg(IDC_LIST_ITEMS, LBN_DBLCLK);
+        DoubleClickRow(dlg.m_listItems, 3, Qt::ShiftModifier); // rows 2 and 3
     });
     EXPECT_TRUE(edit.Seen());
     EXPECT_EQ(notOne->Seen().text, "Please specify one item.");
@@ -317,13 +302,13 @@ TEST_F(Editing, CurrentItemSurvivesTheGrowthOfItsCharacter)
     WriteInventory("vantry.dat", {{"Al", {{"Bob", {}}}}});
     CMainDlg dlg;
     DialogScript add("Item Details", [](QWidget* d) {
-        QTest::keyClicks(LineEdit(d, IDC_ITEM_NAME), "fourth");
+        TypeInto(LineEdit(d, IDC_ITEM_NAME), "fourth");
         ClickButton(d, "OK");
     });
     DialogScript edit("Item Details", [](QWidget* d) {
         EXPECT_EQ(LineEdit(d, IDC_ITEM_NAME)->text(), "third");
-        QTest::keyClick(LineEdit(d, IDC_ITEM_NAME), Qt::Key_End);
-        QTest::keyClicks(LineEdit(d, IDC_ITEM_NAME), "!");
+        PressKeyIn(LineEdit(d, IDC_ITEM_NAME), Qt::Key_End);
+        TypeInto(LineEdit(d, IDC_ITEM_NAME), "!");
         ClickButton(d, "OK");
     });
     RunInsideModal(dlg, [&] {
@@ -334,9 +319,9 @@ TEST_F(Editing, CurrentItemSurvivesTheGrowthOfItsCharacter)
         }
         ASSERT_EQ(dlg.m_pCurChar->GetCapacity(), 3);
         ClickRow(dlg.m_listItems, 2);
-        Press(dlg, IDC_ADD_ITEM);
+        RunCommand(dlg, IDC_ADD_ITEM);
         ASSERT_EQ(dlg.m_pCurChar->GetCapacity(), 6);
-        Press(dlg, IDC_VIEW_ITEM);
+        RunCommand(dlg, IDC_VIEW_ITEM);
         EXPECT_EQ(ItemNames(dlg.m_pCurChar), (QStringList{"i0", "i1", "third!", "fourth"}));
     });
     EXPECT_TRUE(edit.Seen());
@@ -351,7 +336,7 @@ TEST_F(Editing, DeletionConfirmsWithEveryNameAndKeepsListAndModelParallel)
         RunInsideModal(dlg, [&] {
             ClickRow(dlg.m_listAccounts, 0);
             ClickRow(dlg.m_listAccounts, 2, Qt::ControlModifier);
-            Press(dlg, IDC_DELETE_ACCOUNTS);
+            RunCommand(dlg, IDC_DELETE_ACCOUNTS);
             const QStringList expected = answer == QMessageBox::Yes
                                              ? QStringList{"A1", "A3", "A4"}
                                              : QStringList{"A0", "A1", "A2", "A3", "A4"};
@@ -378,14 +363,14 @@ TEST_F(Editing, DeletingCharactersAndItemsClearsWhatDependedOnThem)
     std::unique_ptr<MessageBoxAnswer> chars;
     RunInsideModal(dlg, [&] {
         Choose(dlg, 0, 0, 1);
-        Press(dlg, IDC_REMOVE_ITEMS);
+        RunCommand(dlg, IDC_REMOVE_ITEMS);
         EXPECT_EQ(Rows(dlg.m_listItems), (QStringList{"Sword", "Axe"}));
         EXPECT_EQ(dlg.m_pCurItem, nullptr);
         EXPECT_NE(dlg.m_pCurChar, nullptr);
 
         chars = std::make_unique<MessageBoxAnswer>(QMessageBox::Yes);
         ClickRow(dlg.m_listChars, 0);
-        Press(dlg, IDC_DELETE_CHARS);
+        RunCommand(dlg, IDC_DELETE_CHARS);
         EXPECT_EQ(Rows(dlg.m_listChars), QStringList{"Cy"});
         EXPECT_TRUE(Rows(dlg.m_listItems).isEmpty());
         EXPECT_EQ(dlg.m_pCurChar, nullptr);
@@ -408,9 +393,10 @@ TEST_F(Editing, RemovingMoreThan255SelectedItemsRemovesEveryOne)
     MessageBoxAnswer confirm(QMessageBox::Yes);
     RunInsideModal(dlg, [&] {
         Choose(dlg, 0, 0, 0);
-        dlg.m_listItems.SetSel(-1, TRUE);
-        dlg.m_listItems.SetSel(150, FALSE);
-        Press(dlg, IDC_REMOVE_ITEMS);
+        PressKeyIn(dlg.m_listItems.View(), Qt::Key_A, Qt::ControlModifier); // every row
+        dlg.m_listItems.SetTopIndex(150);                                   // scrolled into sight
+        ClickRow(dlg.m_listItems, 150, Qt::ControlModifier);
+        RunCommand(dlg, IDC_REMOVE_ITEMS);
         EXPECT_EQ(Rows(dlg.m_listItems), QStringList{"item150"});
         EXPECT_EQ(ItemNames(dlg.m_pCurChar), QStringList{"item150"});
     });
@@ -452,7 +438,7 @@ TEST_F(Editing, TransferMovesTheRowsInReverseOrderAndRefusesUnfitDestinations)
             ClickRow(dlg.m_listItems, 4, Qt::ControlModifier);
             if (selected == 4)
                 ClickRow(dlg.m_listItems, 0, Qt::ControlModifier);
-            Press(dlg, IDC_TRANSFER);
+            RunCommand(dlg, IDC_TRANSFER);
             const Char* roomy = dlg.m_pCurAcct->GetSingleChar(1);
             if (selected == 3) {
                 EXPECT_EQ(ItemNames(dlg.m_pCurChar), (QStringList{"r0", "r2"}));
@@ -487,22 +473,22 @@ TEST_F(Editing, TextsKeepTheirBytesUnlessTheUserChangesThem)
     DialogScript edit("Item Details", [](QWidget* d) {
         EXPECT_EQ(LineEdit(d, IDC_ITEM_NAME)->text(), QString::fromUtf8("Caf\xC3\xA9"));
         EXPECT_EQ(TextEdit(d, IDC_ITEM_DESC)->toPlainText(), "line one\nline two");
-        QTest::keyClick(TextEdit(d, IDC_ITEM_DESC), Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(TextEdit(d, IDC_ITEM_DESC), "!");
+        PressKeyIn(TextEdit(d, IDC_ITEM_DESC), Qt::Key_End, Qt::ControlModifier);
+        TypeInto(TextEdit(d, IDC_ITEM_DESC), "!");
         ClickButton(d, "OK");
     });
     DialogScript add("Item Details", [](QWidget* d) {
-        TypeText(LineEdit(d, IDC_ITEM_NAME), QString::fromUtf8("\xC3\x89p\xC3\xA9\x65"));
+        TypeInto(LineEdit(d, IDC_ITEM_NAME), QString::fromUtf8("\xC3\x89p\xC3\xA9\x65"));
         ClickButton(d, "OK");
     });
     RunInsideModal(dlg, [&] {
         Choose(dlg, 0, 0, 0);
         EXPECT_EQ(Rows(dlg.m_listItems), QStringList{QString::fromUtf8("Caf\xC3\xA9")});
-        Press(dlg, IDC_VIEW_ITEM);
+        RunCommand(dlg, IDC_VIEW_ITEM);
         const Item* item = dlg.m_pCurChar->GetSingleItem(0);
         EXPECT_EQ(item->GetName(), CString("Caf\xE9")) << "untouched name keeps its byte";
         EXPECT_EQ(item->GetDesc(), CString("line one\r\nline two!"));
-        Press(dlg, IDC_ADD_ITEM);
+        RunCommand(dlg, IDC_ADD_ITEM);
         EXPECT_EQ(dlg.m_pCurChar->GetSingleItem(1)->GetName(), CString("\xC3\x89p\xC3\xA9\x65"));
     });
     EXPECT_TRUE(edit.Seen());
@@ -517,7 +503,7 @@ TEST_F(Editing, WholeSessionRoundTripsThroughTheDataFile)
         CMainDlg dlg;
         auto typeName = [](const char* caption, const char* text) {
             return std::make_unique<DialogScript>(caption, [text](QWidget* d) {
-                QTest::keyClicks(d->focusWidget(), text);
+                TypeText(d, text);
                 ClickButton(d, "OK");
             });
         };
@@ -526,24 +512,24 @@ TEST_F(Editing, WholeSessionRoundTripsThroughTheDataFile)
         RunInsideModal(dlg, [&] {
             for (const char* account : {"Main", "Alt"}) {
                 script.push_back(typeName("Create New Account", account));
-                Press(dlg, IDC_NEW_ACCOUNT);
+                RunCommand(dlg, IDC_NEW_ACCOUNT);
             }
             ClickRow(dlg.m_listAccounts, 0);
             for (const char* character : {"Alice", "Bert"}) {
                 script.push_back(typeName("Create New Character", character));
-                Press(dlg, IDC_NEW_CHAR);
+                RunCommand(dlg, IDC_NEW_CHAR);
             }
             ClickRow(dlg.m_listChars, 0);
             for (const char* item : {"Sword", "Shield", "Ring"}) {
                 script.push_back(typeName("Item Details", item));
-                Press(dlg, IDC_ADD_ITEM);
+                RunCommand(dlg, IDC_ADD_ITEM);
             }
             ClickRow(dlg.m_listItems, 0);
             script.push_back(std::make_unique<DialogScript>("Item Details", [](QWidget* d) {
-                QTest::keyClicks(TextEdit(d, IDC_ITEM_DESC), "sharp");
+                TypeInto(TextEdit(d, IDC_ITEM_DESC), "sharp");
                 ClickButton(d, "OK");
             }));
-            Press(dlg, IDC_VIEW_ITEM);
+            RunCommand(dlg, IDC_VIEW_ITEM);
             ClickRow(dlg.m_listItems, 1);
             script.push_back(std::make_unique<DialogScript>("Transfer Items", [](QWidget* d) {
                 CListBox accounts, chars;
@@ -556,10 +542,10 @@ TEST_F(Editing, WholeSessionRoundTripsThroughTheDataFile)
                 ClickRow(chars, 1);
                 ClickButton(d, "OK");
             }));
-            Press(dlg, IDC_TRANSFER);
+            RunCommand(dlg, IDC_TRANSFER);
             ClickRow(dlg.m_listAccounts, 1);
-            Press(dlg, IDC_DELETE_ACCOUNTS);
-            static_cast<QPushButton*>(dlg.GetDlgItem(IDC_SAVE))->click();
+            RunCommand(dlg, IDC_DELETE_ACCOUNTS);
+            ClickControl(dlg, IDC_SAVE);
             EXPECT_FALSE(IsEnabled(dlg, IDC_SAVE));
         });
     }

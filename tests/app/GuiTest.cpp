@@ -3,15 +3,18 @@
 #include "Dialog.h"
 #include "MessageBoxes.h"
 #include "ResourceIds.h"
+#include "UserInput.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
+#include <QToolTip>
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -46,41 +49,102 @@ MessageBoxAnswer::MessageBoxAnswer(QMessageBox::StandardButton press, bool escap
     m_bEscapeFirst = escapeFirst;
 }
 
+namespace
+{
+
+// Windows a watcher is working on. Its clicks and keys let the event loop run, and with it
+// the other watchers' timers: they must not take up the same window meanwhile.
+QSet<const QWidget*>& WindowsInHand()
+{
+    static QSet<const QWidget*> windows;
+    return windows;
+}
+
+class InHand
+{
+public:
+    explicit InHand(const QWidget* window) : m_window(window) { WindowsInHand().insert(window); }
+    ~InHand() { WindowsInHand().remove(m_window); }
+    InHand(const InHand&) = delete;
+    InHand& operator=(const InHand&) = delete;
+
+private:
+    const QWidget* m_window;
+};
+
+// The modal window a user can act on now: shown and active, and no other watcher's.
+QWidget* ActiveModalWindow()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->isVisible() && modal->isActiveWindow() &&
+                   !WindowsInHand().contains(modal)
+               ? modal
+               : nullptr;
+}
+
+QMessageBox* ActiveMessageBox()
+{
+    return qobject_cast<QMessageBox*>(ActiveModalWindow());
+}
+
+SeenMessageBox Record(QMessageBox* box)
+{
+    SeenMessageBox seen;
+    seen.seen = true;
+    seen.text = box->text();
+    seen.caption = box->windowTitle();
+    seen.icon = box->icon();
+    for (QAbstractButton* button : box->buttons())
+        seen.buttons << button->text().remove('&');
+    seen.buttons.sort();
+    if (box->defaultButton())
+        seen.defaultButton = box->defaultButton()->text().remove('&');
+    seen.scrolls = box->findChild<QWidget*>(QStringLiteral("messageScrollArea")) != nullptr;
+    seen.place = box->frameGeometry();
+    return seen;
+}
+
+} // namespace
+
 bool MessageBoxAnswer::Answer()
 {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible())
+    QMessageBox* box = ActiveMessageBox();
+    if (!box)
         return false;
-    m_seen.seen = true;
-    m_seen.text = box->text();
-    m_seen.caption = box->windowTitle();
-    m_seen.icon = box->icon();
-    for (QAbstractButton* button : box->buttons())
-        m_seen.buttons << button->text().remove('&');
-    m_seen.buttons.sort();
-    if (box->defaultButton())
-        m_seen.defaultButton = box->defaultButton()->text().remove('&');
-    m_seen.scrolls = box->findChild<QWidget*>(QStringLiteral("messageScrollArea")) != nullptr;
+    const InHand hold(box);
+    m_seen = Record(box);
     if (m_bEscapeFirst) {
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(box, &escape);
+        PressKey(box, Qt::Key_Escape);
         m_seen.stayedAfterEscape = box->isVisible();
         if (!box->isVisible())
             return true;
     }
     if (QAbstractButton* button = box->button(m_press))
-        button->click();
+        Click(button);
     return true;
+}
+
+bool EveryMessageBox::Answer()
+{
+    if (QMessageBox* box = ActiveMessageBox()) {
+        const InHand hold(box);
+        m_seen << Record(box);
+        Click(box->defaultButton());
+    }
+    return false;
 }
 
 int RunInsideModal(CDialog& dialog, const std::function<void()>& body)
 {
-    // The body runs once the dialog's own loop is up: not inside a message box that its
-    // start-up shows, and after what the start-up queued for its first turn.
+    // The body runs once the dialog's own loop is up and the window is the active one, as
+    // when a user starts acting in it: not inside a message box that its start-up shows,
+    // and after what the start-up queued for its first turn.
     QTimer waiting;
     QObject::connect(&waiting, &QTimer::timeout, [&] {
         QDialog* window = dialog.Window();
-        if (!window || !window->isVisible() || QApplication::activeModalWidget() != window)
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!window || !window->isVisible() || !window->isActiveWindow() ||
+            (modal && modal != window))
             return;
         waiting.stop();
         QTimer::singleShot(0, window, [&dialog, body] {
@@ -98,44 +162,68 @@ PopupAnswer::PopupAnswer(QString choose) : m_choose(std::move(choose)) {}
 bool PopupAnswer::Answer()
 {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu || !menu->isVisible())
+    if (!menu || !menu->isVisible() || WindowsInHand().contains(menu))
         return false;
+    const InHand hold(menu);
     m_seen = true;
     m_name = menu->objectName();
+    m_place = menu->pos();
     QAction* chosen = nullptr;
     for (QAction* action : menu->actions()) {
         m_entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
         if (!action->isSeparator() && action->text() == m_choose)
             chosen = action;
     }
-    if (!chosen) {
-        menu->close();
-        return true;
-    }
-    // As a user would: highlight the entry and press Enter.
-    menu->setActiveAction(chosen);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(menu, &enter);
+    if (chosen)
+        ClickAt(menu, menu->actionGeometry(chosen).center());
+    else
+        PressKey(menu, Qt::Key_Escape);
     return true;
 }
+
+namespace
+{
+
+// A dialog a user can act on now, not a message box.
+QWidget* ActiveDialog()
+{
+    QWidget* modal = ActiveModalWindow();
+    return qobject_cast<QMessageBox*>(modal) ? nullptr : modal;
+}
+
+} // namespace
 
 DialogAnswer::DialogAnswer(QString button) : m_button(std::move(button)) {}
 
 bool DialogAnswer::Answer()
 {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || qobject_cast<QMessageBox*>(modal) ||
-        modal->parentWidget() == nullptr)
+    QWidget* modal = ActiveDialog();
+    if (!modal)
         return false;
+    const InHand hold(modal);
     m_seen = true;
     m_caption = modal->windowTitle();
     for (QLabel* label : modal->findChildren<QLabel*>()) {
         if (!label->text().isEmpty())
             m_labels << label->text();
     }
-    for (QPushButton* button : modal->findChildren<QPushButton*>()) {
-        if (button->text() == m_button) {
-            button->click();
+    ClickButton(modal, m_button);
+    return true;
+}
+
+bool BackOutOfModal::Answer()
+{
+    QWidget* modal = ActiveModalWindow();
+    if (!modal)
+        return false;
+    const InHand hold(modal);
+    m_seen = true;
+    m_caption = modal->windowTitle();
+    if (auto* field = modal->findChild<QLineEdit*>())
+        m_field = field->text();
+    for (const char* way : {"Cancel", "No", "OK"}) {
+        if (ButtonNamed(modal, way)) {
+            ClickButton(modal, way);
             break;
         }
     }
@@ -149,27 +237,13 @@ DialogScript::DialogScript(QString caption, std::function<void(QWidget*)> script
 
 bool DialogScript::Answer()
 {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || modal->windowTitle() != m_caption)
+    QWidget* modal = ActiveDialog();
+    if (!modal || modal->windowTitle() != m_caption)
         return false;
+    const InHand hold(modal);
     m_seen = true;
     m_script(modal);
     return true;
-}
-
-QWidget* ButtonNamed(QWidget* dialog, const QString& text)
-{
-    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
-
-void ClickButton(QWidget* dialog, const QString& text)
-{
-    if (auto* button = qobject_cast<QPushButton*>(ButtonNamed(dialog, text)))
-        button->click();
 }
 
 WorkingFolder::WorkingFolder()
@@ -204,17 +278,41 @@ void QuietOffscreenWarnings(QtMsgType type, const QMessageLogContext& context, c
     qt_message_output(type, context, text);
 }
 
+// Every test ends with no window of its own left open: a window, dialog, box or popup
+// still showing fails the test (and is closed, so that the next test starts clean).
+class NoStrayWindows : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        QToolTip::hideText();
+        QApplication::processEvents();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || window->windowType() == Qt::ToolTip)
+                continue;
+            ADD_FAILURE() << "the test left a window open: " << window->metaObject()->className()
+                          << " \"" << window->windowTitle().toStdString() << "\"";
+            window->hide();
+        }
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(QuietOffscreenWarnings);
-    // Real widgets without a screen: set before the application exists.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Real widgets without a screen, unless the caller chose a platform (the real-display
+    // checks run some of these tests on an X server): set before the application exists.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     AfxSetAppName("Hoardwin");
     InstallMessageBoxHandler();
     RegisterProgramResources();
     ::testing::InitGoogleTest(&argc, argv);
+    // Checked before the result is printed, so a stray window shows as the test's failure.
+    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    ::testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
+    listeners.Append(new NoStrayWindows);
+    listeners.Append(printer);
     return RUN_ALL_TESTS();
 }

@@ -1,17 +1,30 @@
 #pragma once
 
+#include "UserInput.h"
+
+#include <QList>
 #include <QMessageBox>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <ostream>
 #include <string>
+
+// Failure messages show texts as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 class CDialog;
 class QMenu;
 
 // Looks, from a timer, for the window it is waiting for; Answer says whether it found it.
-// The derived helpers answer message boxes, dialogs and popup menus as a user would.
+// The derived helpers answer message boxes, dialogs and popup menus as a user would: only
+// once the window is the active one, with the mouse and keys (UserInput.h).
 class WindowWatcher
 {
 public:
@@ -38,9 +51,10 @@ struct SeenMessageBox {
     QString defaultButton;
     bool stayedAfterEscape = false; // only when the answer tried Escape first
     bool scrolls = false;           // the text sits in a scroll area
+    QRect place;                    // the box's outer rectangle on the screen
 };
 
-// Waits, from a timer, for the next message box, records what it shows and presses the
+// Waits, from a timer, for the next message box, records what it shows and clicks the
 // button; the test then checks the record (so a box that never came shows as not seen).
 // Keep the object alive until the box has been answered.
 class MessageBoxAnswer : public WindowWatcher
@@ -65,8 +79,22 @@ private:
 // the dialog itself, or the dialog is ended with IDCANCEL after it.
 int RunInsideModal(CDialog& dialog, const std::function<void()>& body);
 
-// Waits for the next popup menu, records its name and entry texts, and chooses the entry
-// with text choose (or closes the menu when choose is empty).
+// Answers every message box that comes, for as long as it lives, with its default button,
+// and records what each showed.
+class EveryMessageBox : public WindowWatcher
+{
+public:
+    const QList<SeenMessageBox>& Seen() const { return m_seen; }
+
+protected:
+    bool Answer() override;
+
+private:
+    QList<SeenMessageBox> m_seen;
+};
+
+// Waits for the next popup menu, records its name, entry texts and place, and clicks the
+// entry with text choose (or presses Escape when choose is empty).
 class PopupAnswer : public WindowWatcher
 {
 public:
@@ -74,6 +102,8 @@ public:
     bool Seen() const { return m_seen; }
     const QString& Name() const { return m_name; }
     const QStringList& Entries() const { return m_entries; }
+    // The popup's top-left corner on the screen.
+    QPoint Place() const { return m_place; }
 
 protected:
     bool Answer() override;
@@ -83,10 +113,11 @@ private:
     bool m_seen = false;
     QString m_name;
     QStringList m_entries;
+    QPoint m_place;
 };
 
 // Waits for the next modal dialog that is not a message box, records its caption and the
-// texts of its labels, and presses the button with the given text.
+// texts of its labels, and clicks the button with the given text.
 class DialogAnswer : public WindowWatcher
 {
 public:
@@ -105,6 +136,24 @@ private:
     QStringList m_labels;
 };
 
+// Waits for the next modal window, dialog or message box, records its caption and the text
+// of its first line edit, and backs out: Cancel, else No, else OK.
+class BackOutOfModal : public WindowWatcher
+{
+public:
+    bool Seen() const { return m_seen; }
+    const QString& Caption() const { return m_caption; }
+    const QString& FirstField() const { return m_field; }
+
+protected:
+    bool Answer() override;
+
+private:
+    bool m_seen = false;
+    QString m_caption;
+    QString m_field;
+};
+
 // Waits for the next modal dialog with the given caption and runs script on it, the way a
 // user would work it (typing, clicking); the script ends the dialog.
 class DialogScript : public WindowWatcher
@@ -121,10 +170,6 @@ private:
     std::function<void(QWidget*)> m_script;
     bool m_seen = false;
 };
-
-// Clicks the dialog's push button with that text.
-void ClickButton(QWidget* dialog, const QString& text);
-QWidget* ButtonNamed(QWidget* dialog, const QString& text);
 
 // Each test runs in a fresh folder that is the working folder while it runs.
 class WorkingFolder

@@ -1,7 +1,9 @@
+#include "Bytes.h"
 #include "GuiTest.h"
 #include "MainDlg.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <csignal>
 #include <cstdio>
@@ -138,6 +140,33 @@ TEST_F(Lock, MainWindowOfASecondCopySaysSoAndEnds)
         EXPECT_EQ(told.Seen().buttons, QStringList{"OK"});
     }
     EXPECT_EQ(Inode("temp.flg"), inode) << "the refused copy leaves the lock file alone";
+}
+
+// A copy refused the lock leaves the folder to the copy that holds it: it reads nothing,
+// creates no data file, keeps nothing aside, and shows only the refusal, centred where
+// its window would have appeared.
+TEST_F(Lock, RefusedCopyTouchesNothingAndShowsOnlyTheRefusal)
+{
+    Probe holder("hold", Folder());
+    ASSERT_EQ(holder.Said(), "held");
+    const Bytes damaged = Concat({StoredHeader(), LittleEndian32(200)});
+    for (const bool fileExists : {true, false}) {
+        std::filesystem::remove("vantry.dat");
+        if (fileExists)
+            WriteFileBytes("vantry.dat", damaged);
+        EveryMessageBox boxes;
+        CMainDlg dlg;
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        ASSERT_EQ(boxes.Seen().size(), 1) << "file exists: " << fileExists;
+        EXPECT_EQ(boxes.Seen()[0].caption, "Multiple Access Prohibited");
+        const QPoint offCentre = boxes.Seen()[0].place.center() -
+                                 QGuiApplication::primaryScreen()->availableGeometry().center();
+        EXPECT_LE(offCentre.manhattanLength(), 60) << "centred on the screen, as the window";
+        EXPECT_EQ(std::filesystem::exists("vantry.dat"), fileExists);
+        if (fileExists)
+            EXPECT_EQ(ReadFileBytes("vantry.dat"), damaged);
+        EXPECT_FALSE(std::filesystem::exists("vantry.dat.damaged"));
+    }
 }
 
 } // namespace

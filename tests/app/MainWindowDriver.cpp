@@ -1,9 +1,11 @@
 #include "MainWindowDriver.h"
 
 #include "ResourceIds.h"
+#include "UserInput.h"
 
-#include <QApplication>
-#include <QMouseEvent>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 
@@ -38,32 +40,26 @@ QStringList Rows(CListBox& list)
     return rows;
 }
 
-namespace
-{
-
-void SendMouse(CListBox& list, int row, QEvent::Type type, Qt::KeyboardModifiers modifiers)
+QPoint RowCentre(CListBox& list, int row)
 {
     ListBoxView* view = list.View();
-    const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), Qt::LeftButton, held, modifiers);
-    QApplication::sendEvent(view->viewport(), &event);
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    return view->viewport()->mapTo(view, rect.center());
 }
-
-} // namespace
 
 void ClickRow(CListBox& list, int row, Qt::KeyboardModifiers modifiers)
 {
-    SendMouse(list, row, QEvent::MouseButtonPress, modifiers);
-    SendMouse(list, row, QEvent::MouseButtonRelease, modifiers);
+    ClickAt(list.View(), RowCentre(list, row), Qt::LeftButton, modifiers);
 }
 
-void DoubleClickRow(CListBox& list, int row)
+void RightClickRow(CListBox& list, int row)
 {
-    ClickRow(list, row);
-    SendMouse(list, row, QEvent::MouseButtonDblClick, Qt::NoModifier);
-    SendMouse(list, row, QEvent::MouseButtonRelease, Qt::NoModifier);
+    ClickAt(list.View(), RowCentre(list, row), Qt::RightButton);
+}
+
+void DoubleClickRow(CListBox& list, int row, Qt::KeyboardModifiers modifiers)
+{
+    DoubleClickAt(list.View(), RowCentre(list, row), modifiers);
 }
 
 std::vector<UINT> EnabledButtons(CMainDlg& dlg)
@@ -79,4 +75,25 @@ std::vector<UINT> EnabledButtons(CMainDlg& dlg)
 bool IsEnabled(CMainDlg& dlg, UINT button)
 {
     return dlg.GetDlgItem(button)->isEnabled();
+}
+
+void ChooseMenuCommand(CMainDlg& dlg, UINT command)
+{
+    for (QAction* popup : dlg.MenuBar()->actions()) {
+        for (QAction* entry : popup->menu()->actions()) {
+            if (!entry->isSeparator() && entry->data().toUInt() == command) {
+                ChooseMenuEntry(dlg.MenuBar(), popup->text(), entry->text());
+                return;
+            }
+        }
+    }
+    ADD_FAILURE() << "no menu entry for command " << command;
+}
+
+void RunCommand(CMainDlg& dlg, UINT command)
+{
+    if (IsEnabled(dlg, command))
+        ClickControl(dlg, command);
+    else
+        ChooseMenuCommand(dlg, command);
 }

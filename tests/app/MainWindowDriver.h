@@ -19,9 +19,18 @@ void WriteInventory(const char* path, const std::vector<AcctSpec>& accounts);
 void WriteSampleInventory(const char* path);
 
 QStringList Rows(CListBox& list);
-// A click on a row, with Ctrl or Shift when asked.
+// A row's centre, in the list widget's coordinates.
+QPoint RowCentre(CListBox& list, int row);
+// Mouse gestures on a row, through the window as a user makes them; a click with Ctrl or
+// Shift when asked.
 void ClickRow(CListBox& list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-void DoubleClickRow(CListBox& list, int row);
+void RightClickRow(CListBox& list, int row);
+void DoubleClickRow(CListBox& list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // The command buttons that are enabled, by number.
 std::vector<UINT> EnabledButtons(CMainDlg& dlg);
+// Triggers the menu-bar entry of that command (after checking it is enabled).
+void ChooseMenuCommand(CMainDlg& dlg, UINT command);
+// Runs a command the way a user reaches it: a click on its button while that is enabled,
+// otherwise its menu-bar entry (menu entries are never disabled).
+void RunCommand(CMainDlg& dlg, UINT command);
 bool IsEnabled(CMainDlg& dlg, UINT button);

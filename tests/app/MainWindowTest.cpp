@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QWindow>
 
 #include <csignal>
 #include <filesystem>
@@ -68,6 +69,31 @@ TEST_F(MainWindow, StartsWithTheAccountsListedAndOnlyFourButtonsEnabled)
         EXPECT_TRUE(std::filesystem::exists("temp.flg")) << "held until the window object goes";
     }
     EXPECT_FALSE(std::filesystem::exists("temp.flg")) << "a normal end deletes the lock file";
+}
+
+// The main window is the program's only top-level window: an ordinary window with a
+// minimise button and a task-bar entry of its own, of the fixed size its layout gives.
+// The program's dialogs stay dialogs of it.
+TEST_F(MainWindow, IsAnOrdinaryTopLevelWindowWhoseDialogsStayItsOwn)
+{
+    CMainDlg dlg;
+    DialogScript about("About Hoardwin", [&dlg](QWidget* d) {
+        EXPECT_EQ(d->windowType(), Qt::Dialog);
+        EXPECT_EQ(d->parentWidget(), dlg.Window());
+        EXPECT_EQ(d->windowHandle()->transientParent(), dlg.Window()->windowHandle());
+        ClickButton(d, "OK");
+    });
+    RunInsideModal(dlg, [&] {
+        QDialog* window = dlg.Window();
+        EXPECT_EQ(window->windowType(), Qt::Window);
+        EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_EQ(window->windowModality(), Qt::NonModal) << "modal to nothing";
+        EXPECT_EQ(window->windowHandle()->transientParent(), nullptr);
+        EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "a fixed size";
+        ClickControl(dlg, IDC_ABOUT);
+    });
+    EXPECT_TRUE(about.Seen());
 }
 
 TEST_F(MainWindow, MissingDataFileStartsEmptyAndIsCreated)
@@ -189,14 +215,14 @@ TEST_F(MainWindow, SaveIsEnabledExactlyWhileThereAreUnsavedChanges)
     RunInsideModal(dlg, [&] {
         auto* save = static_cast<QPushButton*>(Control(dlg, IDC_SAVE));
         std::filesystem::remove("vantry.dat");
-        dlg.OnCmdMsg(IDC_SAVE); // as from the File menu, with nothing changed
+        ChooseMenuEntry(dlg.MenuBar(), "File", "Save"); // the button is disabled: nothing changed
         EXPECT_FALSE(std::filesystem::exists("vantry.dat")) << "nothing to save, nothing written";
 
         Acct acct("Zed");
         dlg.m_accounts.Add(&acct);
         dlg.SetModified(TRUE);
         EXPECT_TRUE(save->isEnabled());
-        save->click();
+        Click(save);
         EXPECT_FALSE(save->isEnabled());
         EXPECT_FALSE(dlg.IsModified());
         VantryArray saved;
@@ -227,15 +253,11 @@ TEST_P(Leaving, AsksAboutUnsavedChanges)
     const LeavingCase& c = GetParam();
     const Bytes before = ReadFileBytes("vantry.dat");
     const std::function<void(CMainDlg&)> ways[] = {
-        [](CMainDlg& dlg) { static_cast<QPushButton*>(dlg.GetDlgItem(IDC_EXIT))->click(); },
-        [](CMainDlg& dlg) { dlg.Window()->close(); },
-        [](CMainDlg& dlg) {
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(dlg.Window(), &escape);
-        },
+        [](CMainDlg& dlg) { ClickControl(dlg, IDC_EXIT); },
+        [](CMainDlg& dlg) { dlg.Window()->close(); }, // as the window manager's close box does
+        [](CMainDlg& dlg) { PressKey(dlg.Window(), Qt::Key_Escape); },
         [](CMainDlg& dlg) { // Enter while the account list has the keyboard
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(dlg.GetDlgItem(IDC_LIST_ACCOUNTS), &enter);
+            PressKeyIn(dlg.GetDlgItem(IDC_LIST_ACCOUNTS), Qt::Key_Return);
         },
     };
     for (const auto& leave : ways) {
@@ -277,8 +299,10 @@ TEST_F(MainWindow, LeavingWithoutChangesAsksNothing)
         CMainDlg dlg;
         MessageBoxAnswer answer(QMessageBox::Cancel);
         const int ended = RunInsideModal(dlg, [&] {
-            dlg.OnCmdMsg(result == IDOK ? static_cast<UINT>(IDC_EXIT)
-                                        : static_cast<UINT>(IDCANCEL));
+            if (result == IDOK)
+                ClickControl(dlg, IDC_EXIT);
+            else
+                PressKey(dlg.Window(), Qt::Key_Escape);
         });
         EXPECT_EQ(ended, result);
         EXPECT_FALSE(answer.Seen().seen);
@@ -295,13 +319,13 @@ TEST_F(MainWindow, FailedSaveKeepsTheChangesUnsavedAndTheWindowOpen)
         std::filesystem::remove("vantry.dat");
         std::filesystem::create_directory("vantry.dat");
         cannotOpen = std::make_unique<MessageBoxAnswer>(QMessageBox::Ok);
-        dlg.OnCmdMsg(IDC_SAVE);
+        ClickControl(dlg, IDC_SAVE);
         EXPECT_TRUE(dlg.IsModified());
         EXPECT_TRUE(Control(dlg, IDC_SAVE)->isEnabled());
 
         question = std::make_unique<MessageBoxAnswer>(QMessageBox::Yes);
         cannotOpenAgain = std::make_unique<MessageBoxAnswer>(QMessageBox::Ok);
-        dlg.OnCmdMsg(IDC_EXIT);
+        ClickControl(dlg, IDC_EXIT);
         EXPECT_TRUE(dlg.Window()->isVisible()) << "the user can still retry or answer No";
     });
     EXPECT_EQ(cannotOpen->Seen().text, "Cannot open file vantry.dat");
@@ -331,7 +355,7 @@ TEST_F(MainWindow, SaveThatRunsOutOfDiskAllowanceKeepsTheOldFileAndTheChanges)
         const auto previous = std::signal(SIGXFSZ, SIG_IGN);
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
         told = std::make_unique<MessageBoxAnswer>(QMessageBox::Ok);
-        dlg.OnCmdMsg(IDC_SAVE);
+        ClickControl(dlg, IDC_SAVE);
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
 
@@ -357,7 +381,16 @@ TEST_F(MainWindow, DamagedFileIsKeptAsideAndTheUserIsTold)
         CMainDlg dlg;
         std::unique_ptr<MessageBoxAnswer> told =
             std::make_unique<MessageBoxAnswer>(QMessageBox::Ok);
-        RunInsideModal(dlg, [&] { EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList{"Al"}); });
+        QRect window;
+        RunInsideModal(dlg, [&] {
+            EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList{"Al"});
+            window = dlg.Window()->frameGeometry();
+        });
+        // Shown before the window, over where it then appears (within the allowance Qt
+        // makes for a frame it cannot know yet).
+        const QPoint offCentre = told->Seen().place.center() - window.center();
+        EXPECT_LE(std::abs(offCentre.x()), 12) << "box centred across the window";
+        EXPECT_TRUE(window.contains(told->Seen().place.center())) << "box over the window";
         EXPECT_EQ(told->Seen().icon, QMessageBox::Critical);
         EXPECT_EQ(told->Seen().text,
                   QString("\"vantry.dat\" could not be read completely: 1 account(s) were read.\n\n"
@@ -375,96 +408,15 @@ TEST_F(MainWindow, AboutBoxOpensFromTheButtonTheHelpMenuAndTheContextMenus)
     DialogAnswer fromPopup("OK");
     PopupAnswer popup("About");
     RunInsideModal(dlg, [&] {
-        static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ABOUT))->click();
-        QMenu* help = dlg.MenuBar()->actions().last()->menu();
-        ASSERT_EQ(help->actions().first()->text(), "About Hoardwell");
-        help->actions().first()->trigger();
-        dlg.OnContextMenu(nullptr, CPoint{-1, -1});
+        ClickControl(dlg, IDC_ABOUT);
+        ChooseMenuEntry(dlg.MenuBar(), "Help", "About Hoardwell");
+        PressKey(dlg.Window(), Qt::Key_Menu);
     });
     for (const DialogAnswer* about : {&fromButton, &fromMenu, &fromPopup}) {
         EXPECT_TRUE(about->Seen());
         EXPECT_EQ(about->Caption(), "About Hoardwin");
         EXPECT_TRUE(about->Labels().contains("Hoardwell v3.0"));
     }
-}
-
-struct PopupCase {
-    const char* name;
-    std::function<CPoint(CMainDlg&)> where;
-    const char* popup;
-};
-
-TEST_F(MainWindow, ContextMenuIsChosenByPosition)
-{
-    auto centre = [](QWidget* widget) {
-        const CRect r = ScreenRect(widget);
-        return CPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    };
-    const PopupCase cases[] = {
-        {"account list", [&](CMainDlg& d) { return centre(d.GetDlgItem(IDC_LIST_ACCOUNTS)); },
-         "acct_1"},
-        {"character list", [&](CMainDlg& d) { return centre(d.GetDlgItem(IDC_LIST_CHARS)); },
-         "char_1"},
-        {"item list", [&](CMainDlg& d) { return centre(d.GetDlgItem(IDC_LIST_ITEMS)); }, "item_0"},
-        {"a button", [&](CMainDlg& d) { return centre(d.GetDlgItem(IDC_SAVE)); }, "default"},
-        {"list's top-left corner",
-         [&](CMainDlg& d) {
-             const CRect r = ScreenRect(d.GetDlgItem(IDC_LIST_CHARS));
-             return CPoint{r.left, r.top};
-         },
-         "char_1"},
-        {"just past the list's right edge",
-         [&](CMainDlg& d) {
-             const CRect r = ScreenRect(d.GetDlgItem(IDC_LIST_ACCOUNTS));
-             return CPoint{r.right, r.top + 5};
-         },
-         "default"},
-        {"keyboard",
-         [](CMainDlg&) {
-             return CPoint{-1, -1};
-         },
-         "default"},
-    };
-    for (const PopupCase& c : cases) {
-        CMainDlg dlg;
-        PopupAnswer popup;
-        RunInsideModal(dlg, [&] {
-            ClickRow(dlg.m_listAccounts, 0);
-            dlg.OnContextMenu(nullptr, c.where(dlg));
-            EXPECT_EQ(dlg.m_listAccounts.GetSelCount(), 1) << "the popup keeps the selection";
-        });
-        EXPECT_TRUE(popup.Seen()) << c.name;
-        EXPECT_EQ(popup.Name(), c.popup) << c.name;
-    }
-
-    CMainDlg dlg;
-    PopupAnswer popup;
-    RunInsideModal(dlg, [&] {
-        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0),
-                                  dlg.Window()->mapToGlobal(QPoint(0, 0)));
-        QApplication::sendEvent(dlg.Window(), &request);
-    });
-    EXPECT_EQ(popup.Name(), "default");
-    EXPECT_EQ(popup.Entries(), (QStringList{"Search Item", "-", "Exit", "-", "About"}));
-}
-
-TEST_F(MainWindow, ExitChosenInAContextMenuAsksLikeTheButton)
-{
-    CMainDlg dlg;
-    PopupAnswer popup("Exit");
-    MessageBoxAnswer answer(QMessageBox::No);
-    bool ended = false;
-    RunInsideModal(dlg, [&] {
-        dlg.SetModified(TRUE);
-        const CRect accounts = ScreenRect(dlg.GetDlgItem(IDC_LIST_ACCOUNTS));
-        dlg.OnContextMenu(nullptr, CPoint{accounts.left + 2, accounts.top + 2});
-        ended = !dlg.Window()->isVisible();
-    });
-    EXPECT_EQ(popup.Name(), "acct_1");
-    EXPECT_EQ(popup.Entries(), (QStringList{"Search Item", "-", "New Account", "Delete Account(s)",
-                                            "-", "Exit", "-", "About"}));
-    EXPECT_TRUE(answer.Seen().seen);
-    EXPECT_TRUE(ended);
 }
 
 } // namespace

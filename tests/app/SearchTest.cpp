@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -88,16 +87,16 @@ struct SearchForm {
         return !Button(IDC_HIT_SELECT)->isEnabled() && !Button(IDC_HIT_VIEW_EDIT)->isEnabled() &&
                !Button(IDC_HIT_DELETE)->isEnabled() && !Button(IDC_HIT_TRANSFER)->isEnabled();
     }
-    // Types the keyword and clicks "Search" with the mouse, or presses Enter in the field.
+    // Types the keyword over the field's text and clicks "Search", or presses Enter in the
+    // field.
     void Search(const QString& keyword, bool withEnter = false)
     {
-        Keyword()->setFocus();
-        Keyword()->selectAll();
-        QTest::keyClicks(Keyword(), keyword);
+        PressKeyIn(Keyword(), Qt::Key_A, Qt::ControlModifier);
+        TypeText(dialog, keyword);
         if (withEnter)
-            QTest::keyClick(Keyword(), Qt::Key_Return);
+            PressKey(dialog, Qt::Key_Return);
         else
-            QTest::mouseClick(Button(IDC_SEARCH_RUN), Qt::LeftButton);
+            Click(Button(IDC_SEARCH_RUN));
     }
     template <typename W> W* Find(UINT id) const
     {
@@ -126,7 +125,7 @@ protected:
             SearchForm form(d);
             script(form);
         });
-        dlg.OnCmdMsg(IDC_SEARCH_ITEM);
+        ClickControl(dlg, IDC_SEARCH_ITEM);
         EXPECT_TRUE(search.Seen());
     }
 
@@ -172,8 +171,8 @@ TEST_F(Search, BlankKeywordDoesNothingAndOptionsAndKeywordAreRemembered)
         RunSearch(dlg, [](SearchForm& f) {
             f.Search("   ");
             EXPECT_EQ(Rows(f.Results()).size(), 0);
-            f.MatchCase()->click();
-            f.InDesc()->click();
+            Click(f.MatchCase());
+            Click(f.InDesc());
             f.Search("shield");
             ClickButton(f.dialog, "Cancel");
         });
@@ -229,7 +228,7 @@ TEST_F(Search, HitArrayGrowsFromFiveToTenToFifteen)
         CSearchDlg search(&table, &inDesc, &matchCase, &keyword);
         RunInsideModal(search, [&] {
             SearchForm form(search.Window());
-            form.Button(IDC_SEARCH_RUN)->click();
+            Click(form.Button(IDC_SEARCH_RUN));
             EXPECT_EQ(search.GetHitCount(), items);
             EXPECT_EQ(search.GetHitCapacity(), capacity);
             EXPECT_EQ(Rows(form.Results()).size(), items + 2);
@@ -294,8 +293,8 @@ TEST_F(Search, DeleteViewEditAndTransferActOnTheHit)
                 auto* name =
                     d->findChild<QLineEdit*>(QStringLiteral("control%1").arg(IDC_ITEM_NAME));
                 EXPECT_EQ(name->text(), "Long Sword");
-                name->selectAll();
-                QTest::keyClicks(name, "Great Sword");
+                PressKeyIn(name, Qt::Key_A, Qt::ControlModifier);
+                TypeInto(name, "Great Sword");
                 ClickButton(d, "OK");
             });
             RunSearch(dlg, [](SearchForm& f) {

@@ -1,0 +1,188 @@
+#include "UserInput.h"
+
+#include "Dialog.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QString Describe(const QWidget* widget)
+{
+    if (!widget)
+        return QStringLiteral("nothing");
+    const QString name =
+        widget->objectName().isEmpty() ? QStringLiteral("(unnamed)") : widget->objectName();
+    return QStringLiteral("%1 %2").arg(QString::fromLatin1(widget->metaObject()->className()),
+                                       name);
+}
+
+// The point in the top-level window's coordinates, after checking that the widget is what
+// the user would hit there.
+QPoint PointInWindow(QWidget* widget, QPoint at)
+{
+    QWidget* top = widget->window();
+    const QPoint point = widget->mapTo(top, at);
+    EXPECT_TRUE(top->rect().contains(point))
+        << Describe(widget).toStdString() << " lies outside its window at " << point.x() << ","
+        << point.y();
+    QWidget* hit = top->childAt(point);
+    QWidget* receiver = hit ? hit : top;
+    // A decoration that lets the mouse through is reached by hitting what lies beneath it.
+    const bool passesTheMouse = widget->testAttribute(Qt::WA_TransparentForMouseEvents);
+    EXPECT_TRUE(receiver == widget || widget->isAncestorOf(receiver) ||
+                (passesTheMouse && receiver->isAncestorOf(widget)))
+        << "at " << point.x() << "," << point.y() << " of its window the user hits "
+        << Describe(receiver).toStdString() << ", not " << Describe(widget).toStdString();
+    return point;
+}
+
+QWindow* HandleOf(QWidget* widget)
+{
+    QWindow* handle = widget->window()->windowHandle();
+    EXPECT_TRUE(handle && widget->window()->isVisible())
+        << Describe(widget).toStdString() << " is not in a window on the screen";
+    return handle;
+}
+
+} // namespace
+
+void ClickAt(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint point = PointInWindow(widget, at);
+    QWindow* handle = HandleOf(widget);
+    if (!handle)
+        return;
+    if (button != Qt::RightButton) {
+        QTest::mouseClick(handle, button, modifiers, point);
+        return;
+    }
+    // A context menu opens on the press and runs its own loop until an entry is chosen;
+    // the user lets go of the button while it shows, as here, long before choosing.
+    QTimer::singleShot(0, handle, [handle, modifiers, point] {
+        QTest::mouseRelease(handle, Qt::RightButton, modifiers, point);
+    });
+    QTest::mousePress(handle, Qt::RightButton, modifiers, point);
+}
+
+void Click(QWidget* widget, Qt::KeyboardModifiers modifiers)
+{
+    ClickAt(widget, widget->rect().center(), Qt::LeftButton, modifiers);
+}
+
+void RightClick(QWidget* widget)
+{
+    ClickAt(widget, widget->rect().center(), Qt::RightButton);
+}
+
+void DoubleClickAt(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint point = PointInWindow(widget, at);
+    if (QWindow* handle = HandleOf(widget))
+        QTest::mouseDClick(handle, Qt::LeftButton, modifiers, point);
+}
+
+void Hover(QWidget* widget)
+{
+    const QPoint point = PointInWindow(widget, widget->rect().center());
+    if (QWindow* handle = HandleOf(widget))
+        QTest::mouseMove(handle, point);
+}
+
+void PressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (QWindow* handle = HandleOf(window))
+        QTest::keyClick(handle, key, modifiers);
+}
+
+void TypeText(QWidget* window, const QString& text)
+{
+    QWindow* handle = HandleOf(window);
+    if (!handle)
+        return;
+    for (const QChar ch : text) {
+        // Printable ASCII keys carry their upper-case code; other characters come as text.
+        const ushort code = ch.toUpper().unicode();
+        const auto key = code >= 0x20 && code < 0x7f ? Qt::Key(code) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, handle, key, QString(ch), Qt::NoModifier);
+    }
+}
+
+namespace
+{
+
+void GiveFocus(QWidget* field)
+{
+    if (field->window()->focusWidget() != field)
+        Click(field);
+    EXPECT_EQ(field->window()->focusWidget(), field) << "a click did not give it the keyboard";
+}
+
+} // namespace
+
+void TypeInto(QWidget* field, const QString& text)
+{
+    GiveFocus(field);
+    TypeText(field->window(), text);
+}
+
+void PressKeyIn(QWidget* field, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    GiveFocus(field);
+    PressKey(field->window(), key, modifiers);
+}
+
+QWidget* ButtonNamed(QWidget* dialog, const QString& text)
+{
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text().remove('&') == text)
+            return button;
+    }
+    return nullptr;
+}
+
+void ClickButton(QWidget* dialog, const QString& text)
+{
+    QWidget* button = ButtonNamed(dialog, text);
+    EXPECT_TRUE(button) << "no button \"" << text.toStdString() << "\"";
+    if (button)
+        Click(button);
+}
+
+void ClickControl(CDialog& dialog, UINT id)
+{
+    QWidget* control = dialog.GetDlgItem(id);
+    EXPECT_TRUE(control) << "no control " << id;
+    if (control)
+        Click(control);
+}
+
+bool ChooseMenuEntry(QMenuBar* bar, const QString& popup, const QString& entry)
+{
+    for (QAction* top : bar->actions()) {
+        if (top->text().remove('&') != popup || !top->menu())
+            continue;
+        EXPECT_TRUE(top->isEnabled() && top->isVisible()) << popup.toStdString();
+        for (QAction* action : top->menu()->actions()) {
+            if (action->isSeparator() || action->text() != entry)
+                continue;
+            const bool reachable = top->isEnabled() && action->isEnabled() && action->isVisible();
+            EXPECT_TRUE(reachable)
+                << popup.toStdString() << " > " << entry.toStdString() << " is not enabled";
+            if (!reachable)
+                return false;
+            action->trigger();
+            return true;
+        }
+    }
+    ADD_FAILURE() << "no menu entry " << popup.toStdString() << " > " << entry.toStdString();
+    return false;
+}
