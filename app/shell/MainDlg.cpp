@@ -6,8 +6,6 @@
 #include "ResourceIds.h"
 #include "Resources.h"
 
-#include <QTimer>
-
 namespace
 {
 
@@ -105,9 +103,6 @@ BOOL CMainDlg::OnInitDialog()
         Button(look.id).GetSafeHwnd()->setToolTip(QString::fromLatin1(look.tooltip));
 
     UpdateControls();
-    // The window frame is known only once the window is on the screen: fit the height
-    // again on the first turn of the window's own loop.
-    QTimer::singleShot(0, Window(), [this] { FitWindowHeight(); });
     return TRUE;
 }
 

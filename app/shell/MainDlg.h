@@ -53,6 +53,8 @@ public:
 
     void OnClose() override;
     void OnContextMenu(CWnd* window, CPoint screenPoint) override;
+    // The height is fitted again whenever the window manager may have changed the frame.
+    void OnWindowPosChanged() override { FitWindowHeight(); }
 
 protected:
     BOOL OnInitDialog() override;

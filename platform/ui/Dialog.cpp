@@ -103,6 +103,22 @@ bool IsDecoration(ControlKind kind)
 
 } // namespace
 
+bool DialogWindow::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::ActivationChange:
+        if (isVisible()) // not while it is being hidden or taken down
+            m_owner->OnWindowPosChanged();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
 void DialogWindow::keyPressEvent(QKeyEvent* event)
 {
     if (IsContextMenuKey(event)) {

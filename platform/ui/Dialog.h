@@ -13,14 +13,15 @@ class CDialog;
 class CDataExchange;
 class QMenuBar;
 
-// The Qt window of a dialog: it hands keys, closing and context-menu requests to its
-// CDialog the way the framework's dialog procedure does.
+// The Qt window of a dialog: it hands keys, closing, context-menu requests and changes of
+// its place to its CDialog the way the framework's dialog procedure does.
 class DialogWindow : public QDialog
 {
 public:
     DialogWindow(CDialog* owner, QWidget* parent);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -59,6 +60,9 @@ public:
     // Called by the window.
     virtual void OnClose();
     virtual void OnContextMenu(CWnd* window, CPoint screenPoint);
+    // The window was shown, moved or activated. On a desktop its frame is known only once
+    // the window manager has put it around the window, which comes with one of these.
+    virtual void OnWindowPosChanged() {}
     // A command from Enter: the focused push button's, or IDOK.
     void OnEnterKey();
 

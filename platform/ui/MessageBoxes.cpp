@@ -46,6 +46,25 @@ protected:
     }
 };
 
+// Shown centred over its owner's window, where that is or, during start-up, will be. Qt's
+// own placement allows for a frame it can only guess while no window is on the screen,
+// which puts a box shown then well off centre.
+class CentredMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event); // gives the box its final size
+        if (const QWidget* owner = parentWidget()) {
+            const QPoint centre = owner->window()->frameGeometry().center();
+            move(centre - QPoint(width() / 2, height() / 2));
+        }
+    }
+};
+
 // Puts the message text into a scroll area when it would not fit on the screen.
 void ScrollIfTooTall(QMessageBox& box)
 {
@@ -74,7 +93,7 @@ void ScrollIfTooTall(QMessageBox& box)
 
 int ShowMessageBox(QWidget* owner, const CString& text, const CString& caption, UINT type)
 {
-    QMessageBox box(owner);
+    CentredMessageBox box(owner);
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQString(text));
     box.setWindowTitle(ToQString(caption));

@@ -161,7 +161,8 @@ TEST_F(Lock, RefusedCopyTouchesNothingAndShowsOnlyTheRefusal)
         EXPECT_EQ(boxes.Seen()[0].caption, "Multiple Access Prohibited");
         const QPoint offCentre = boxes.Seen()[0].place.center() -
                                  QGuiApplication::primaryScreen()->availableGeometry().center();
-        EXPECT_LE(offCentre.manhattanLength(), 60) << "centred on the screen, as the window";
+        EXPECT_LE(std::abs(offCentre.x()), 12) << "centred on the screen, as the window";
+        EXPECT_LE(std::abs(offCentre.y()), 12) << "centred on the screen, as the window";
         EXPECT_EQ(std::filesystem::exists("vantry.dat"), fileExists);
         if (fileExists)
             EXPECT_EQ(ReadFileBytes("vantry.dat"), damaged);

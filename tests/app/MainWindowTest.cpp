@@ -386,8 +386,8 @@ TEST_F(MainWindow, DamagedFileIsKeptAsideAndTheUserIsTold)
             EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList{"Al"});
             window = dlg.Window()->frameGeometry();
         });
-        // Shown before the window, over where it then appears (within the allowance Qt
-        // makes for a frame it cannot know yet).
+        // Shown before the window, over where it then appears (its height fitted since;
+        // on a desktop the frames add a few pixels).
         const QPoint offCentre = told->Seen().place.center() - window.center();
         EXPECT_LE(std::abs(offCentre.x()), 12) << "box centred across the window";
         EXPECT_TRUE(window.contains(told->Seen().place.center())) << "box over the window";
