@@ -7,4 +7,5 @@ $as_root apt-get update
 $as_root apt-get install -y --no-install-recommends \
     g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev clang-format \
     qt6-base-dev qt6-svg-dev libqt6svg6 fonts-dejavu-core \
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev \
+    xvfb openbox xdotool x11-utils

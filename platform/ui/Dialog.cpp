@@ -311,19 +311,33 @@ CDialog* g_pMainWindow = nullptr;
 
 } // namespace
 
-int CDialog::DoModal()
+QWidget* CDialog::BuildWindow()
 {
     CWnd* owner = m_pParent ? m_pParent : g_pMainWindow;
     QWidget* parent = owner ? owner->GetSafeHwnd() : nullptr;
-    if (!parent)
-        g_pMainWindow = this;
     m_pWindow = std::make_unique<DialogWindow>(this, parent);
     CWnd::Attach(m_pWindow.get(), static_cast<UINT>(m_template.id));
-    m_bEnded = false;
-    m_nResult = IDCANCEL;
     CreateControls();
     if (!parent)
         MakeOwnTopLevelWindow(m_pWindow.get());
+    return parent;
+}
+
+BOOL CDialog::Create()
+{
+    if (m_pWindow)
+        return FALSE;
+    BuildWindow();
+    return TRUE;
+}
+
+int CDialog::DoModal()
+{
+    QWidget* parent = BuildWindow();
+    if (!parent)
+        g_pMainWindow = this;
+    m_bEnded = false;
+    m_nResult = IDCANCEL;
     OnInitDialog();
     if (!m_bEnded) {
         // The first control of the template takes the keyboard, as the Tab order starts there.

@@ -43,6 +43,9 @@ public:
     // is running; with none running, it is the program's main window itself: a top-level
     // window of its own that blocks nothing.
     virtual int DoModal();
+    // Builds the window and its controls from the template without showing or running it,
+    // so that its layout can be read; FALSE when the window exists already.
+    BOOL Create();
     void EndDialog(int result);
     // TRUE: controls to members; FALSE: members to controls (edits then send no change
     // notifications).
@@ -81,6 +84,9 @@ protected:
     virtual void OnDestroy();
 
 private:
+    // The window with its controls, owned by the parent or the running main window;
+    // answers the owner's widget, null for a window of its own.
+    QWidget* BuildWindow();
     void CreateControls();
 
     DialogTemplate m_template;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -48,21 +49,30 @@ protected:
 
 // Shown centred over its owner's window, where that is or, during start-up, will be. Qt's
 // own placement allows for a frame it can only guess while no window is on the screen,
-// which puts a box shown then well off centre.
+// which puts a box shown then well off centre. A window not yet shown does not become the
+// box's parent: that would make its native window before its time, and on a busy desktop
+// the window manager then sometimes put it in the screen's corner.
 class CentredMessageBox : public QMessageBox
 {
 public:
-    using QMessageBox::QMessageBox;
+    explicit CentredMessageBox(QWidget* owner)
+        : QMessageBox(owner && owner->window()->isVisible() ? owner : nullptr),
+          m_over(owner ? owner->window() : nullptr)
+    {
+    }
 
 protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event); // gives the box its final size
-        if (const QWidget* owner = parentWidget()) {
-            const QPoint centre = owner->window()->frameGeometry().center();
+        if (m_over) {
+            const QPoint centre = m_over->frameGeometry().center();
             move(centre - QPoint(width() / 2, height() / 2));
         }
     }
+
+private:
+    QPointer<QWidget> m_over;
 };
 
 // Puts the message text into a scroll area when it would not fit on the screen.

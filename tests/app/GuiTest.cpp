@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QToolTip>
+#include <QtTest/QTest>
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -244,6 +245,11 @@ bool DialogScript::Answer()
     m_seen = true;
     m_script(modal);
     return true;
+}
+
+bool Eventually(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, 2000);
 }
 
 WorkingFolder::WorkingFolder()

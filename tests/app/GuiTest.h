@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UserInput.h"
+#include "WinTypes.h"
 
 #include <QList>
 #include <QMessageBox>
@@ -13,10 +14,15 @@
 #include <ostream>
 #include <string>
 
-// Failure messages show texts as text.
+// Failure messages show texts as text and rectangles by their edges.
 inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
+}
+inline std::ostream& operator<<(std::ostream& out, const CRect& rect)
+{
+    return out << '(' << rect.left << ',' << rect.top << ")-(" << rect.right << ',' << rect.bottom
+               << ')';
 }
 
 class CDialog;
@@ -170,6 +176,10 @@ private:
     std::function<void(QWidget*)> m_script;
     bool m_seen = false;
 };
+
+// Waits for a condition about a window's place or size: on a desktop the window manager
+// applies a new size a moment later (off screen it already holds). False after 2 seconds.
+bool Eventually(const std::function<bool()>& condition);
 
 // Each test runs in a fresh folder that is the working folder while it runs.
 class WorkingFolder

@@ -27,10 +27,23 @@ QWidget* Control(CMainDlg& dlg, UINT id)
     return dlg.GetDlgItem(id);
 }
 
-// The bottom edge of the window, and whether the item list lies inside it.
 int WindowBottom(CMainDlg& dlg)
 {
     return dlg.GetWindowRect().bottom;
+}
+
+bool EndsHalfwayDownTheHeading(CMainDlg& dlg)
+{
+    const CRect heading = ScreenRect(Control(dlg, IDC_ITEM_LIST_HEADING));
+    return WindowBottom(dlg) == heading.bottom - heading.Height() / 2;
+}
+
+// The space below the item list equals the space to its right.
+bool EndsBelowTheItemList(CMainDlg& dlg)
+{
+    const CRect window = dlg.GetWindowRect();
+    const CRect items = dlg.m_listItems.GetWindowRect();
+    return window.bottom - items.bottom == window.right - items.right;
 }
 
 class MainWindow : public ::testing::Test
@@ -54,9 +67,9 @@ TEST_F(MainWindow, StartsWithTheAccountsListedAndOnlyFourButtonsEnabled)
             EXPECT_TRUE(std::filesystem::exists("temp.flg"));
             EXPECT_EQ(Control(dlg, IDC_LIST_ACCOUNTS), dlg.Window()->focusWidget());
             // The window ends halfway down the item list's heading, which is hidden.
-            const CRect heading = ScreenRect(Control(dlg, IDC_ITEM_LIST_HEADING));
             EXPECT_FALSE(Control(dlg, IDC_ITEM_LIST_HEADING)->isVisible());
-            EXPECT_EQ(WindowBottom(dlg), heading.bottom - heading.Height() / 2);
+            EXPECT_TRUE(Eventually([&] { return EndsHalfwayDownTheHeading(dlg); }))
+                << WindowBottom(dlg) << " " << ScreenRect(Control(dlg, IDC_ITEM_LIST_HEADING));
             EXPECT_EQ(Control(dlg, IDC_SAVE)->toolTip(), "Save Data");
             EXPECT_EQ(Control(dlg, IDC_TRANSFER)->toolTip(),
                       "Transfer Item(s) To Another Character");
@@ -195,16 +208,16 @@ TEST_F(MainWindow, SelectionCascadeSetsListsButtonsAndHeight)
             EXPECT_EQ(Rows(dlg.m_listChars), c.chars) << c.name;
             EXPECT_EQ(Rows(dlg.m_listItems), c.items) << c.name;
             EXPECT_EQ(EnabledButtons(dlg), c.enabled) << c.name;
-            const CRect window = dlg.GetWindowRect();
-            const CRect items = dlg.m_listItems.GetWindowRect();
-            const CRect heading = ScreenRect(Control(dlg, IDC_ITEM_LIST_HEADING));
             EXPECT_EQ(Control(dlg, IDC_ITEM_LIST_HEADING)->isVisible(), c.itemListInSight)
                 << c.name;
-            if (c.itemListInSight)
-                EXPECT_EQ(window.bottom - items.bottom, window.right - items.right) << c.name;
-            else
-                EXPECT_EQ(window.bottom, heading.bottom - heading.Height() / 2) << c.name;
-            EXPECT_EQ(window.Width(), dlg.Window()->frameGeometry().width()) << c.name;
+            EXPECT_TRUE(Eventually([&] {
+                return c.itemListInSight ? EndsBelowTheItemList(dlg)
+                                         : EndsHalfwayDownTheHeading(dlg);
+            })) << c.name
+                << ": window " << dlg.GetWindowRect() << ", item list "
+                << dlg.m_listItems.GetWindowRect() << ", heading "
+                << ScreenRect(Control(dlg, IDC_ITEM_LIST_HEADING));
+            EXPECT_EQ(dlg.GetWindowRect().Width(), dlg.Window()->frameGeometry().width()) << c.name;
         });
     }
 }

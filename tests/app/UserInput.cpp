@@ -31,17 +31,25 @@ QPoint PointInWindow(QWidget* widget, QPoint at)
 {
     QWidget* top = widget->window();
     const QPoint point = widget->mapTo(top, at);
-    EXPECT_TRUE(top->rect().contains(point))
-        << Describe(widget).toStdString() << " lies outside its window at " << point.x() << ","
-        << point.y();
-    QWidget* hit = top->childAt(point);
-    QWidget* receiver = hit ? hit : top;
+    const auto receiver = [top, point] {
+        QWidget* hit = top->childAt(point);
+        return hit ? hit : top;
+    };
     // A decoration that lets the mouse through is reached by hitting what lies beneath it.
     const bool passesTheMouse = widget->testAttribute(Qt::WA_TransparentForMouseEvents);
-    EXPECT_TRUE(receiver == widget || widget->isAncestorOf(receiver) ||
-                (passesTheMouse && receiver->isAncestorOf(widget)))
-        << "at " << point.x() << "," << point.y() << " of its window the user hits "
-        << Describe(receiver).toStdString() << ", not " << Describe(widget).toStdString();
+    const auto hits = [&] {
+        QWidget* got = receiver();
+        return top->rect().contains(point) && (got == widget || widget->isAncestorOf(got) ||
+                                               (passesTheMouse && got->isAncestorOf(widget)));
+    };
+    // As a user, wait for it to be in sight: on a desktop the window manager applies a new
+    // window size a moment after the program asked for it.
+    if (!QTest::qWaitFor(hits, 2000)) {
+        ADD_FAILURE() << "at " << point.x() << "," << point.y() << " of its window ("
+                      << top->width() << "x" << top->height() << ") the user hits "
+                      << Describe(receiver()).toStdString() << ", not "
+                      << Describe(widget).toStdString();
+    }
     return point;
 }
 

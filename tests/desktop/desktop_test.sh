@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# desktop_test.sh HOARDWIN LAYOUT_PROBE [GUI_TESTS]
+# Hoardwin as a user meets it on a real desktop: an X server of its own (Xvfb, on a free
+# display number) with a window manager (openbox), the built program started in a fresh
+# folder, and real mouse and key input from xdotool. It checks what only a real display
+# shows: what lies under the mouse, what a right press does to a list, what the window
+# manager makes of the window, where boxes appear. With GUI_TESTS, the in-process GUI
+# tests then run once more on this display, under the real window manager.
+# Everything it starts, it stops by process id, so it can run beside other test runs.
+set -uo pipefail
+
+hoardwin=$(realpath "$1")
+probe=$(realpath "$2")
+gui_tests=${3:+$(realpath "$3")}
+work=$(mktemp -d "${TMPDIR:-/tmp}/hoardwin-desktop-XXXXXX")
+pids=()
+failures=0
+
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+say() { printf '%s\n' "$*"; }
+fail() {
+    say "FAIL: $*"
+    failures=$((failures + 1))
+}
+# check DESCRIPTION COMMAND...: runs the command, counts a failure when it fails.
+check() {
+    local what=$1
+    shift
+    if "$@"; then say "ok: $what"; else fail "$what"; fi
+}
+# wait_for COMMAND...: true once the command succeeds, false after 10 seconds.
+wait_for() {
+    local deadline=$((SECONDS + 10))
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+# --- the desktop: Xvfb picks a free display and writes its number to fd 3 ---
+for tool in Xvfb openbox xdotool xprop xwininfo; do
+    command -v "$tool" >/dev/null || { say "FAIL: $tool is missing (tools/install-deps.sh installs it)"; exit 1; }
+done
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for test -s "$work/display" || { say "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 ||
+    { say "FAIL: openbox did not start"; cat "$work/openbox.log"; exit 1; }
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+say "desktop on $DISPLAY"
+
+# --- where the controls lie (client coordinates) ---
+"$probe" >"$work/layout" 2>/dev/null || { say "FAIL: layout_probe"; exit 1; }
+client_top=$(awk '$1 == "CLIENTTOP" { print $2 }' "$work/layout")
+row_height=$(awk '$1 == "ROWHEIGHT" { print $2 }' "$work/layout")
+# control_point ID [row]: the screen point at a control's centre, or at the centre of a
+# list's row, in the main window.
+control_point() {
+    local x y w h
+    read -r x y w h < <(awk -v id="$1" '$1 == "CONTROL" && $2 == id { print $3, $4, $5, $6 }' "$work/layout")
+    if [ $# -gt 1 ]; then
+        echo "$((origin_x + x + w / 2)) $((origin_y + y + 2 + $2 * row_height + row_height / 2))"
+    else
+        echo "$((origin_x + x + w / 2)) $((origin_y + y + h / 2))"
+    fi
+}
+
+# --- windows as the X server sees them ---
+window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+is_shown() { [ -n "$(window_named "$1")" ]; }
+is_gone() { [ -z "$(window_named "$1")" ]; }
+absolute() { xwininfo -id "$1" | awk -v key="Absolute upper-left $2:" 'index($0, key) { print $4 }'; }
+size_of() { xwininfo -id "$1" | awk -v key="$2:" '$1 == key { print $2 }'; }
+# Override-redirect windows of the program: its popup menus and tooltips.
+transients_of_kind() {
+    local kind=$1 id
+    for id in $(xdotool search --onlyvisible --class Hoardwin 2>/dev/null); do
+        xwininfo -id "$id" | grep -q "Override Redirect State: yes" || continue
+        if xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP; then
+            [ "$kind" = tooltip ] && echo "$id"
+        else
+            [ "$kind" = popup ] && echo "$id"
+        fi
+    done
+}
+popup_shown() { [ -n "$(transients_of_kind popup)" ]; }
+popup_gone() { [ -z "$(transients_of_kind popup)" ]; }
+tooltip_shown() { [ -n "$(transients_of_kind tooltip)" ]; }
+running() { kill -0 "$1" 2>/dev/null; }
+stopped() { ! running "$1"; }
+
+click() { xdotool mousemove --sync $1 click "${2:-1}"; }
+# Proof that the program has taken in all input so far: a button's tooltip shows only
+# once the program handles the mouse resting over it.
+settled() {
+    xdotool mousemove --sync $(control_point 1001)
+    wait_for tooltip_shown || return 1
+    xdotool mousemove --sync "$((origin_x + 200))" "$((origin_y + 160))"
+}
+
+# --- the program, in a folder of its own ---
+mkdir "$work/data"
+cd "$work/data" || exit 1
+"$hoardwin" >"$work/hoardwin.log" 2>&1 &
+program=$!
+pids+=("$program")
+wait_for is_shown "Hoardwell 3.0" || { say "FAIL: the main window did not appear"; cat "$work/hoardwin.log"; exit 1; }
+main=$(window_named "Hoardwell 3.0")
+viewable() { xwininfo -id "$main" | grep -q "Map State: IsViewable"; }
+active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ]; }
+framed() { xprop -id "$main" _NET_FRAME_EXTENTS | grep -q =; }
+wait_for eval 'viewable && active && framed' || fail "the main window is in sight and active"
+origin_x=$(absolute "$main" X)
+origin_y=$(absolute "$main" Y)
+
+say "# an ordinary window of the desktop"
+properties=$(xprop -id "$main")
+check "a normal window" grep -q "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL$" <<<"$properties"
+check "transient for nothing" bash -c '! grep -q WM_TRANSIENT_FOR <<<"$1"' _ "$properties"
+check "not a modal dialog" bash -c '! grep -q _NET_WM_STATE_MODAL <<<"$1"' _ "$properties"
+check "the window manager offers minimising" grep -q _NET_WM_ACTION_MINIMIZE <<<"$properties"
+
+say "# buttons answer the mouse and show their tooltips"
+click "$(control_point 1010)"
+check "a click on About opens the About box" wait_for is_shown "About Hoardwin"
+xdotool key Return
+check "OK closes it" wait_for is_gone "About Hoardwin"
+xdotool mousemove --sync $(control_point 1001)
+check "hovering over Search Item shows its tooltip" wait_for tooltip_shown
+xdotool mousemove --sync "$((origin_x + 200))" "$((origin_y + 160))"
+
+say "# a new account, typed in its dialog, is listed"
+click "$(control_point 1002)"
+check "New Account opens its dialog" wait_for is_shown "Create New Account"
+xdotool type --delay 20 "Zed"
+xdotool key Return
+check "Enter creates the account" wait_for is_gone "Create New Account"
+click "$(control_point 1012 0)"
+click "$(control_point 1005)"
+# New Character opens its dialog only while exactly one listed account is chosen.
+check "the account is listed and can be chosen" wait_for is_shown "Create New Character"
+xdotool type --delay 20 "Bob"
+xdotool key Return
+wait_for is_gone "Create New Character"
+height_without_items=$(size_of "$main" Height)
+click "$(control_point 1013 0)"
+grown() { [ "$(size_of "$main" Height)" -gt "$height_without_items" ]; }
+check "choosing the character brings the item list in sight" wait_for grown
+height_with_items=$(size_of "$main" Height)
+
+say "# a right-click keeps the selection"
+click "$(control_point 1012 0)" 3
+check "a right-click on the chosen account opens a popup" wait_for popup_shown
+xdotool key Escape
+wait_for popup_gone && settled
+check "the character stays chosen (the item list stays in sight)" \
+    test "$(size_of "$main" Height)" -eq "$height_with_items"
+
+say "# the keyboard opens the default popup near the top-left corner"
+xdotool mousemove --sync "$((origin_x + 300))" "$((origin_y + 300))"
+for keys in shift+F10 Menu; do
+    xdotool key "$keys"
+    if wait_for popup_shown; then
+        popup=$(transients_of_kind popup | head -n 1)
+        check "$keys opens it just inside the client area" test \
+            "$(absolute "$popup" X),$(absolute "$popup" Y)" = "$((origin_x + 5)),$((origin_y + client_top + 5))"
+        xdotool key Escape
+        wait_for popup_gone && settled
+        check "$keys opens one popup, not two" popup_gone
+    else
+        fail "$keys opens a popup"
+    fi
+done
+
+say "# a second copy is refused, centred where its window would be, and touches nothing"
+"$hoardwin" >"$work/second.log" 2>&1 &
+second=$!
+pids+=("$second")
+if wait_for is_shown "Multiple Access Prohibited"; then
+    box=$(window_named "Multiple Access Prohibited")
+    centre_x=$(($(absolute "$box" X) + $(size_of "$box" Width) / 2))
+    centre_y=$(($(absolute "$box" Y) + $(size_of "$box" Height) / 2))
+    near() { [ "${1#-}" -le 30 ]; }
+    check "the refusal is centred on the screen" near $((centre_x - 640))
+    check "the refusal is centred on the screen (down)" near $((centre_y - 512))
+    xdotool key Return
+    check "the refused copy ends" wait_for stopped "$second"
+    wait "$second"
+    check "with exit status 0" test "$?" -eq 0
+else
+    fail "the refusal appears"
+fi
+check "the refused copy made no data file" test ! -e vantry.dat.damaged
+check "the first copy keeps its lock file" test -e temp.flg
+
+say "# minimise and restore"
+xdotool windowminimize "$main"
+iconic() { xprop -id "$main" WM_STATE | grep -q "window state: Iconic"; }
+normal() { xprop -id "$main" WM_STATE | grep -q "window state: Normal"; }
+check "the window minimises" wait_for iconic
+xdotool windowactivate "$main" 2>/dev/null
+check "and comes back" wait_for normal
+check "in sight and active" wait_for eval 'viewable && active'
+origin_x=$(absolute "$main" X)
+origin_y=$(absolute "$main" Y)
+check "and answers the mouse again" settled
+
+say "# Exit asks about the changes and saves on Yes"
+click "$(control_point 1011)"
+check "Exit asks" wait_for is_shown "Data Changed"
+xdotool key Return
+check "the program ends" wait_for stopped "$program"
+wait "$program"
+check "with exit status 0" test "$?" -eq 0
+check "the new account was saved" grep -q Zed vantry.dat
+check "the lock file is gone" test ! -e temp.flg
+
+if [ -n "$gui_tests" ]; then
+    say "# the GUI tests under the real window manager"
+    check "GUI tests on $DISPLAY" "$gui_tests" --gtest_brief=1
+fi
+
+if [ "$failures" -gt 0 ]; then
+    say "$failures check(s) failed; the program said:"
+    cat "$work/hoardwin.log"
+    exit 1
+fi
+say "all desktop checks passed"
