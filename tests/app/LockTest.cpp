@@ -164,8 +164,9 @@ TEST_F(Lock, RefusedCopyTouchesNothingAndShowsOnlyTheRefusal)
         EXPECT_LE(std::abs(offCentre.x()), 12) << "centred on the screen, as the window";
         EXPECT_LE(std::abs(offCentre.y()), 12) << "centred on the screen, as the window";
         EXPECT_EQ(std::filesystem::exists("vantry.dat"), fileExists);
-        if (fileExists)
+        if (fileExists) {
             EXPECT_EQ(ReadFileBytes("vantry.dat"), damaged);
+        }
         EXPECT_FALSE(std::filesystem::exists("vantry.dat.damaged"));
     }
 }
