@@ -79,6 +79,12 @@ control_point() {
 # --- windows as the X server sees them ---
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
 is_shown() { [ -n "$(window_named "$1")" ]; }
+# Shown and active: keys typed now go to it, as they would for a user who waited for it.
+in_front() {
+    local id
+    id=$(window_named "$1")
+    [ -n "$id" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$id" ]
+}
 is_gone() { [ -z "$(window_named "$1")" ]; }
 absolute() { xwininfo -id "$1" | awk -v key="Absolute upper-left $2:" 'index($0, key) { print $4 }'; }
 size_of() { xwininfo -id "$1" | awk -v key="$2:" '$1 == key { print $2 }'; }
@@ -133,7 +139,7 @@ check "the window manager offers minimising" grep -q _NET_WM_ACTION_MINIMIZE <<<
 
 say "# buttons answer the mouse and show their tooltips"
 click "$(control_point 1010)"
-check "a click on About opens the About box" wait_for is_shown "About Hoardwin"
+check "a click on About opens the About box" wait_for in_front "About Hoardwin"
 xdotool key Return
 check "OK closes it" wait_for is_gone "About Hoardwin"
 xdotool mousemove --sync $(control_point 1001)
@@ -142,14 +148,14 @@ xdotool mousemove --sync "$((origin_x + 200))" "$((origin_y + 160))"
 
 say "# a new account, typed in its dialog, is listed"
 click "$(control_point 1002)"
-check "New Account opens its dialog" wait_for is_shown "Create New Account"
+check "New Account opens its dialog" wait_for in_front "Create New Account"
 xdotool type --delay 20 "Zed"
 xdotool key Return
 check "Enter creates the account" wait_for is_gone "Create New Account"
 click "$(control_point 1012 0)"
 click "$(control_point 1005)"
 # New Character opens its dialog only while exactly one listed account is chosen.
-check "the account is listed and can be chosen" wait_for is_shown "Create New Character"
+check "the account is listed and can be chosen" wait_for in_front "Create New Character"
 xdotool type --delay 20 "Bob"
 xdotool key Return
 wait_for is_gone "Create New Character"
@@ -170,6 +176,7 @@ check "the character stays chosen (the item list stays in sight)" \
 say "# the keyboard opens the default popup near the top-left corner"
 xdotool mousemove --sync "$((origin_x + 300))" "$((origin_y + 300))"
 for keys in shift+F10 Menu; do
+    wait_for active
     xdotool key "$keys"
     if wait_for popup_shown; then
         popup=$(transients_of_kind popup | head -n 1)
@@ -187,7 +194,7 @@ say "# a second copy is refused, centred where its window would be, and touches 
 "$hoardwin" >"$work/second.log" 2>&1 &
 second=$!
 pids+=("$second")
-if wait_for is_shown "Multiple Access Prohibited"; then
+if wait_for in_front "Multiple Access Prohibited"; then
     box=$(window_named "Multiple Access Prohibited")
     centre_x=$(($(absolute "$box" X) + $(size_of "$box" Width) / 2))
     centre_y=$(($(absolute "$box" Y) + $(size_of "$box" Height) / 2))
@@ -218,7 +225,7 @@ check "and answers the mouse again" settled
 
 say "# Exit asks about the changes and saves on Yes"
 click "$(control_point 1011)"
-check "Exit asks" wait_for is_shown "Data Changed"
+check "Exit asks" wait_for in_front "Data Changed"
 xdotool key Return
 check "the program ends" wait_for stopped "$program"
 wait "$program"
