@@ -61,14 +61,19 @@ public:
     {
     }
 
+    // Placed before its native window exists, so that this is made where it belongs;
+    // the final size comes with showing, which centres it once more.
+    void Centre(QSize size)
+    {
+        if (m_over)
+            move(m_over->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+
 protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event); // gives the box its final size
-        if (m_over) {
-            const QPoint centre = m_over->frameGeometry().center();
-            move(centre - QPoint(width() / 2, height() / 2));
-        }
+        Centre(size());
     }
 
 private:
@@ -136,6 +141,7 @@ int ShowMessageBox(QWidget* owner, const CString& text, const CString& caption, 
     box.setDefaultButton((type & MB_DEFBUTTON2) && second ? second : first);
     ScrollIfTooTall(box);
 
+    box.Centre(box.sizeHint());
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Yes:

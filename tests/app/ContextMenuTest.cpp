@@ -73,11 +73,13 @@ TEST_F(ContextMenu, KeyboardRequestsOpenTheDefaultPopupNearTheTopLeftCorner)
     for (const auto& [key, modifiers] : keys) {
         CMainDlg dlg;
         PopupAnswer popup;
-        QPoint corner;
+        QPoint corner; // where the window is while the popup shows
+        popup.whenSeen = [&] {
+            corner = dlg.Window()->mapToGlobal(QPoint(0, dlg.ClientTop())) + QPoint(5, 5);
+        };
         RunInsideModal(dlg, [&] {
             ClickRow(dlg.m_listAccounts, 0);
             ClickRow(dlg.m_listChars, 0);
-            corner = dlg.Window()->mapToGlobal(QPoint(0, dlg.ClientTop())) + QPoint(5, 5);
             PressKey(dlg.Window(), key, modifiers);
         });
         EXPECT_TRUE(popup.Seen()) << key;

@@ -169,6 +169,8 @@ bool PopupAnswer::Answer()
     m_seen = true;
     m_name = menu->objectName();
     m_place = menu->pos();
+    if (whenSeen)
+        whenSeen();
     QAction* chosen = nullptr;
     for (QAction* action : menu->actions()) {
         m_entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
@@ -249,7 +251,7 @@ bool DialogScript::Answer()
 
 bool Eventually(const std::function<bool()>& condition)
 {
-    return QTest::qWaitFor(condition, 2000);
+    return QTest::qWaitFor(condition, 5000);
 }
 
 WorkingFolder::WorkingFolder()

@@ -19,6 +19,10 @@ inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
 }
+inline std::ostream& operator<<(std::ostream& out, const QRect& rect)
+{
+    return out << rect.width() << 'x' << rect.height() << '+' << rect.x() << '+' << rect.y();
+}
 inline std::ostream& operator<<(std::ostream& out, const CRect& rect)
 {
     return out << '(' << rect.left << ',' << rect.top << ")-(" << rect.right << ',' << rect.bottom
@@ -110,6 +114,8 @@ public:
     const QStringList& Entries() const { return m_entries; }
     // The popup's top-left corner on the screen.
     QPoint Place() const { return m_place; }
+    // Called as the popup is seen, while it shows.
+    std::function<void()> whenSeen;
 
 protected:
     bool Answer() override;
@@ -178,7 +184,7 @@ private:
 };
 
 // Waits for a condition about a window's place or size: on a desktop the window manager
-// applies a new size a moment later (off screen it already holds). False after 2 seconds.
+// applies a new size a moment later (off screen it already holds). False after 5 seconds.
 bool Eventually(const std::function<bool()>& condition);
 
 // Each test runs in a fresh folder that is the working folder while it runs.

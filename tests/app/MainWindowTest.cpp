@@ -402,7 +402,8 @@ TEST_F(MainWindow, DamagedFileIsKeptAsideAndTheUserIsTold)
         // Shown before the window, over where it then appears (its height fitted since;
         // on a desktop the frames add a few pixels).
         const QPoint offCentre = told->Seen().place.center() - window.center();
-        EXPECT_LE(std::abs(offCentre.x()), 12) << "box centred across the window";
+        EXPECT_LE(std::abs(offCentre.x()), 12)
+            << "box centred across the window: box " << told->Seen().place << ", window " << window;
         EXPECT_TRUE(window.contains(told->Seen().place.center())) << "box over the window";
         EXPECT_EQ(told->Seen().icon, QMessageBox::Critical);
         EXPECT_EQ(told->Seen().text,

@@ -37,14 +37,21 @@ QPoint PointInWindow(QWidget* widget, QPoint at)
     };
     // A decoration that lets the mouse through is reached by hitting what lies beneath it.
     const bool passesTheMouse = widget->testAttribute(Qt::WA_TransparentForMouseEvents);
+    // The window's size as the window system has applied it, which is what events are
+    // delivered by, not only as the program asked for it.
+    const auto applied = [top] {
+        const QWindow* handle = top->windowHandle();
+        return handle ? QRect(QPoint(0, 0), handle->size()) : top->rect();
+    };
     const auto hits = [&] {
         QWidget* got = receiver();
-        return top->rect().contains(point) && (got == widget || widget->isAncestorOf(got) ||
-                                               (passesTheMouse && got->isAncestorOf(widget)));
+        return top->rect().contains(point) && applied().contains(point) &&
+               (got == widget || widget->isAncestorOf(got) ||
+                (passesTheMouse && got->isAncestorOf(widget)));
     };
     // As a user, wait for it to be in sight: on a desktop the window manager applies a new
     // window size a moment after the program asked for it.
-    if (!QTest::qWaitFor(hits, 2000)) {
+    if (!QTest::qWaitFor(hits, 5000)) {
         ADD_FAILURE() << "at " << point.x() << "," << point.y() << " of its window ("
                       << top->width() << "x" << top->height() << ") the user hits "
                       << Describe(receiver()).toStdString() << ", not "

@@ -34,9 +34,10 @@ check() {
     shift
     if "$@"; then say "ok: $what"; else fail "$what"; fi
 }
-# wait_for COMMAND...: true once the command succeeds, false after 10 seconds.
+# wait_for COMMAND...: true once the command succeeds, false after 30 seconds (a busy
+# machine under the sanitizers is slow; only a failure waits that long).
 wait_for() {
-    local deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + 30))
     until "$@"; do
         ((SECONDS < deadline)) || return 1
         sleep 0.1
@@ -235,6 +236,10 @@ check "the lock file is gone" test ! -e temp.flg
 
 if [ -n "$gui_tests" ]; then
     say "# the GUI tests under the real window manager"
+    # The real pointer rests in a corner, away from their windows: they move the mouse with
+    # events of their own, and the real one would otherwise cross their windows as these
+    # open and close.
+    xdotool mousemove --sync 1279 1023
     check "GUI tests on $DISPLAY" "$gui_tests" --gtest_brief=1
 fi
 
