@@ -67,11 +67,6 @@ private:
     std::function<void()> m_notify;
 };
 
-} // namespace
-
-namespace
-{
-
 // The keyboard's context-menu request: the context-menu key, or Shift+F10.
 bool IsContextMenuKey(const QKeyEvent* event)
 {

@@ -101,7 +101,7 @@ SeenMessageBox Record(QMessageBox* box)
     if (box->defaultButton())
         seen.defaultButton = box->defaultButton()->text().remove('&');
     seen.scrolls = box->findChild<QWidget*>(QStringLiteral("messageScrollArea")) != nullptr;
-    seen.place = box->frameGeometry();
+    seen.place = box->geometry();
     return seen;
 }
 

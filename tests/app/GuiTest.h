@@ -61,7 +61,9 @@ struct SeenMessageBox {
     QString defaultButton;
     bool stayedAfterEscape = false; // only when the answer tried Escape first
     bool scrolls = false;           // the text sits in a scroll area
-    QRect place;                    // the box's outer rectangle on the screen
+    // Its rectangle on the screen, frame left out: while a window manager puts its frame
+    // around a window, Qt may briefly report odd frame sizes.
+    QRect place;
 };
 
 // Waits, from a timer, for the next message box, records what it shows and clicks the

@@ -397,7 +397,7 @@ TEST_F(MainWindow, DamagedFileIsKeptAsideAndTheUserIsTold)
         QRect window;
         RunInsideModal(dlg, [&] {
             EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList{"Al"});
-            window = dlg.Window()->frameGeometry();
+            window = dlg.Window()->geometry(); // frame left out, as for the box
         });
         // Shown before the window, over where it then appears (its height fitted since;
         // on a desktop the frames add a few pixels).
