@@ -1,6 +1,7 @@
 #include "Acct.h"
 
 #include "CArchive.h"
+#include "NullRecords.h"
 #include "SlotArrayImpl.h"
 
 template class SlotArray<Char>;
@@ -27,6 +28,8 @@ void Acct::AssignOrThrow(const Acct& other)
 {
     CString name = other.m_strName;
     m_chars.AssignOrThrow(other.m_chars);
+    if (!IsNull() && name.IsEmpty())
+        nullrecords::CountOne();
     swap(m_strName, name);
 }
 
@@ -43,8 +46,23 @@ void Acct::operator=(const Acct& other)
 
 void Acct::SetNull()
 {
+    if (!IsNull())
+        nullrecords::CountOne();
     m_strName.Empty();
     m_chars.Clear();
+}
+
+void Acct::ExchangeWith(Acct& other) noexcept
+{
+    swap(m_strName, other.m_strName);
+    swap(m_chars, other.m_chars);
+}
+
+void swap(Acct& a, Acct& b) noexcept
+{
+    if (a.IsNull() != b.IsNull())
+        nullrecords::CountOne();
+    a.ExchangeWith(b);
 }
 
 void Acct::AddChar(Char c)
@@ -68,7 +86,10 @@ void Acct::Serialize(CArchive& ar)
         ar << m_strName;
         m_chars.Store(ar);
     } else {
+        const bool wasNamed = !IsNull();
         ar >> m_strName;
+        if (wasNamed && IsNull())
+            nullrecords::CountOne();
         m_chars.Load(ar, kMinCharBytes);
     }
 }

@@ -47,13 +47,13 @@ public:
 
     void Serialize(CArchive& ar) override;
 
-    friend void swap(Acct& a, Acct& b) noexcept
-    {
-        swap(a.m_strName, b.m_strName);
-        swap(a.m_chars, b.m_chars);
-    }
+    friend VANTRYDEF_API void swap(Acct& a, Acct& b) noexcept;
 
 private:
+    friend struct slots::SlotAccess;
+
+    void ExchangeWith(Acct& other) noexcept;
+
     friend class VantryArray;
 
     // Deep copy that throws std::bad_alloc and then leaves this record as it was.

@@ -1,6 +1,7 @@
 #include "Char.h"
 
 #include "CArchive.h"
+#include "NullRecords.h"
 #include "SlotArrayImpl.h"
 
 template class SlotArray<Item>;
@@ -27,6 +28,8 @@ void Char::AssignOrThrow(const Char& other)
 {
     CString name = other.m_strName;
     m_items.AssignOrThrow(other.m_items);
+    if (!IsNull() && name.IsEmpty())
+        nullrecords::CountOne();
     swap(m_strName, name);
 }
 
@@ -43,8 +46,23 @@ void Char::operator=(const Char& other)
 
 void Char::SetNull()
 {
+    if (!IsNull())
+        nullrecords::CountOne();
     m_strName.Empty();
     m_items.Clear();
+}
+
+void Char::ExchangeWith(Char& other) noexcept
+{
+    swap(m_strName, other.m_strName);
+    swap(m_items, other.m_items);
+}
+
+void swap(Char& a, Char& b) noexcept
+{
+    if (a.IsNull() != b.IsNull())
+        nullrecords::CountOne();
+    a.ExchangeWith(b);
 }
 
 void Char::AddItem(Item item)
@@ -68,7 +86,10 @@ void Char::Serialize(CArchive& ar)
         ar << m_strName;
         m_items.Store(ar);
     } else {
+        const bool wasNamed = !IsNull();
         ar >> m_strName;
+        if (wasNamed && IsNull())
+            nullrecords::CountOne();
         m_items.Load(ar, kMinItemBytes);
     }
 }

@@ -48,13 +48,13 @@ public:
 
     void Serialize(CArchive& ar) override;
 
-    friend void swap(Char& a, Char& b) noexcept
-    {
-        swap(a.m_strName, b.m_strName);
-        swap(a.m_items, b.m_items);
-    }
+    friend VANTRYDEF_API void swap(Char& a, Char& b) noexcept;
 
 private:
+    friend struct slots::SlotAccess;
+
+    void ExchangeWith(Char& other) noexcept;
+
     friend class SlotArray<Char>;
 
     // Deep copy that throws std::bad_alloc and then leaves this record as it was.

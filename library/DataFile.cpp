@@ -1,6 +1,6 @@
 // The data file: a fixed header string, the count of accounts in use, then one account
 // record for every slot of the table, used slots first. Vacant slots are written as
-// empty accounts (five zero bytes) and ignored on reading.
+// empty accounts (five zero bytes).
 
 #include "VantryArray.h"
 
@@ -8,7 +8,10 @@
 #include "CFile.h"
 #include "MessageBox.h"
 #include "ReplacementFile.h"
+#include "SlotArrayImpl.h"
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 namespace
@@ -25,38 +28,105 @@ CString HeaderText()
     return header;
 }
 
+const char kOutOfMemory[] = "Out of Memory";
+
+// "Cannot write file vantry.dat: No space left on device". A message that cannot even be
+// put together for lack of memory is left unsaid; the answer still tells the caller.
+void SayWhyNot(const char* what, const CString& path, const CString& reason) noexcept
+{
+    try {
+        AfxMessageBox(what + path + ": " + reason, MB_ICONERROR);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+// Thrown inside loading for contents that this library never writes, once the table holds
+// what the file's other readers would read of them.
+struct NotWrittenHere {
+};
+
+// What follows the stored accounts in a file written here: vacant account records only.
+bool OnlyVacantRecordsLeft(CArchive& ar)
+{
+    constexpr UINT kVacantRecordBytes = 5;
+    if (ar.GetBytesLeft() % kVacantRecordBytes != 0)
+        return false;
+    unsigned char chunk[kVacantRecordBytes * 256];
+    while (const std::uint64_t left = ar.GetBytesLeft()) {
+        const UINT count = left < sizeof chunk ? static_cast<UINT>(left) : sizeof chunk;
+        ar.Read(chunk, count);
+        for (UINT i = 0; i < count; ++i) {
+            if (chunk[i] != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+CString VantryArray::GetLoadProblemReason() const
+{
+    return m_loadProblem == loadComplete ? CString() : m_loadError.GetReason();
+}
 
 int VantryArray::LoadData(CString path)
 {
     m_nCount = 0;
     m_bNullInUse = false;
+    m_loadProblem = loadComplete;
+    m_loadError = CFileException();
+    try {
+        return ReadFile(path);
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(kOutOfMemory, MB_ICONERROR);
+        m_loadProblem = loadIncomplete;
+        m_loadError = CFileException(CFileException::genericException, ENOMEM, CString());
+        return 0;
+    }
+}
 
+int VantryArray::ReadFile(const CString& path)
+{
     CFile file;
-    CFileException openError;
-    if (!file.Open(path, CFile::modeRead | CFile::shareCompat, &openError)) {
-        if (openError.m_cause != CFileException::fileNotFound)
-            return 0;
-        // Only a missing file is created; a name that exists in any form is left alone.
-        CFile created;
-        created.Open(path, CFile::modeCreateNew | CFile::modeRead);
-        return 1;
+    if (!file.Open(path, CFile::modeRead | CFile::shareCompat, &m_loadError)) {
+        if (m_loadError.m_cause == CFileException::fileNotFound) {
+            // Only a missing file is created (through a link that leads nowhere too); a
+            // name that exists in any form is never created anew or cut short.
+            CFile created;
+            CFileException createError;
+            if (!created.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeRead,
+                              &createError) ||
+                created.GetLength() == 0) {
+                // Nothing to read, whether or not the empty file could be made.
+                m_loadError = CFileException();
+                return 1;
+            }
+            // A writer put the file there in the meantime: read that one.
+            created.Close();
+            return ReadFile(path);
+        }
+        m_loadProblem = loadUnreadable;
+        return 0;
     }
 
     try {
+        if (file.GetLength() == 0)
+            return 1;
         CArchive ar(&file, CArchive::load, CArchive::kDefaultBufferSize);
+        CString header;
         int stored = 0;
         try {
-            CString header;
             ar >> header;
             ar >> stored;
         } catch (const CArchiveException&) {
-            stored = 0; // a file too short for its header and count holds nothing
+            throw NotWrittenHere{}; // too short for its header and count: holds nothing
         }
         if (stored < 0 || stored > kMaxStoredAccounts)
-            stored = 0;
+            throw NotWrittenHere{};
         if (stored != 0 && !Resize(stored)) {
-            AfxMessageBox("Out of Memory", MB_ICONERROR);
+            AfxMessageBox(kOutOfMemory, MB_ICONERROR);
+            m_loadProblem = loadIncomplete;
             return 0;
         }
         for (int i = 0; i < stored; ++i) {
@@ -64,29 +134,54 @@ int VantryArray::LoadData(CString path)
             try {
                 acct.Serialize(ar);
             } catch (...) {
-                acct.SetNull();
+                slots::MakeNew(acct);
                 throw;
             }
             m_bNullInUse = m_bNullInUse || acct.IsNull();
             ++m_nCount;
         }
+        m_nullsSeen = nullrecords::Current();
+        // Accounts past the count, or another header, are a damaged file that the accounts
+        // read so far do not describe completely.
+        if (header != HeaderText() || !OnlyVacantRecordsLeft(ar))
+            throw NotWrittenHere{};
         ar.Close();
         file.Close();
         return 1;
+    } catch (const NotWrittenHere&) {
+    } catch (const CFileException& error) {
+        m_loadError = error;
     } catch (const CException&) {
-        return 0;
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox("Out of Memory", MB_ICONERROR);
-        return 0;
     }
+    m_loadProblem = loadIncomplete;
+    return 0;
 }
 
 int VantryArray::SaveData(CString path)
 {
+    try {
+        return WriteFile(path);
+    } catch (const std::bad_alloc&) {
+        SayWhyNot("Cannot write file ", path, std::strerror(ENOMEM));
+        return 0;
+    }
+}
+
+int VantryArray::WriteFile(const CString& path)
+{
+    // A count the file cannot hold would read back as an empty table.
+    if (m_nCount > kMaxStoredAccounts) {
+        CString reason;
+        reason.Format("the file holds at most %d accounts, the table %d", kMaxStoredAccounts,
+                      m_nCount);
+        SayWhyNot("Cannot write file ", path, reason);
+        return 0;
+    }
     const CString header = HeaderText();
     ReplacementFile out(path);
-    if (!out.Open()) {
-        AfxMessageBox("Cannot open file " + path, MB_ICONERROR);
+    CFileException openError;
+    if (!out.Open(&openError)) {
+        SayWhyNot("Cannot open file ", path, openError.GetReason());
         return 0;
     }
     try {
@@ -96,8 +191,11 @@ int VantryArray::SaveData(CString path)
             acct->Serialize(ar);
         ar.Close();
         out.Commit();
-    } catch (const CException&) {
-        AfxMessageBox("Cannot write file " + path, MB_ICONERROR);
+    } catch (const CFileException& error) {
+        SayWhyNot("Cannot write file ", path, error.GetReason());
+        return 0;
+    } catch (const CException& error) {
+        SayWhyNot("Cannot write file ", path, error.GetErrorMessage());
         return 0;
     }
     return 1;

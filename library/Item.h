@@ -7,6 +7,11 @@
 // One thing a character holds: a name and a free-text description. An empty name marks
 // a vacant slot (a null item). A description is never empty unless a file stored it so:
 // an empty one is replaced by the blank " ".
+namespace slots
+{
+struct SlotAccess;
+}
+
 class VANTRYDEF_API Item : public CObject
 {
     DECLARE_SERIAL(Item)
@@ -17,6 +22,7 @@ public:
     Item(CString name, CString desc);
     Item(const Item& other);
     ~Item() override;
+    // When memory runs out it says "No enough memory." and changes nothing.
     void operator=(const Item& other);
 
     void Edit(CString name, CString desc);
@@ -27,13 +33,13 @@ public:
 
     void Serialize(CArchive& ar) override;
 
-    friend void swap(Item& a, Item& b) noexcept
-    {
-        swap(a.m_strName, b.m_strName);
-        swap(a.m_strDesc, b.m_strDesc);
-    }
+    friend VANTRYDEF_API void swap(Item& a, Item& b) noexcept;
 
 private:
+    friend struct slots::SlotAccess;
+
+    void ExchangeWith(Item& other) noexcept;
+
     CString m_strName;
     CString m_strDesc;
 };

@@ -1,16 +1,22 @@
 #include "ReplacementFile.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <string>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
+
+const char kTemporaryInfix[] = ".saving-";
+constexpr size_t kRandomLength = 6;
+constexpr int kMaxLinkHops = 40; // as the system's own limit
+constexpr int kNameAttempts = 100;
 
 CString FolderOf(const CString& path)
 {
@@ -21,24 +27,62 @@ CString FolderOf(const CString& path)
     return slash == 0 ? CString("/") : CString(bytes.substr(0, slash));
 }
 
-// Writing goes through a link to the file it names, as an ordinary open would.
-CString ResolveLink(const CString& path)
+std::string BaseNameOf(const std::string& path)
 {
-    struct stat info {
-    };
-    if (::lstat(path, &info) != 0 || !S_ISLNK(info.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    if (!::realpath(path, resolved))
-        return path;
-    return resolved;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-mode_t NewFileMode()
+// Writing goes through a link to the file it names, as an ordinary open would, also when
+// that file does not exist yet. A loop is left as a link, which the open then refuses.
+CString FollowLinks(const CString& path)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    std::string current = path.Bytes();
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat info {
+        };
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            break;
+        std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<size_t>(length) >= target.size())
+            break;
+        target.resize(static_cast<size_t>(length));
+        current = target[0] == '/' ? target : FolderOf(CString(current)).Bytes() + "/" + target;
+    }
+    return CString(current);
+}
+
+// Six characters that no other process picks, from the system's random source.
+std::string RandomSuffix()
+{
+    static const char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[kRandomLength];
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        std::random_device device;
+        for (unsigned char& byte : bytes)
+            byte = static_cast<unsigned char>(device());
+    }
+    std::string suffix;
+    for (unsigned char byte : bytes)
+        suffix += kLetters[byte % (sizeof kLetters - 1)];
+    return suffix;
+}
+
+// The file under the name is the one the descriptor holds.
+bool NameLeadsTo(int folder, const char* name, int descriptor)
+{
+    struct stat held {
+    }, named{};
+    return ::fstat(descriptor, &held) == 0 &&
+           ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+bool HoldLock(int descriptor)
+{
+    return ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
 }
 
 void SyncFolder(const CString& folder)
@@ -53,94 +97,155 @@ void SyncFolder(const CString& folder)
 
 } // namespace
 
-const char kTemporaryInfix[] = ".saving-";
-
-ReplacementFile::ReplacementFile(CString path) : m_target(ResolveLink(path)) {}
+ReplacementFile::ReplacementFile(CString path) : m_target(FollowLinks(path)) {}
 
 ReplacementFile::~ReplacementFile()
 {
-    m_file.Abort();
+    // The name goes while the lock is still held, so no other saver can take it first.
     if (!m_bCommitted && !m_temporary.IsEmpty())
         ::unlink(m_temporary);
+    m_file.Abort();
 }
 
-BOOL ReplacementFile::Open()
+BOOL ReplacementFile::Open(CFileException* error)
 {
     struct stat existing {
     };
     const bool exists = ::stat(m_target, &existing) == 0;
-    if (exists && (!S_ISREG(existing.st_mode) || ::access(m_target, W_OK) != 0))
+    int refusal = 0;
+    if (!exists && errno != ENOENT)
+        refusal = errno; // a loop of links, a folder that cannot be searched
+    else if (exists && ::access(m_target, W_OK) != 0)
+        refusal = errno;
+    if (refusal || (exists && !S_ISREG(existing.st_mode))) {
+        *error = CFileException(refusal ? CFileException::CauseFromErrno(refusal)
+                                        : CFileException::notRegularFile,
+                                refusal, m_target);
         return FALSE;
+    }
 
     const CString folder = FolderOf(m_target);
     RemoveLeftovers(folder);
-    if (!OpenUnnamed(folder) && !OpenNamed())
+    if (!OpenUnnamed(folder) && !OpenNamed(error))
         return FALSE;
-    // The new file takes the mode the file it replaces had.
-    ::fchmod(m_file.Handle(), exists ? (existing.st_mode & 07777) : NewFileMode());
+    if (exists) {
+        // The new file keeps the owner, group and mode of the file it replaces, as far as
+        // this process may give them (a change of owner clears set-id bits, so it comes
+        // first). A new file takes the mode that the creating open gave it.
+        if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
+            if (::fchown(m_file.Handle(), existing.st_uid, existing.st_gid) != 0)
+                (void)!::fchown(m_file.Handle(), static_cast<uid_t>(-1), existing.st_gid);
+        }
+        ::fchmod(m_file.Handle(), existing.st_mode & 07777);
+    }
     return TRUE;
 }
 
 BOOL ReplacementFile::OpenUnnamed(const CString& folder)
 {
-    const int descriptor = ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    // Not every file system has unnamed files, and without /proc one cannot be named.
+    const int descriptor = ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (descriptor < 0)
-        return FALSE; // not every file system has unnamed files
+        return FALSE;
+    struct stat named {
+    };
+    const std::string procPath = "/proc/self/fd/" + std::to_string(descriptor);
+    if (::lstat(procPath.c_str(), &named) != 0 || !HoldLock(descriptor)) {
+        ::close(descriptor);
+        return FALSE;
+    }
     m_bUnnamed = true;
     m_file.Attach(descriptor, m_target);
     return TRUE;
 }
 
-BOOL ReplacementFile::OpenNamed()
+BOOL ReplacementFile::OpenNamed(CFileException* error)
 {
-    std::string pattern = m_target.Bytes() + kTemporaryInfix + "XXXXXX";
-    const int descriptor = ::mkstemp(pattern.data());
-    if (descriptor < 0)
-        return FALSE;
-    m_temporary = CString(pattern);
-    m_file.Attach(descriptor, m_temporary);
-    return TRUE;
+    const CString folder = FolderOf(m_target);
+    const int folderDescriptor = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int lastError = errno;
+    for (int attempt = 0; folderDescriptor >= 0 && attempt < kNameAttempts; ++attempt) {
+        const std::string name = m_target.Bytes() + kTemporaryInfix + RandomSuffix();
+        const int descriptor =
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (descriptor < 0) {
+            lastError = errno;
+            if (errno == EEXIST)
+                continue;
+            break;
+        }
+        // Another save's clean-up may have taken the name between its making and the lock:
+        // then that save removes it, and this one starts over under another name.
+        if (HoldLock(descriptor) &&
+            NameLeadsTo(folderDescriptor, BaseNameOf(name).c_str(), descriptor)) {
+            ::close(folderDescriptor);
+            m_temporary = CString(name);
+            m_file.Attach(descriptor, m_temporary);
+            return TRUE;
+        }
+        ::close(descriptor);
+        lastError = EEXIST;
+    }
+    if (folderDescriptor >= 0)
+        ::close(folderDescriptor);
+    *error = CFileException(CFileException::CauseFromErrno(lastError), lastError, m_target);
+    return FALSE;
 }
 
-// Removes names "<file>.saving-XXXXXX" that a process killed at the wrong moment left.
+// Removes names "<file>.saving-XXXXXX" that a process killed at the wrong moment left:
+// those whose file no live writer locks.
 void ReplacementFile::RemoveLeftovers(const CString& folder) const
 {
     DIR* listing = ::opendir(folder);
     if (!listing)
         return;
-    const std::string target = m_target.Bytes();
-    const std::string base =
-        target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
-    const std::string prefix = base + kTemporaryInfix;
+    const int folderDescriptor = ::dirfd(listing);
+    const std::string prefix = BaseNameOf(m_target.Bytes()) + kTemporaryInfix;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string name = entry->d_name;
-        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
-            ::unlinkat(::dirfd(listing), name.c_str(), 0);
+        if (name.size() != prefix.size() + kRandomLength || name.compare(0, prefix.size(), prefix))
+            continue;
+        const int descriptor = ::openat(folderDescriptor, name.c_str(),
+                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        if (HoldLock(descriptor) && NameLeadsTo(folderDescriptor, name.c_str(), descriptor))
+            ::unlinkat(folderDescriptor, name.c_str(), 0);
+        ::close(descriptor);
     }
     ::closedir(listing);
+}
+
+void ReplacementFile::NameUnnamedFile()
+{
+    const std::string procPath = "/proc/self/fd/" + std::to_string(m_file.Handle());
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string name = m_target.Bytes() + kTemporaryInfix + RandomSuffix();
+        if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            m_temporary = CString(name);
+            return;
+        }
+        if (errno != EEXIST)
+            ThrowFor(errno);
+    }
+    ThrowFor(EEXIST);
 }
 
 void ReplacementFile::Commit()
 {
     m_file.Flush();
-    if (m_bUnnamed) {
-        // Give the complete, unnamed file a name beside the target, for the rename.
-        const std::string procPath = "/proc/self/fd/" + std::to_string(m_file.Handle());
-        for (int attempt = 0; m_temporary.IsEmpty(); ++attempt) {
-            std::string name = m_target.Bytes() + kTemporaryInfix + "XXXXXX";
-            static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-            for (size_t i = name.size() - 6; i < name.size(); ++i)
-                name[i] = kLetters[static_cast<unsigned>(std::rand()) % 36];
-            if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) ==
-                0)
-                m_temporary = CString(name);
-            else if (errno != EEXIST || attempt > 100)
-                throw CFileException(CFileException::CauseFromErrno(errno), errno, m_target);
-        }
-    }
-    m_file.Close();
+    if (m_bUnnamed)
+        NameUnnamedFile();
+    // Renamed while still open and locked, so no clean-up can take the name before.
     if (::rename(m_temporary, m_target) != 0)
-        throw CFileException(CFileException::CauseFromErrno(errno), errno, m_target);
+        ThrowFor(errno);
     m_bCommitted = true;
+    m_file.Abort(); // everything is on the disk already
     SyncFolder(FolderOf(m_target));
+}
+
+void ReplacementFile::ThrowFor(int osError) const
+{
+    throw CFileException(CFileException::CauseFromErrno(osError), osError, m_target);
 }

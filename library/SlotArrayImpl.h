@@ -7,9 +7,11 @@
 #include "CException.h"
 #include "Item.h"
 #include "MessageBox.h"
+#include "NullRecords.h"
 #include "SlotArray.h"
 #include "StringCompare.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <type_traits>
@@ -29,18 +31,31 @@ template <typename At> auto Search(At at, int count, const CString& key) -> decl
     return nullptr;
 }
 
+// Moves record contents between slots without counting a record that turns null: the
+// arrays keep their own account of what they move.
+struct SlotAccess {
+    template <typename T> static void Exchange(T& a, T& b) noexcept { a.ExchangeWith(b); }
+};
+
+// A slot as it was made, giving back whatever memory its record held.
+template <typename T> void MakeNew(T& record) noexcept
+{
+    T fresh;
+    SlotAccess::Exchange(record, fresh);
+}
+
 // A slot as a deletion leaves it. An item's null form also resets the description.
 template <typename T> void MakeVacant(T& record)
 {
     if constexpr (std::is_same_v<T, Item>)
-        record = Item();
+        MakeNew(record);
     else
         record.SetNull();
 }
 
 // Closes the gaps between slots from and end (exclusive), keeping the order of the used
 // records, and answers how many used records now lead that range. Records move by
-// swapping contents, so nothing is copied.
+// exchanging contents, so nothing is copied.
 template <typename At> int Compact(At at, int from, int end)
 {
     int kept = from;
@@ -48,8 +63,7 @@ template <typename At> int Compact(At at, int from, int end)
         if (at(i).IsNull())
             continue;
         if (i != kept) {
-            using std::swap;
-            swap(at(kept), at(i));
+            SlotAccess::Exchange(at(kept), at(i));
             MakeVacant(at(i));
         }
         ++kept;
@@ -57,22 +71,25 @@ template <typename At> int Compact(At at, int from, int end)
     return kept;
 }
 
-// Removes the record in slot index. Only the slots from index up to the old count can
-// change, since every slot after them is vacant, so removing records from the last one
-// down costs one step each.
-template <typename At> int Delete(At at, int& count, bool& nullInUse, int index)
+// Removes the record in slot index. Without a null among the used slots, only the slots
+// from index up to the old count can change, since every slot after them is vacant, so
+// removing records from the last one down costs one step each.
+template <typename At>
+int Delete(At at, int& count, bool& nullInUse, nullrecords::Generation& nullsSeen, int index)
 {
     if (index < 0 || index >= count)
         return 0;
     if (at(index).IsNull())
         return 1;
+    const bool mayHoldNull = nullInUse || nullsSeen != nullrecords::Current();
     at(index).SetNull();
     const int end = count;
     --count;
-    if (nullInUse)
+    if (mayHoldNull)
         nullInUse = Compact(at, 0, end) < count;
     else
         Compact(at, index, end);
+    nullsSeen = nullrecords::Current();
     return 1;
 }
 
@@ -89,41 +106,58 @@ inline int ReadCount(CArchive& ar, int minRecordBytes)
     return count;
 }
 
+// Slots made at once for a loaded count; a larger count doubles from here as records
+// arrive, since a damaged count can claim far more records than the file holds.
+constexpr int kFirstLoadSlots = 256;
+
 } // namespace slots
 
 template <typename T>
-SlotArray<T>::SlotArray()
-    : m_nCapacity(kGrowBy), m_pSlots(std::make_unique<T[]>(kGrowBy)), m_nCount(0),
-      m_bNullInUse(false)
+SlotArray<T>::SlotArray() noexcept
+    : m_nCapacity(kGrowBy), m_nCount(0), m_bNullInUse(false),
+      m_nullsSeen(nullrecords::Current())
 {
 }
 
 template <typename T>
 SlotArray<T>::SlotArray(const SlotArray& other)
-    : m_nCapacity(other.m_nCapacity),
-      m_pSlots(std::make_unique<T[]>(static_cast<size_t>(other.m_nCapacity))),
-      m_nCount(other.m_nCount), m_bNullInUse(other.m_bNullInUse)
+    : m_nCapacity(other.m_nCapacity), m_nCount(other.m_nCount),
+      m_bNullInUse(other.m_bNullInUse), m_nullsSeen(other.m_nullsSeen)
 {
-    for (int i = 0; i < m_nCount; ++i)
-        m_pSlots[i] = other.m_pSlots[i];
+    if (!other.m_pSlots)
+        return;
+    m_pSlots = std::make_unique<T[]>(static_cast<size_t>(m_nCapacity));
+    for (int i = 0; i < m_nCount; ++i) {
+        T copy(other.m_pSlots[i]);
+        slots::SlotAccess::Exchange(m_pSlots[i], copy);
+    }
 }
 
 template <typename T> SlotArray<T>::~SlotArray() = default;
 
+template <typename T> void SlotArray<T>::Reallocate(int capacity)
+{
+    auto moved = std::make_unique<T[]>(static_cast<size_t>(capacity));
+    if (m_pSlots) {
+        for (int i = 0; i < std::min(m_nCapacity, capacity); ++i)
+            slots::SlotAccess::Exchange(moved[i], m_pSlots[i]);
+    }
+    m_pSlots = std::move(moved);
+    m_nCapacity = capacity;
+}
+
 template <typename T> int SlotArray<T>::Grow(int n)
 {
-    std::unique_ptr<T[]> grown;
+    if (!m_pSlots) {
+        m_nCapacity += n;
+        return 1;
+    }
     try {
-        grown = std::make_unique<T[]>(static_cast<size_t>(m_nCapacity) + static_cast<size_t>(n));
+        Reallocate(m_nCapacity + n);
     } catch (const std::bad_alloc&) {
         AfxMessageBox(slots::kNoMemoryMessage);
         return 0;
     }
-    using std::swap;
-    for (int i = 0; i < m_nCapacity; ++i)
-        swap(grown[i], m_pSlots[i]);
-    m_pSlots = std::move(grown);
-    m_nCapacity += n;
     return 1;
 }
 
@@ -131,15 +165,23 @@ template <typename T> void SlotArray<T>::Append(T& record)
 {
     if (m_nCount >= m_nCapacity && !Grow(kGrowBy))
         return;
-    using std::swap;
-    swap(m_pSlots[m_nCount], record);
+    if (!m_pSlots) {
+        try {
+            m_pSlots = std::make_unique<T[]>(static_cast<size_t>(m_nCapacity));
+        } catch (const std::bad_alloc&) {
+            AfxMessageBox(slots::kNoMemoryMessage);
+            return;
+        }
+    }
+    slots::SlotAccess::Exchange(m_pSlots[m_nCount], record);
+    m_bNullInUse = m_bNullInUse || m_pSlots[m_nCount].IsNull();
     ++m_nCount;
 }
 
 template <typename T> int SlotArray<T>::Delete(int index)
 {
     return slots::Delete([this](int i) -> T& { return m_pSlots[i]; }, m_nCount, m_bNullInUse,
-                         index);
+                         m_nullsSeen, index);
 }
 
 template <typename T> T* SlotArray<T>::Search(const CString& key)
@@ -149,27 +191,34 @@ template <typename T> T* SlotArray<T>::Search(const CString& key)
 
 template <typename T> void SlotArray<T>::Clear()
 {
-    m_nCount = 0;
-    m_bNullInUse = false;
-    for (int i = 0; i < m_nCapacity; ++i) {
+    for (int i = 0; i < m_nCount; ++i) {
         if (!m_pSlots[i].IsNull())
             m_pSlots[i].SetNull();
     }
+    m_nCount = 0;
+    m_bNullInUse = false;
+    m_nullsSeen = nullrecords::Current();
 }
 
 template <typename T> void SlotArray<T>::AssignOrThrow(const SlotArray& other)
 {
-    auto copy = std::make_unique<T[]>(static_cast<size_t>(other.m_nCapacity));
-    for (int i = 0; i < other.m_nCapacity; ++i) {
-        if constexpr (std::is_same_v<T, Item>)
-            copy[i] = other.m_pSlots[i];
-        else
-            copy[i].AssignOrThrow(other.m_pSlots[i]);
+    std::unique_ptr<T[]> copy;
+    if (other.m_pSlots) {
+        copy = std::make_unique<T[]>(static_cast<size_t>(other.m_nCapacity));
+        for (int i = 0; i < other.m_nCapacity; ++i) {
+            if constexpr (std::is_same_v<T, Item>) {
+                T record(other.m_pSlots[i]);
+                slots::SlotAccess::Exchange(copy[i], record);
+            } else {
+                copy[i].AssignOrThrow(other.m_pSlots[i]);
+            }
+        }
     }
     m_pSlots = std::move(copy);
     m_nCapacity = other.m_nCapacity;
     m_nCount = other.m_nCount;
     m_bNullInUse = other.m_bNullInUse;
+    m_nullsSeen = other.m_nullsSeen;
 }
 
 template <typename T> void SlotArray<T>::Store(CArchive& ar)
@@ -182,18 +231,26 @@ template <typename T> void SlotArray<T>::Store(CArchive& ar)
 template <typename T> void SlotArray<T>::Load(CArchive& ar, int minRecordBytes)
 {
     const int stored = slots::ReadCount(ar, minRecordBytes);
-    m_pSlots = std::make_unique<T[]>(static_cast<size_t>(stored) + kGrowBy);
-    m_nCapacity = stored + kGrowBy;
+    const int wanted = stored + kGrowBy;
+    m_pSlots.reset();
+    m_nCapacity = kGrowBy;
     m_nCount = 0;
     m_bNullInUse = false;
+    if (stored > 0)
+        Reallocate(std::min(wanted, slots::kFirstLoadSlots));
     for (int i = 0; i < stored; ++i) {
+        if (i == m_nCapacity)
+            Reallocate(std::min(wanted, 2 * m_nCapacity));
         try {
             m_pSlots[i].Serialize(ar);
         } catch (...) {
-            slots::MakeVacant(m_pSlots[i]);
+            slots::MakeNew(m_pSlots[i]);
             throw;
         }
         m_bNullInUse = m_bNullInUse || m_pSlots[i].IsNull();
         ++m_nCount;
     }
+    if (m_nCapacity != wanted)
+        Reallocate(wanted);
+    m_nullsSeen = nullrecords::Current();
 }

@@ -1,5 +1,6 @@
 #include "VantryArray.h"
 
+#include "NullRecords.h"
 #include "SlotArrayImpl.h"
 
 namespace
@@ -10,7 +11,8 @@ constexpr int kGrowBy = 3;
 
 } // namespace
 
-VantryArray::VantryArray() : m_nCount(0), m_bNullInUse(false)
+VantryArray::VantryArray()
+    : m_nCount(0), m_bNullInUse(false), m_nullsSeen(nullrecords::Current())
 {
     m_slots.reserve(kInitialSlots);
     for (int i = 0; i < kInitialSlots; ++i)
@@ -54,6 +56,7 @@ int VantryArray::Add(Acct* acct)
         AfxMessageBox(slots::kNoMemoryMessage);
         return 0;
     }
+    m_bNullInUse = m_bNullInUse || acct->IsNull();
     ++m_nCount;
     return 1;
 }
@@ -77,5 +80,5 @@ Acct* VantryArray::CharExists(const char* name)
 int VantryArray::DeleteAcct(int index)
 {
     auto at = [this](int i) -> Acct& { return *m_slots[static_cast<size_t>(i)]; };
-    return slots::Delete(at, m_nCount, m_bNullInUse, index);
+    return slots::Delete(at, m_nCount, m_bNullInUse, m_nullsSeen, index);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Acct.h"
+#include "CException.h"
 #include "CString.h"
 #include "VantryDefExport.h"
 
@@ -35,22 +36,44 @@ public:
     Acct* CharExists(const char* name);
     int DeleteAcct(int index);
 
+    // What kept the last LoadData from reading the whole file.
+    enum LoadProblem {
+        loadComplete,   // nothing: the file was read completely
+        loadIncomplete, // damaged contents, memory that ran out, or a read that failed
+        loadUnreadable, // the file could not be opened, or is not a regular file
+    };
+
     // Reads the data file into a table that holds no accounts yet. Answers 1 when the file
-    // was read completely (a missing, empty or headless file counts as a complete read of
-    // nothing) and 0 when it could not be read or is damaged; the table then holds the
-    // accounts read completely, and GetCount() says how many. A missing file is created
-    // empty; an existing file is never created anew or cut short.
+    // was read completely (a missing or empty file counts as a complete read of nothing)
+    // and 0 otherwise: when it could not be read, when a record is damaged, and when the
+    // header, the account count or what follows the accounts is not what this library
+    // writes. The table then holds the accounts read completely, GetCount() says how many
+    // and GetLoadProblem() says what happened. A missing file is created empty (through a
+    // link that leads nowhere, at the link's target); an existing file is never created
+    // anew or cut short.
     int LoadData(CString path);
+    LoadProblem GetLoadProblem() const { return m_loadProblem; }
+    // The system's reason after loadUnreadable or a failed read ("Permission denied").
+    CString GetLoadProblemReason() const;
+
     // Writes the whole table to a new file beside path and puts it in place of path only
-    // when it is complete and on the disk. Answers 1 when the file is in place; on any
-    // failure it says so, the previous file stays as it was, and it answers 0.
+    // when it is complete and on the disk; a link at path keeps leading to the new file.
+    // Answers 1 when the file is in place; on any failure, and for more accounts than the
+    // file can hold, it says so with the reason, the previous file stays as it was, and it
+    // answers 0.
     int SaveData(CString path);
 
 private:
+    int ReadFile(const CString& path);
+    int WriteFile(const CString& path);
+
     int Resize(int n);
 
     int m_nCount;
     std::vector<std::unique_ptr<Acct>> m_slots;
-    // A loaded file put an account without a name among the used slots.
+    // A null account may lie among the used slots, as in the slot arrays of the records.
     bool m_bNullInUse;
+    unsigned long m_nullsSeen;
+    LoadProblem m_loadProblem = loadComplete;
+    CFileException m_loadError; // the reason for loadUnreadable and failed reads
 };

@@ -5,10 +5,14 @@
 
 CString CFileException::GetErrorMessage() const
 {
-    CString message;
-    message.Format("%s: %s", m_strFileName.GetString(),
-                   m_lOsError ? std::strerror(m_lOsError) : "unexpected end of file");
-    return message;
+    return m_strFileName + ": " + GetReason();
+}
+
+CString CFileException::GetReason() const
+{
+    if (m_cause == notRegularFile)
+        return "not a regular file";
+    return m_lOsError ? std::strerror(m_lOsError) : "unexpected end of file";
 }
 
 CFileException::Cause CFileException::CauseFromErrno(int osError)

@@ -15,7 +15,16 @@ public:
 class PLATFORMCORE_API CFileException : public CException
 {
 public:
-    enum Cause { none, genericException, fileNotFound, accessDenied, diskFull, endOfFile };
+    // notRegularFile: the name leads to a folder, a pipe, a device or a socket.
+    enum Cause {
+        none,
+        genericException,
+        fileNotFound,
+        accessDenied,
+        diskFull,
+        endOfFile,
+        notRegularFile
+    };
 
     CFileException() = default;
     CFileException(Cause cause, int osError, CString fileName)
@@ -23,6 +32,8 @@ public:
     {
     }
     CString GetErrorMessage() const override;
+    // Why, in the system's words without the file's name ("No space left on device").
+    CString GetReason() const;
 
     // The cause that an errno value stands for.
     static Cause CauseFromErrno(int osError);

@@ -13,7 +13,7 @@ CFile::~CFile()
 BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error)
 {
     Abort();
-    int flags = O_CLOEXEC;
+    int flags = O_CLOEXEC | O_NONBLOCK;
     if (openFlags & modeReadWrite)
         flags |= O_RDWR;
     else if (openFlags & modeWrite)
@@ -35,6 +35,16 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error)
             *error = CFileException(CFileException::CauseFromErrno(errno), errno, fileName);
         return FALSE;
     }
+    struct stat info {
+    };
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        if (error)
+            *error = CFileException(CFileException::notRegularFile, 0, fileName);
+        return FALSE;
+    }
+    // Reads and writes of a regular file wait for the disk as usual.
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     Attach(descriptor, fileName);
     return TRUE;
 }

@@ -9,6 +9,8 @@
 
 // A file opened by name through the operating system. Read, Write, Flush and Close report
 // failures by throwing CFileException; Open answers TRUE or FALSE and, when asked, says why.
+// Open takes regular files only: a pipe or a device under the file's name is refused at
+// once instead of making the open or the first read wait for another process.
 // The operations are virtual so that a test can stand in a device that fails on purpose.
 class PLATFORMCORE_API CFile
 {

@@ -47,9 +47,15 @@ MessageHandler AfxSetMessageHandler(MessageHandler handler)
     return std::exchange(CurrentHandler(), std::move(handler));
 }
 
-int AfxMessageBox(const CString& text, UINT type)
+int AfxMessageBox(const CString& text, UINT type) noexcept
 {
-    return CurrentHandler()(text, AfxGetAppName(), type);
+    // A message that cannot be shown, for lack of memory say, must not turn the library's
+    // answer into an exception: the caller gets the cautious answer.
+    try {
+        return CurrentHandler()(text, AfxGetAppName(), type);
+    } catch (...) {
+        return CautiousAnswer(type);
+    }
 }
 
 CString AfxGetAppName()

@@ -31,7 +31,7 @@ using MessageHandler = std::function<int(const CString& text, const CString& cap
 PLATFORMCORE_API MessageHandler AfxSetMessageHandler(MessageHandler handler);
 
 // The one way the libraries talk to the user: the caption is the application's name.
-PLATFORMCORE_API int AfxMessageBox(const CString& text, UINT type = MB_OK);
+PLATFORMCORE_API int AfxMessageBox(const CString& text, UINT type = MB_OK) noexcept;
 
 // The application's name, the caption of every message box without one of its own: the
 // executable's base name unless the application sets another.

@@ -341,11 +341,11 @@ TEST_F(MainWindow, FailedSaveKeepsTheChangesUnsavedAndTheWindowOpen)
         ClickControl(dlg, IDC_EXIT);
         EXPECT_TRUE(dlg.Window()->isVisible()) << "the user can still retry or answer No";
     });
-    EXPECT_EQ(cannotOpen->Seen().text, "Cannot open file vantry.dat");
+    EXPECT_EQ(cannotOpen->Seen().text, "Cannot open file vantry.dat: not a regular file");
     EXPECT_EQ(cannotOpen->Seen().caption, "Hoardwin");
     EXPECT_EQ(cannotOpen->Seen().icon, QMessageBox::Critical);
     EXPECT_TRUE(question->Seen().seen);
-    EXPECT_EQ(cannotOpenAgain->Seen().text, "Cannot open file vantry.dat");
+    EXPECT_EQ(cannotOpenAgain->Seen().text, "Cannot open file vantry.dat: not a regular file");
 }
 
 // The disk allowance runs out while saving: the old file stays, the changes stay unsaved,
@@ -375,7 +375,7 @@ TEST_F(MainWindow, SaveThatRunsOutOfDiskAllowanceKeepsTheOldFileAndTheChanges)
         EXPECT_TRUE(dlg.IsModified());
         EXPECT_TRUE(Control(dlg, IDC_SAVE)->isEnabled());
     });
-    EXPECT_EQ(told->Seen().text, "Cannot write file vantry.dat");
+    EXPECT_EQ(told->Seen().text, "Cannot write file vantry.dat: File too large");
     EXPECT_EQ(told->Seen().icon, QMessageBox::Critical);
     EXPECT_EQ(ReadFileBytes("vantry.dat"), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2)

@@ -125,6 +125,7 @@ void PrintTo(const LoadCase& c, std::ostream* out)
 Bytes AccountsFile(int storedCount, int written)
 {
     Bytes file = Concat({StoredHeader(), LittleEndian32(storedCount)});
+    file.reserve(file.size() + 10 * static_cast<size_t>(written));
     for (int i = 0; i < written; ++i)
         file = Concat({file, StoredString("a" + std::to_string(i)), LittleEndian32(0)});
     return file;
@@ -175,14 +176,31 @@ INSTANTIATE_TEST_SUITE_P(
     Files, LoadingTable,
     ::testing::Values(
         LoadCase{"Missing", std::nullopt, 1, {}}, LoadCase{"Empty", Bytes{}, 1, {}},
-        LoadCase{"EndsInsideHeader", Bytes(kHeaderOnly.begin(), kHeaderOnly.begin() + 100), 1, {}},
-        LoadCase{"EndsInsideCount", Concat({kHeaderOnly, {0x01, 0x00}}), 1, {}},
-        LoadCase{"Count256", AccountsFile(256, 256), 1, {}},
-        LoadCase{"CountMinusOne", AccountsFile(-1, 1), 1, {}},
+        // Damage that the accounts read so far do not show: the table holds what was read,
+        // and the read is not complete, so that the file is kept aside before a save.
+        LoadCase{"EndsInsideHeader", Bytes(kHeaderOnly.begin(), kHeaderOnly.begin() + 100), 0, {}},
+        LoadCase{"EndsInsideCount", Concat({kHeaderOnly, {0x01, 0x00}}), 0, {}},
+        LoadCase{"Count256", AccountsFile(256, 256), 0, {}},
+        LoadCase{"CountMinusOne", AccountsFile(-1, 1), 0, {}},
         LoadCase{"Count255", AccountsFile(255, 255), 1, AccountNamesUpTo(255)},
-        LoadCase{"OtherHeaderAndTrailingBytes",
-                 Concat({StoredString("x"), LittleEndian32(1), AlRecord(), {0xFF, 0x01, 0x02}}),
-                 1,
+        LoadCase{"CountMadeSmaller", AccountsFile(5, 20), 0, AccountNamesUpTo(5)},
+        LoadCase{"OtherHeader", Concat({StoredString("x"), LittleEndian32(1), AlRecord()}), 0, {"Al"}},
+        LoadCase{"HeaderWithOneFlippedByte",
+                 [] {
+                     Bytes file = ExampleFile();
+                     file[60] ^= 0x20;
+                     return file;
+                 }(),
+                 0,
+                 {"Al"}},
+        LoadCase{"VacantRecordsAfterTheAccounts", ExampleFile(), 1, {"Al"}},
+        LoadCase{"TrailingBytesNotVacantRecords",
+                 Concat({kHeaderOnly, LittleEndian32(1), AlRecord(), {0xFF, 0x01, 0x02}}),
+                 0,
+                 {"Al"}},
+        LoadCase{"TrailingZerosNotWholeRecords",
+                 Concat({kHeaderOnly, LittleEndian32(1), AlRecord(), Bytes(7, 0)}),
+                 0,
                  {"Al"}},
         LoadCase{"FewerAccountsThanCounted", AccountsFile(3, 2), 0, AccountNamesUpTo(2)},
         LoadCase{"NegativeCharacterCount",
@@ -265,7 +283,11 @@ TEST_F(DataFile, SaveThatCannotCreateTheFileSaysSoAndChangesNothing)
     const struct {
         std::string path;
         bool makeFolder;
-    } cases[] = {{m_dir.File("missing/vantry.dat"), false}, {m_dir.File("taken.dat"), true}};
+        std::string reason;
+    } cases[] = {
+        {m_dir.File("missing/vantry.dat"), false, "No such file or directory"},
+        {m_dir.File("taken.dat"), true, "not a regular file"},
+    };
     for (const auto& c : cases) {
         if (c.makeFolder) {
             ASSERT_EQ(::mkdir(c.path.c_str(), 0755), 0);
@@ -273,7 +295,7 @@ TEST_F(DataFile, SaveThatCannotCreateTheFileSaysSoAndChangesNothing)
         MessageLog log;
         EXPECT_EQ(m_table.SaveData(c.path.c_str()), 0) << c.path;
         ASSERT_EQ(log.Entries().size(), 1u);
-        EXPECT_EQ(log.Entries()[0].text, "Cannot open file " + c.path);
+        EXPECT_EQ(log.Entries()[0].text, "Cannot open file " + c.path + ": " + c.reason);
         EXPECT_EQ(log.Entries()[0].type, static_cast<UINT>(MB_ICONERROR));
     }
     EXPECT_EQ(m_dir.ListNames(), "taken.dat");

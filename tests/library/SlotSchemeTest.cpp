@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +23,21 @@ struct CharSlots {
     static CString NameAt(Char& c, int index) { return c.GetSingleItem(index)->GetName(); }
     static bool NullAt(Char& c, int index) { return c.GetSingleItem(index)->IsNull() != 0; }
     static const CObject* Find(Char& c, const char* key) { return c.Search(key); }
+    static void AddNull(Char& c) { c.AddItem(Item()); }
+    // The ways a program can make a used slot null in place.
+    static std::vector<std::pair<const char*, std::function<void(Char&, int)>>> NullMakers()
+    {
+        return {
+            {"Edit with an empty name", [](Char& c, int i) { c.GetSingleItem(i)->Edit("", "x"); }},
+            {"SetNull", [](Char& c, int i) { c.GetSingleItem(i)->SetNull(); }},
+            {"assigning a null item", [](Char& c, int i) { *c.GetSingleItem(i) = Item(); }},
+            {"swapping with a null item",
+             [](Char& c, int i) {
+                 Item vacant;
+                 swap(*c.GetSingleItem(i), vacant);
+             }},
+        };
+    }
 };
 
 struct AcctSlots {
@@ -38,6 +54,19 @@ struct AcctSlots {
     static CString NameAt(Acct& a, int index) { return a.GetSingleChar(index)->GetName(); }
     static bool NullAt(Acct& a, int index) { return a.GetSingleChar(index)->IsNull() != 0; }
     static const CObject* Find(Acct& a, const char* key) { return a.Search(key); }
+    static void AddNull(Acct& a) { a.AddChar(Char()); }
+    static std::vector<std::pair<const char*, std::function<void(Acct&, int)>>> NullMakers()
+    {
+        return {
+            {"SetNull", [](Acct& a, int i) { a.GetSingleChar(i)->SetNull(); }},
+            {"assigning a null character", [](Acct& a, int i) { *a.GetSingleChar(i) = Char(); }},
+            {"swapping with a null character",
+             [](Acct& a, int i) {
+                 Char vacant;
+                 swap(*a.GetSingleChar(i), vacant);
+             }},
+        };
+    }
 };
 
 template <typename Slots> class SlotScheme : public ::testing::Test
@@ -217,6 +246,38 @@ TYPED_TEST(SlotScheme, LoadedNullRecordMovesBackOnTheNextDeletion)
     EXPECT_EQ(TypeParam::NameAt(loaded, 0), CString("A"));
     EXPECT_TRUE(TypeParam::NullAt(loaded, 1));
     EXPECT_TRUE(TypeParam::NullAt(loaded, 2));
+}
+
+// However a null record came among the used slots, the next deletion leaves the records in
+// the order a compaction of the whole array gives: [A, X, Y] with slot 0 made null, then
+// slot 2 deleted, is [X, _, _]. Also when the pointer that nulled it was taken long before.
+TYPED_TEST(SlotScheme, NullMadeInPlaceMovesBackOnTheNextDeletion)
+{
+    for (const auto& [way, makeNull] : TypeParam::NullMakers()) {
+        SCOPED_TRACE(way);
+        auto record = this->WithChildren({"A", "X", "Y"});
+        makeNull(record, 0);
+        ASSERT_EQ(TypeParam::Delete(record, 2), 1);
+        EXPECT_EQ(record.GetCount(), 2);
+        EXPECT_EQ(TypeParam::NameAt(record, 0), CString("X"));
+        EXPECT_TRUE(TypeParam::NullAt(record, 1));
+        EXPECT_TRUE(TypeParam::NullAt(record, 2));
+
+        auto older = this->WithChildren({"A", "X", "Y", "Z"});
+        ASSERT_EQ(TypeParam::Delete(older, 3), 1); // a deletion between taking and nulling
+        makeNull(older, 0);
+        ASSERT_EQ(TypeParam::Delete(older, 2), 1);
+        EXPECT_EQ(TypeParam::NameAt(older, 0), CString("X"));
+        EXPECT_TRUE(TypeParam::NullAt(older, 1));
+    }
+
+    typename TypeParam::Record added("owner");
+    TypeParam::AddNull(added);
+    TypeParam::Add(added, "X");
+    TypeParam::Add(added, "Y");
+    ASSERT_EQ(TypeParam::Delete(added, 2), 1);
+    EXPECT_EQ(TypeParam::NameAt(added, 0), CString("X"));
+    EXPECT_TRUE(TypeParam::NullAt(added, 1));
 }
 
 } // namespace

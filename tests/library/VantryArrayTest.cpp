@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <vector>
 
 namespace
@@ -102,6 +104,33 @@ TEST(VantryArray, LookupsIgnoreCase)
     EXPECT_EQ(table.CharExists("nobody"), nullptr);
     table.DeleteAcct(1);
     EXPECT_EQ(table.CharExists("Bobby-hero"), nullptr) << "vacant slots hold no characters";
+}
+
+// [A, X, Y] with account 0 made null, then account 2 deleted, is [X, _, _].
+TEST(VantryArray, NullAccountAmongTheUsedMovesBackOnTheNextDeletion)
+{
+    const std::pair<const char*, std::function<void(VantryArray&)>> ways[] = {
+        {"SetNull", [](VantryArray& t) { t[0]->SetNull(); }},
+        {"assigning an empty account", [](VantryArray& t) { *t[0] = Acct(); }},
+    };
+    for (const auto& [way, makeNull] : ways) {
+        SCOPED_TRACE(way);
+        VantryArray table;
+        AddAccounts(table, {"A", "X", "Y"});
+        makeNull(table);
+        ASSERT_EQ(table.DeleteAcct(2), 1);
+        EXPECT_EQ(table.GetCount(), 2);
+        EXPECT_EQ(table[0]->GetName(), CString("X"));
+        EXPECT_EQ(table[1]->IsNull(), 1);
+    }
+
+    VantryArray added;
+    Acct empty;
+    ASSERT_EQ(added.Add(&empty), 1);
+    AddAccounts(added, {"X", "Y"});
+    ASSERT_EQ(added.DeleteAcct(2), 1);
+    EXPECT_EQ(added[0]->GetName(), CString("X"));
+    EXPECT_EQ(added[1]->IsNull(), 1);
 }
 
 } // namespace
