@@ -11,7 +11,7 @@ namespace
 // Copies without ever replacing an existing file; false when anything goes wrong.
 bool CopyToNewFile(const std::string& from, const std::string& to)
 {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
         return false;
     const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -47,14 +47,23 @@ bool Exists(const std::string& path)
 
 } // namespace
 
+bool IsRegularFile(const std::string& path)
+{
+    struct stat info {
+    };
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 std::string KeepDamagedFile(const std::string& path)
 {
+    if (!IsRegularFile(path))
+        return {};
     const std::string base = path + ".damaged";
     for (int number = 0; number < 1000; ++number) {
         const std::string name = number == 0 ? base : base + "." + std::to_string(number);
         if (Exists(name))
             continue;
-        if (::link(path.c_str(), name.c_str()) == 0)
+        if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return name;
         if (errno == EEXIST)
             continue;

@@ -1,6 +1,7 @@
 #include "InstanceLock.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,7 +17,7 @@ bool NameStillLeadsTo(int descriptor)
 {
     struct stat held {
     }, named{};
-    return ::fstat(descriptor, &held) == 0 && ::stat(InstanceLock::kFileName, &named) == 0 &&
+    return ::fstat(descriptor, &held) == 0 && ::lstat(InstanceLock::kFileName, &named) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
@@ -29,26 +30,45 @@ InstanceLock::~InstanceLock()
     Release();
 }
 
-bool InstanceLock::Acquire()
+InstanceLock::Outcome InstanceLock::Unusable(std::string reason)
+{
+    m_reason = std::move(reason);
+    return Outcome::unusable;
+}
+
+InstanceLock::Outcome InstanceLock::Acquire()
 {
     if (IsHeld())
-        return true;
+        return Outcome::held;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         // Never O_TRUNC and never O_EXCL: the file may belong to a running copy.
-        const int descriptor = ::open(kFileName, O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (descriptor < 0)
-            return false;
-        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const int descriptor = ::open(
+            kFileName, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (descriptor < 0) {
+            if (errno == ELOOP)
+                return Unusable("it is a symbolic link");
+            return Unusable(std::strerror(errno));
+        }
+        struct stat info {
+        };
+        if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
             ::close(descriptor);
-            return false;
+            return Unusable("it is not a regular file");
+        }
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(descriptor);
+            if (error == EWOULDBLOCK)
+                return Outcome::heldElsewhere;
+            return Unusable(std::strerror(error));
         }
         if (NameStillLeadsTo(descriptor)) {
             m_descriptor = descriptor;
-            return true;
+            return Outcome::held;
         }
         ::close(descriptor);
     }
-    return false;
+    return Outcome::heldElsewhere;
 }
 
 void InstanceLock::Release()

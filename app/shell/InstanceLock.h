@@ -1,25 +1,39 @@
 #pragma once
 
+#include <string>
+
 // The single-instance lock: "temp.flg" in the working folder, held with an exclusive
 // advisory lock for as long as the program runs. The lock dies with its process, so a
 // copy that was killed never blocks the next start. A copy that did not get the lock
 // leaves the file alone: deleting it would silently break the running copy's lock.
+// Only a regular file under that very name serves: a link is never followed (nor a file
+// created through it), and a pipe or folder there is refused at once.
 class InstanceLock
 {
 public:
     static constexpr const char* kFileName = "temp.flg";
+
+    enum class Outcome {
+        held,          // this copy now holds the lock
+        heldElsewhere, // another copy holds it
+        unusable,      // the lock file cannot be made or used; Reason() says why
+    };
 
     InstanceLock() = default;
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // TRUE when this copy now holds the lock.
-    bool Acquire();
+    Outcome Acquire();
+    // Why the last Acquire answered unusable, in the system's words.
+    const std::string& Reason() const { return m_reason; }
     // Deletes the file, then lets go of the lock; nothing happens unless it was held.
     void Release();
     bool IsHeld() const { return m_descriptor >= 0; }
 
 private:
+    Outcome Unusable(std::string reason);
+
     int m_descriptor = -1;
+    std::string m_reason;
 };

@@ -110,18 +110,28 @@ void CMainDlg::LoadInventory()
 {
     if (m_accounts.LoadData(kDataFileName))
         return;
-    // The file was damaged or could not be read: keep its bytes aside before any save can
-    // replace it, and tell the user what was read.
+    CString text;
+    if (m_accounts.GetLoadProblem() == VantryArray::loadUnreadable) {
+        text.Format("\"%s\" could not be read: %s.", kDataFileName,
+                    m_accounts.GetLoadProblemReason().GetString());
+        // Something other than a file under the name is refused by every save anyway, and
+        // has no contents to keep.
+        if (!IsRegularFile(kDataFileName)) {
+            ShowMessageBox(Window(), text, AfxGetAppName(), MB_OK | MB_ICONERROR);
+            return;
+        }
+    } else {
+        text.Format("\"%s\" could not be read completely: %d account(s) were read.",
+                    kDataFileName, m_accounts.GetCount());
+    }
+    // Keep the file's bytes aside before any save can replace it.
     const std::string backup = KeepDamagedFile(kDataFileName);
     m_bBackupPending = backup.empty();
-    CString text;
-    text.Format("\"%s\" could not be read completely: %d account(s) were read.\n\n", kDataFileName,
-                m_accounts.GetCount());
     if (backup.empty()) {
-        text += "Its contents could not be kept aside, so Hoardwell will not save over it.";
+        text += "\n\nIts contents could not be kept aside, so Hoardwell will not save over it.";
     } else {
         CString kept;
-        kept.Format("Its contents were kept as \"%s\".", backup.c_str());
+        kept.Format("\n\nIts contents were kept as \"%s\".", backup.c_str());
         text += kept;
     }
     ShowMessageBox(Window(), text, AfxGetAppName(), MB_OK | MB_ICONERROR);
@@ -133,15 +143,25 @@ void CMainDlg::LockDataFile(BOOL lock)
         m_lockFile.Release();
         return;
     }
-    if (m_lockFile.Acquire())
+    const InstanceLock::Outcome outcome = m_lockFile.Acquire();
+    if (outcome == InstanceLock::Outcome::held)
         return;
-    CString text = "\"";
-    text += kDataFileName;
-    text += "\"";
-    text += " is already being accessed.\n\n";
-    text += "To prevent data loss, only one copy of Hoardwell is permitted to access data file "
-            "at a time.";
-    ShowMessageBox(Window(), text, "Multiple Access Prohibited", MB_OK | MB_ICONERROR);
+    if (outcome == InstanceLock::Outcome::heldElsewhere) {
+        CString text = "\"";
+        text += kDataFileName;
+        text += "\"";
+        text += " is already being accessed.\n\n";
+        text += "To prevent data loss, only one copy of Hoardwell is permitted to access data "
+                "file at a time.";
+        ShowMessageBox(Window(), text, "Multiple Access Prohibited", MB_OK | MB_ICONERROR);
+    } else {
+        CString text;
+        text.Format("\"%s\", which keeps other copies of Hoardwell away from \"%s\", cannot be "
+                    "used: %s.\n\nTo prevent data loss, Hoardwell does not access the data file "
+                    "without it.",
+                    InstanceLock::kFileName, kDataFileName, m_lockFile.Reason().c_str());
+        ShowMessageBox(Window(), text, AfxGetAppName(), MB_OK | MB_ICONERROR);
+    }
     CDialog::OnCancel();
 }
 
