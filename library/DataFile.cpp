@@ -113,6 +113,7 @@ int VantryArray::ReadFile(const CString& path)
     try {
         if (file.GetLength() == 0)
             return 1;
+        const CString expectedHeader = HeaderText(); // nothing after the records takes memory
         CArchive ar(&file, CArchive::load, CArchive::kDefaultBufferSize);
         CString header;
         int stored = 0;
@@ -143,7 +144,7 @@ int VantryArray::ReadFile(const CString& path)
         m_nullsSeen = nullrecords::Current();
         // Accounts past the count, or another header, are a damaged file that the accounts
         // read so far do not describe completely.
-        if (header != HeaderText() || !OnlyVacantRecordsLeft(ar))
+        if (header != expectedHeader || !OnlyVacantRecordsLeft(ar))
             throw NotWrittenHere{};
         ar.Close();
         file.Close();

@@ -97,7 +97,10 @@ void SyncFolder(const CString& folder)
 
 } // namespace
 
-ReplacementFile::ReplacementFile(CString path) : m_target(FollowLinks(path)) {}
+ReplacementFile::ReplacementFile(CString path)
+    : m_target(FollowLinks(path)), m_folder(FolderOf(m_target))
+{
+}
 
 ReplacementFile::~ReplacementFile()
 {
@@ -124,9 +127,8 @@ BOOL ReplacementFile::Open(CFileException* error)
         return FALSE;
     }
 
-    const CString folder = FolderOf(m_target);
-    RemoveLeftovers(folder);
-    if (!OpenUnnamed(folder) && !OpenNamed(error))
+    RemoveLeftovers(m_folder);
+    if (!OpenUnnamed(m_folder) && !OpenNamed(error))
         return FALSE;
     if (exists) {
         // The new file keeps the owner, group and mode of the file it replaces, as far as
@@ -161,11 +163,14 @@ BOOL ReplacementFile::OpenUnnamed(const CString& folder)
 
 BOOL ReplacementFile::OpenNamed(CFileException* error)
 {
-    const CString folder = FolderOf(m_target);
-    const int folderDescriptor = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folderDescriptor = ::open(m_folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int lastError = errno;
     for (int attempt = 0; folderDescriptor >= 0 && attempt < kNameAttempts; ++attempt) {
+        // Everything that takes memory comes before the file exists, so that the
+        // destructor can always remove it.
         const std::string name = m_target.Bytes() + kTemporaryInfix + RandomSuffix();
+        CString named(name);
+        const std::string baseName = BaseNameOf(name);
         const int descriptor =
             ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor < 0) {
@@ -176,10 +181,9 @@ BOOL ReplacementFile::OpenNamed(CFileException* error)
         }
         // Another save's clean-up may have taken the name between its making and the lock:
         // then that save removes it, and this one starts over under another name.
-        if (HoldLock(descriptor) &&
-            NameLeadsTo(folderDescriptor, BaseNameOf(name).c_str(), descriptor)) {
+        if (HoldLock(descriptor) && NameLeadsTo(folderDescriptor, baseName.c_str(), descriptor)) {
             ::close(folderDescriptor);
-            m_temporary = CString(name);
+            swap(m_temporary, named);
             m_file.Attach(descriptor, m_temporary);
             return TRUE;
         }
@@ -220,10 +224,9 @@ void ReplacementFile::NameUnnamedFile()
 {
     const std::string procPath = "/proc/self/fd/" + std::to_string(m_file.Handle());
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string name = m_target.Bytes() + kTemporaryInfix + RandomSuffix();
-        if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) ==
-            0) {
-            m_temporary = CString(name);
+        CString name(m_target.Bytes() + kTemporaryInfix + RandomSuffix());
+        if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0) {
+            swap(m_temporary, name);
             return;
         }
         if (errno != EEXIST)
@@ -242,7 +245,7 @@ void ReplacementFile::Commit()
         ThrowFor(errno);
     m_bCommitted = true;
     m_file.Abort(); // everything is on the disk already
-    SyncFolder(FolderOf(m_target));
+    SyncFolder(m_folder);
 }
 
 void ReplacementFile::ThrowFor(int osError) const

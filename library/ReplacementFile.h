@@ -37,6 +37,7 @@ private:
     [[noreturn]] void ThrowFor(int osError) const;
 
     CString m_target;        // the file to replace: links followed to their end
+    CString m_folder;        // the folder that holds it
     CString m_temporary;     // the new file's name, once it has one
     bool m_bUnnamed = false; // the new file has no name until Commit gives it one
     CFile m_file;
