@@ -1,10 +1,13 @@
 // Any bytes as a "vantry.dat": the reader must neither crash nor allocate beyond what the
 // input can hold, must leave a consistent table (the count matches the accounts that can
-// be walked, vacant slots empty), and what it read must save and read back the same.
+// be walked, vacant slots empty), must keep no memory beyond what the records it holds
+// need (a damaged count must not leave its claimed slots behind), and what it read must
+// save and read back the same.
 
 #include "VantryDef.h"
 
 #include <cstdint>
+#include <sanitizer/allocator_interface.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -76,6 +79,28 @@ void CheckConsistent(VantryArray& table)
     }
 }
 
+// A generous bound on the heap that the table's records need: used accounts, characters and
+// items with their slot arrays and texts, and a little for each vacant account.
+size_t NeededBytes(VantryArray& table)
+{
+    constexpr size_t kPerRecord = 160; // the record, its allocation and the sanitizer's margin
+    size_t bytes = 64 * 1024 + kPerRecord * static_cast<size_t>(table.GetCapacity());
+    for (int a = 0; a < table.GetCount(); ++a) {
+        const Acct* acct = table[a];
+        bytes += kPerRecord * static_cast<size_t>(acct->GetCapacity()) + acct->GetName().GetLength();
+        for (int c = 0; c < acct->GetCount(); ++c) {
+            const Char* character = acct->GetSingleChar(c);
+            bytes += kPerRecord * static_cast<size_t>(character->GetCapacity()) +
+                     character->GetName().GetLength();
+            for (int i = 0; i < character->GetCount(); ++i) {
+                const Item* item = character->GetSingleItem(i);
+                bytes += item->GetName().GetLength() + item->GetDesc().GetLength();
+            }
+        }
+    }
+    return 2 * bytes;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -95,9 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string copy = Folder() + "/saved.dat";
     WriteInput(input, data, size);
 
+    const size_t heapBefore = __sanitizer_get_current_allocated_bytes();
     VantryArray loaded;
     loaded.LoadData(input.c_str());
     CheckConsistent(loaded);
+    Check(__sanitizer_get_current_allocated_bytes() - heapBefore <= NeededBytes(loaded));
 
     Check(loaded.SaveData(copy.c_str()) == 1);
     VantryArray reloaded;

@@ -1,8 +1,9 @@
 #!/bin/sh
 # fuzz/run.sh [SECONDS] [JOBS]
 # Builds the data file fuzzer with clang, makes the seed corpus and fuzzes for SECONDS
-# (default 60). Memory is capped, so a count that makes the reader allocate beyond its
-# input shows up as a failure. Everything a run writes stays in build-fuzz/: its log in
+# (default 60). Memory is capped, inputs go up to 4 MB, and the target checks what the
+# loaded table keeps, so a count that makes the reader allocate for records that are not
+# there shows up as a failure. Everything a run writes stays in build-fuzz/: its log in
 # fuzz.log (with several JOBS, each job's in fuzz-N.log), crashes in artifacts/.
 set -eu
 cd "$(dirname "$0")/.."
@@ -20,7 +21,7 @@ else
 fi
 # The run's own log stays here too; the summary (or, on a finding, the log's end) is shown.
 # shellcheck disable=SC2086 # parallel holds zero or two options
-if ./data_file_fuzz -max_total_time="$seconds" -rss_limit_mb=1024 -max_len=80000 \
+if ./data_file_fuzz -max_total_time="$seconds" -rss_limit_mb=1024 -max_len=4194304 \
     $parallel -print_final_stats=1 -artifact_prefix=artifacts/ corpus >fuzz.log 2>&1; then
     grep -E '^(Done|stat::)' fuzz.log || tail -n 5 fuzz.log
 else

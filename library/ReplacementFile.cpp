@@ -1,8 +1,10 @@
 #include "ReplacementFile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <random>
 #include <string>
 #include <sys/file.h>
@@ -200,24 +202,24 @@ BOOL ReplacementFile::OpenNamed(CFileException* error)
 // those whose file no live writer locks.
 void ReplacementFile::RemoveLeftovers(const CString& folder) const
 {
-    DIR* listing = ::opendir(folder);
+    const std::string prefix = BaseNameOf(m_target.Bytes()) + kTemporaryInfix;
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder), ::closedir);
     if (!listing)
         return;
-    const int folderDescriptor = ::dirfd(listing);
-    const std::string prefix = BaseNameOf(m_target.Bytes()) + kTemporaryInfix;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name.size() != prefix.size() + kRandomLength || name.compare(0, prefix.size(), prefix))
+    const int folderDescriptor = ::dirfd(listing.get());
+    while (const dirent* entry = ::readdir(listing.get())) {
+        const char* name = entry->d_name;
+        if (std::strlen(name) != prefix.size() + kRandomLength ||
+            std::strncmp(name, prefix.c_str(), prefix.size()) != 0)
             continue;
-        const int descriptor = ::openat(folderDescriptor, name.c_str(),
-                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int descriptor =
+            ::openat(folderDescriptor, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0)
             continue;
-        if (HoldLock(descriptor) && NameLeadsTo(folderDescriptor, name.c_str(), descriptor))
-            ::unlinkat(folderDescriptor, name.c_str(), 0);
+        if (HoldLock(descriptor) && NameLeadsTo(folderDescriptor, name, descriptor))
+            ::unlinkat(folderDescriptor, name, 0);
         ::close(descriptor);
     }
-    ::closedir(listing);
 }
 
 void ReplacementFile::NameUnnamedFile()

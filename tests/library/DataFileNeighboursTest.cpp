@@ -240,8 +240,9 @@ TEST_F(DataFileNeighbours, ASaveKeepsOwnerGroupAndModeAndLeavesTheUmask)
     WriteFileBytes(m_path, SavedBytes(m_dir.Path(), "Al"));
     ASSERT_EQ(::chmod(m_path.c_str(), 0604), 0);
     const bool root = ::geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(::chown(m_path.c_str(), 65534, 65534), 0); // saved by root for another user
+    }
     const mode_t umaskBefore = ::umask(027);
 
     VantryArray table;
