@@ -5,7 +5,9 @@
 //   data_file_bench [FOLDER]    (default: a new folder under /tmp, removed afterwards)
 //
 // Targets: load within 5x the plain read, save within 3x the plain write, peak memory
-// after loading at most 3x the file size.
+// after loading at most 3x the file size, and the same file with the first account's
+// character count damaged (claiming as many characters as the rest of the file could
+// hold) peaking no higher than the sound one.
 
 #include "InventoryGenerator.h"
 #include "VantryArray.h"
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,6 +133,23 @@ double PeakGrowthMegabytes(const std::string& path)
     return grown;
 }
 
+// A copy of the file whose first account claims as many characters as the bytes after its
+// count could hold: each at least five bytes.
+std::string WriteDamagedCopy(const std::string& path, const std::string& folder)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t nameLength = static_cast<unsigned char>(bytes[254]); // short account names
+    const size_t countAt = 254 + 1 + nameLength;
+    const std::uint32_t claim = static_cast<std::uint32_t>((bytes.size() - countAt - 4) / 5);
+    for (int i = 0; i < 4; ++i)
+        bytes[countAt + static_cast<size_t>(i)] = static_cast<char>(claim >> (8 * i));
+    const std::string damaged = folder + "/damaged.dat";
+    std::ofstream(damaged, std::ios::binary) << bytes;
+    std::printf("damaged copy: first account claims %u characters\n", claim);
+    return damaged;
+}
+
 void Report(const char* what, double megabytes, double seconds, double baselineSeconds,
             double target)
 {
@@ -184,6 +204,10 @@ int main(int argc, char** argv)
     const double peak = PeakGrowthMegabytes(path);
     std::printf("memory: peak growth while loading %.1f MB = %.2f x the file (target <= 3) %s\n",
                 peak, peak / megabytes, peak / megabytes <= 3 ? "met" : "MISSED");
+    const double damagedPeak = PeakGrowthMegabytes(WriteDamagedCopy(path, folder));
+    std::printf("memory: damaged count, peak growth %.1f MB = %.2f x the sound load's "
+                "(target <= 1) %s\n",
+                damagedPeak, damagedPeak / peak, damagedPeak <= peak ? "met" : "MISSED");
 
     if (ownFolder)
         std::filesystem::remove_all(folder);

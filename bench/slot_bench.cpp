@@ -4,10 +4,12 @@
 
 #include "CArchive.h"
 #include "CFile.h"
+#include "Acct.h"
 #include "Char.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 namespace
@@ -68,6 +70,26 @@ void DeleteInALargeMostlyVacantArray(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(DeleteInALargeMostlyVacantArray)->Arg(1000)->Arg(100000);
+
+// Deleting the first of 64 characters when it holds many items: the cleared item array
+// moves along with each character that closes the gap, and is cleared once, not at every
+// step. The time should follow the items cleared once (compare Arg 1000 to 1000000: about
+// 1000x, not 64000x).
+void DeleteTheFirstOf64Characters(benchmark::State& state)
+{
+    Acct full("owner");
+    full.AddChar(Filled(static_cast<int>(state.range(0))));
+    for (int c = 1; c < 64; ++c)
+        full.AddChar(Char(("hero " + std::to_string(c)).c_str()));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Acct acct(full);
+        state.ResumeTiming();
+        acct.DeleteChar(0);
+        benchmark::DoNotOptimize(acct.GetCount());
+    }
+}
+BENCHMARK(DeleteTheFirstOf64Characters)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
