@@ -2,7 +2,8 @@
 // against grep on the same names and descriptions, one per line, in the same run:
 //   bare walk (matching only)        target: at most 1.5 x `grep -c -w -i`
 //   the dialog's whole search         target: at most 3 x the bare walk
-// for a keyword that hits rarely and one that hits about 1% of the items.
+// for a keyword that hits rarely, one that hits about 1% of the items, and (after a word
+// is added to every description) one that hits every item.
 //
 //   search_bench     (runs off screen)
 
@@ -127,13 +128,13 @@ int main(int argc, char** argv)
 
     std::printf("%lld items; keywords: \"%s\" (rare) and \"%s\" (about 1%%)\n", items, rare.c_str(),
                 common.c_str());
-    for (const std::string& word : {rare, common}) {
+    const auto measure = [&](const std::string& word) {
         const CString keyword(word.c_str());
         // Not to /dev/null: GNU grep then stops at the first match.
         const std::string grep = "grep -c -w -i '" + word + "' '" + textFile + "' > '" +
                                  (folder / "count.txt").string() + "'";
         if (std::system(grep.c_str()) < 0)
-            return 1; // warms the page cache too
+            return false; // warms the page cache too
         const double grepSeconds = BestSeconds([&] { (void)!std::system(grep.c_str()); });
         int walkHits = 0;
         const double walkSeconds = BestSeconds([&] { walkHits = BareWalk(table, keyword); });
@@ -152,7 +153,26 @@ int main(int argc, char** argv)
         std::printf("  dialog search %.3f s (%d hits) = %.2f x the walk (target <= 3) %s\n",
                     dialogSeconds, dialogHits, dialogSeconds / walkSeconds,
                     dialogSeconds / walkSeconds <= 3 ? "met" : "MISSED");
+        return true;
+    };
+    for (const std::string& word : {rare, common}) {
+        if (!measure(word))
+            return 1;
     }
+
+    // Every item a hit: a word that no generated text holds, added to every description.
+    const std::string everywhere = "hoardall";
+    {
+        std::ofstream out(textFile, std::ios::binary);
+        WalkInventory(
+            table, [](Acct*, Char*) {},
+            [&](Acct*, Char*, Item* item) {
+                item->Edit(item->GetName(), item->GetDesc() + " " + everywhere.c_str());
+                out << item->GetName().Bytes() << '\n' << item->GetDesc().Bytes() << '\n';
+            });
+    }
+    if (!measure(everywhere))
+        return 1;
     std::filesystem::remove_all(folder);
     return 0;
 }

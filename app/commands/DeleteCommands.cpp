@@ -3,6 +3,7 @@
 // parallel, and clears what depended on the deleted records.
 
 #include "MainDlg.h"
+#include "TextCodec.h"
 
 #include <functional>
 
@@ -28,7 +29,7 @@ void CMainDlg::DeleteSelectedRecords(const DeleteFamily& family)
     }
     CString text = family.heading;
     for (int i = 0; i < selected; ++i)
-        text += family.nameAt(list.GetSelected(i)) + "\n";
+        text += ShownAsUtf8(family.nameAt(list.GetSelected(i))) + "\n";
     text += "\nAre you sure?";
     if (MessageBox(text, family.caption, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return;

@@ -1,14 +1,51 @@
 // New Account and New Character: a name from the name dialog, unique ignoring case
-// (account names among accounts, character names across every account).
+// (account names among accounts, character names across every account). Names that show
+// as the same text are the same name: a typed "Café" is taken where another program
+// stored "Caf\xE9".
 
 #include "MainDlg.h"
 
 #include "NameDlg.h"
+#include "StringCompare.h"
+#include "TextCodec.h"
 
 namespace
 {
 
 constexpr int kMaxAccounts = 255;
+
+bool SameShownName(const CString& typed, const CString& stored)
+{
+    return CompareNoCase(typed, ShownAsUtf8(stored)) == 0;
+}
+
+// Typed names are UTF-8; stored bytes equal to them are found by the table itself, and
+// only a name beyond ASCII can equal a differently stored one.
+Acct* FindAccount(VantryArray& accounts, const CString& name)
+{
+    if (Acct* same = accounts.Search(name); same || HasOnlyAscii(name))
+        return same;
+    for (int i = 0; i < accounts.GetCount(); ++i) {
+        if (SameShownName(name, accounts[i]->GetName()))
+            return accounts[i];
+    }
+    return nullptr;
+}
+
+// The account that holds a character of that name.
+Acct* FindCharacterHolder(VantryArray& accounts, const CString& name)
+{
+    if (Acct* holder = accounts.CharExists(name); holder || HasOnlyAscii(name))
+        return holder;
+    for (int i = 0; i < accounts.GetCount(); ++i) {
+        Acct* acct = accounts[i];
+        for (int c = 0; c < acct->GetCount(); ++c) {
+            if (SameShownName(name, acct->GetSingleChar(c)->GetName()))
+                return acct;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -22,7 +59,7 @@ void CMainDlg::OnNewAccount()
     if (dialog.DoModal() != IDOK)
         return;
     const CString name = dialog.GetEnteredName();
-    if (m_accounts.Search(name)) {
+    if (FindAccount(m_accounts, name)) {
         MessageBox("Account \"" + name + "\" already exists.", "Cannot create account",
                    MB_ICONERROR);
         return;
@@ -49,9 +86,9 @@ void CMainDlg::OnNewCharacter()
     if (dialog.DoModal() != IDOK)
         return;
     const CString name = dialog.GetEnteredName();
-    if (const Acct* holder = m_accounts.CharExists(name)) {
-        MessageBox("Character \"" + name + "\" already exists in account \"" + holder->GetName() +
-                       "\"",
+    if (const Acct* holder = FindCharacterHolder(m_accounts, name)) {
+        MessageBox("Character \"" + name + "\" already exists in account \"" +
+                       ShownAsUtf8(holder->GetName()) + "\"",
                    "Cannot create character", MB_ICONERROR);
         return;
     }

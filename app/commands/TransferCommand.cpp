@@ -1,6 +1,7 @@
 // Transfer To...: moves the selected items of the current character to another one.
 
 #include "MainDlg.h"
+#include "TextCodec.h"
 
 #include "TransferDlg.h"
 
@@ -12,8 +13,9 @@ void CMainDlg::OnTransfer()
         MessageBox("Please select at least one item.");
         return;
     }
-    CTransferDlg dialog(m_pCurAcct->GetName() + "\\" + m_pCurChar->GetName(), &m_accounts, selected,
-                        m_pCurChar);
+    CTransferDlg dialog(ShownAsUtf8(m_pCurAcct->GetName()) + "\\" +
+                            ShownAsUtf8(m_pCurChar->GetName()),
+                        &m_accounts, selected, m_pCurChar);
     if (dialog.DoModal() != IDOK)
         return;
     Char* destination = dialog.GetDestination();

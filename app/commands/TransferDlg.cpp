@@ -1,6 +1,7 @@
 #include "TransferDlg.h"
 
 #include "ResourceIds.h"
+#include "TextCodec.h"
 #include "VantryArray.h"
 
 CTransferDlg::CTransferDlg(CString source, VantryArray* accounts, int items, Char* fromChar,
@@ -44,7 +45,7 @@ void CTransferDlg::OnSelChangeToAccounts()
     m_pToAcct = (*m_pAccounts)[row];
     for (int j = 0; j < m_pToAcct->GetCount(); ++j)
         m_listToChars.AddString(m_pToAcct->GetSingleChar(j)->GetName());
-    m_strToPrefix = m_pToAcct->GetName() + "\\";
+    m_strToPrefix = ShownAsUtf8(m_pToAcct->GetName()) + "\\";
     m_strTo = m_strToPrefix;
     UpdateData(FALSE);
 }
@@ -63,7 +64,7 @@ void CTransferDlg::OnSelChangeToChars()
         m_strTo = m_strToPrefix;
     } else {
         m_btnOK.EnableWindow(TRUE);
-        m_strTo += m_pToChar->GetName();
+        m_strTo += ShownAsUtf8(m_pToChar->GetName());
     }
     UpdateData(FALSE);
 }

@@ -2,6 +2,9 @@
 
 #include "TextCodec.h"
 
+#include <QFontInfo>
+#include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QStringListModel>
 
 #include <algorithm>
@@ -28,16 +31,35 @@ void CExtentListBox::AddStrings(const std::vector<CString>& texts)
 {
     if (texts.empty())
         return;
+    // Rows of plain ASCII in a fixed-pitch font are as wide as their characters; only the
+    // others are measured, which takes far longer.
+    const QFont font = View()->font();
+    const int fixedAdvance = QFontInfo(font).fixedPitch()
+                                 ? View()->fontMetrics().horizontalAdvance(QLatin1Char('0'))
+                                 : 0;
+
+    // One new list for the model instead of a row at a time, which Qt copies over and over;
+    // the rows kept are the same, so the selection is set again as it was.
     QStringListModel* model = View()->Model();
-    const int first = model->rowCount();
-    if (!model->insertRows(first, static_cast<int>(texts.size())))
-        return;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        const int width = GetTextWidth(texts[i]);
-        model->setData(model->index(first + static_cast<int>(i)), ToQString(texts[i]));
+    QItemSelectionModel* selection = View()->selectionModel();
+    const QModelIndexList selected = selection->selectedIndexes();
+    const int current = View()->currentIndex().row();
+    QStringList rows = model->stringList();
+    rows.reserve(rows.size() + static_cast<qsizetype>(texts.size()));
+    m_widths.reserve(m_widths.size() + texts.size());
+    for (const CString& text : texts) {
+        const int width = fixedAdvance > 0 && HasOnlyAscii(text) ? fixedAdvance * text.GetLength()
+                                                                 : GetTextWidth(text);
+        rows.append(ToQString(text));
         m_widths.push_back(width);
         m_nMaxWidth = std::max(m_nMaxWidth, width);
     }
+    model->setStringList(rows);
+    const QSignalBlocker quiet(selection); // a selection restored is no user's change
+    for (const QModelIndex& index : selected)
+        selection->select(model->index(index.row()), QItemSelectionModel::Select);
+    if (current >= 0)
+        selection->setCurrentIndex(model->index(current), QItemSelectionModel::NoUpdate);
     ApplyExtent();
     if (m_bAutoScroll)
         SetTopIndex(GetCount() - 1);

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "MatchWholeWord.h"
+#include "TextCodec.h"
 #include "VantryArray.h"
+
+#include <type_traits>
 
 // The search's walk over the inventory, in its order: every account, every character of
 // it, every item of the character. Counts are read again before each step. onChar runs
 // before a character's items (also for a character without items); onItem for each item.
+// An onItem that answers bool ends the walk by answering false. Answers whether the walk
+// reached the end.
 template <typename OnChar, typename OnItem>
-void WalkInventory(VantryArray& accounts, OnChar onChar, OnItem onItem)
+bool WalkInventory(VantryArray& accounts, OnChar onChar, OnItem onItem)
 {
     for (int n = 0; n < accounts.GetCount(); ++n) {
         Acct* acct = accounts[n];
@@ -18,19 +23,35 @@ void WalkInventory(VantryArray& accounts, OnChar onChar, OnItem onItem)
             onChar(acct, character);
             if (character->IsEmpty())
                 continue;
-            for (int i = 0; i < character->GetCount(); ++i)
-                onItem(acct, character, character->GetSingleItem(i));
+            for (int i = 0; i < character->GetCount(); ++i) {
+                Item* item = character->GetSingleItem(i);
+                if constexpr (std::is_same_v<decltype(onItem(acct, character, item)), bool>) {
+                    if (!onItem(acct, character, item))
+                        return false;
+                } else {
+                    onItem(acct, character, item);
+                }
+            }
         }
     }
+    return true;
 }
 
-// An item is a hit by its name, or else, when asked, by a description it has.
+// An item is a hit by its name, or else, when asked, by a description it has. A keyword
+// of plain ASCII finds the same words in 8-bit text as in the text shown, so only other
+// keywords (typed, so UTF-8) are matched against the text as shown.
 inline bool IsSearchHit(const Item& item, const CString& keyword, int inDesc, int matchCase)
 {
-    if (MatchWholeWord(item.GetName(), 0, keyword, matchCase) != -1)
+    const bool asShown = !HasOnlyAscii(keyword);
+    const auto matches = [&](const CString& text) {
+        if (!asShown)
+            return MatchWholeWord(text, 0, keyword, matchCase) != -1;
+        return MatchWholeWord(ShownAsUtf8(text), 0, keyword, matchCase) != -1;
+    };
+    if (matches(item.GetName()))
         return true;
     if (!inDesc)
         return false;
     const CString desc = item.GetDesc();
-    return !desc.IsEmpty() && MatchWholeWord(desc, 0, keyword, matchCase) != -1;
+    return !desc.IsEmpty() && matches(desc);
 }

@@ -2,8 +2,10 @@
 
 #include "InventoryWalk.h"
 #include "ResourceIds.h"
+#include "TextCodec.h"
 #include "VantryArray.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,12 +17,21 @@ const char kSeparatorRow[] =
     "------------------------------------------------------------------------------------";
 constexpr auto kRepaintEvery = std::chrono::milliseconds(40);
 constexpr int kItemsBetweenClockChecks = 256;
+constexpr size_t kRowsPerBatchShare = 4; // a batch of at least a quarter of the rows shown
 
-CString PadColumn(CString name)
+// Counted in characters as shown, so that accented names line up too.
+void AppendColumn(std::string& row, const CString& name)
 {
-    while (name.GetLength() < CSearchDlg::kColumnWidth)
-        name += ' ';
-    return name;
+    int length = name.GetLength();
+    if (HasOnlyAscii(name)) {
+        row += name.Bytes();
+    } else {
+        const CString shown = ShownAsUtf8(name);
+        row += shown.Bytes();
+        length = ShownLength(shown);
+    }
+    if (length < CSearchDlg::kColumnWidth)
+        row.append(static_cast<size_t>(CSearchDlg::kColumnWidth - length), ' ');
 }
 
 } // namespace
@@ -43,7 +54,12 @@ CSearchDlg::CSearchDlg(VantryArray* accounts, int* inDesc, int* matchCase, CStri
 
 CString CSearchDlg::ResultRow(const CString& account, const CString& character, const CString& item)
 {
-    return " " + PadColumn(account) + PadColumn(character) + PadColumn(item);
+    std::string row = " ";
+    row.reserve(1 + 3 * kColumnWidth);
+    AppendColumn(row, account);
+    AppendColumn(row, character);
+    AppendColumn(row, item);
+    return CString(std::move(row));
 }
 
 void CSearchDlg::DoDataExchange(CDataExchange* dx)
@@ -81,7 +97,22 @@ BOOL CSearchDlg::OnInitDialog()
 
 void CSearchDlg::OnCancel()
 {
+    // Cancel, Escape and the close box stop a running walk; the hits found stay.
+    if (m_bWalking) {
+        m_bStopRequested = true;
+        return;
+    }
     EndDialog(kEndCancelled);
+}
+
+void CSearchDlg::SetWalking(bool walking)
+{
+    m_bWalking = walking;
+    m_bStopRequested = false;
+    // The keyword field only stops taking typing, so that it keeps the focus it has.
+    static_cast<QLineEdit*>(m_editKeyword.GetSafeHwnd())->setReadOnly(walking);
+    for (UINT id : {IDC_SEARCH_IN_DESC, IDC_SEARCH_MATCH_CASE, IDC_SEARCH_RUN})
+        GetDlgItem(id)->setEnabled(!walking);
 }
 
 void CSearchDlg::ClearChoice()
@@ -117,7 +148,7 @@ void CSearchDlg::OnSelChangeResults()
 {
     ClearChoice();
     const int row = m_listResults.GetCurSel();
-    if (row == LB_ERR || row >= m_nHits)
+    if (m_bWalking || row == LB_ERR || row >= m_nHits)
         return;
     m_chosen = m_pHits[row];
     m_btnSelect.EnableWindow(TRUE);
@@ -128,6 +159,8 @@ void CSearchDlg::OnSelChangeResults()
 
 void CSearchDlg::OnSearch()
 {
+    if (m_bWalking)
+        return;
     UpdateData(TRUE);
     m_strKeyword.TrimLeft();
     m_strKeyword.TrimRight();
@@ -140,11 +173,19 @@ void CSearchDlg::OnSearch()
     m_strStatus.Empty();
     UpdateData(FALSE);
 
-    Walk();
+    SetWalking(true);
+    const bool completed = Walk();
+    SetWalking(false);
     m_listResults.AddString(kSeparatorRow);
     CString summary;
-    summary.Format("Found %d items match keyword \"", m_nHits);
-    m_listResults.AddString(summary + m_strKeyword + "\"");
+    if (completed) {
+        summary.Format("Found %d items match keyword \"", m_nHits);
+        summary += m_strKeyword + "\"";
+    } else {
+        summary.Format("Stopped: %d item(s) found so far.", m_nHits);
+    }
+    m_listResults.AddString(summary);
+    OnSelChangeResults(); // a hit chosen while the walk ran
 
     m_strStatus = "done";
     auto* field = static_cast<QLineEdit*>(m_editKeyword.GetSafeHwnd());
@@ -162,18 +203,19 @@ void CSearchDlg::OnSearch()
 void CSearchDlg::AddHit(Acct* acct, Char* character, Item* item)
 {
     if (m_nHits == m_nHitsMax) {
-        auto grown = std::make_unique<SearchHit[]>(static_cast<size_t>(m_nHitsMax) + kHitGrowth);
+        const int grownMax = m_nHitsMax + std::max(kHitGrowth, m_nHitsMax);
+        auto grown = std::make_unique<SearchHit[]>(static_cast<size_t>(grownMax));
         std::copy_n(m_pHits.get(), m_nHits, grown.get());
         m_pHits = std::move(grown);
-        m_nHitsMax += kHitGrowth;
+        m_nHitsMax = grownMax;
     }
     m_pHits[m_nHits++] = {acct, character, item};
 }
 
-void CSearchDlg::Walk()
+bool CSearchDlg::Walk()
 {
     m_lastRepaint = std::chrono::steady_clock::now();
-    WalkInventory(
+    const bool completed = WalkInventory(
         *m_pAccounts,
         [this](Acct* acct, Char* character) {
             ShowProgress({acct, character, nullptr}, false);
@@ -189,8 +231,10 @@ void CSearchDlg::Walk()
                 m_pendingRows.push_back(
                     ResultRow(acct->GetName(), character->GetName(), item->GetName()));
             }
+            return !m_bStopRequested;
         });
     FlushRows();
+    return completed;
 }
 
 void CSearchDlg::FlushRows()
@@ -208,13 +252,19 @@ void CSearchDlg::ShowProgress(const SearchHit& at, bool force)
     if (!force && now - m_lastRepaint < kRepaintEvery)
         return;
     m_lastRepaint = now;
-    CString status = at.pAcct->GetName() + "\\" + at.pChar->GetName() + "\\";
+    CString status =
+        ShownAsUtf8(at.pAcct->GetName()) + "\\" + ShownAsUtf8(at.pChar->GetName()) + "\\";
     if (at.pItem)
-        status += at.pItem->GetName() + "\\";
+        status += ShownAsUtf8(at.pItem->GetName()) + "\\";
     m_strStatus = status;
     UpdateData(FALSE);
-    FlushRows();
-    // Painted at once, without taking other input: the walk takes none.
+    // Showing new rows lays the list out again, at a cost that grows with its length, so
+    // rows go in batches that grow with the list: the whole walk then stays linear.
+    if (m_pendingRows.size() * kRowsPerBatchShare >= static_cast<size_t>(m_listResults.GetCount()))
+        FlushRows();
     GetDlgItem(IDC_SEARCH_STATUS)->repaint();
     m_listResults.View()->viewport()->repaint();
+    // The user's input is taken here, so that Cancel or Escape can stop the walk; the
+    // fields that the walk reads are off until it ends.
+    QCoreApplication::processEvents();
 }

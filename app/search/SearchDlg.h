@@ -28,6 +28,8 @@ class CSearchDlg : public CDialog
 public:
     // End codes besides IDOK (Select) and IDCANCEL (View/Edit).
     enum : int { kEndDelete = 3, kEndTransfer = 4, kEndCancelled = -1 };
+    // The hit array starts with this many slots and grows by at least as many, doubling,
+    // so that a search with hundreds of thousands of hits takes linear time.
     static constexpr int kHitGrowth = 5;
     static constexpr int kColumnWidth = 20;
 
@@ -56,7 +58,11 @@ private:
     void OnSearch();
 
     void ClearChoice();
-    void Walk();
+    // While the walk runs, only stopping it is possible: the keyword, the options and
+    // Search take nothing.
+    void SetWalking(bool walking);
+    // Answers false when the user stopped it.
+    bool Walk();
     void AddHit(Acct* acct, Char* character, Item* item);
     // The status line shows where the walk is; it is repainted at most every few tens of
     // milliseconds, with its rows, so that painting never bounds the walk.
@@ -82,6 +88,8 @@ private:
     std::unique_ptr<SearchHit[]> m_pHits;
     SearchHit m_chosen;
 
+    bool m_bWalking = false;
+    bool m_bStopRequested = false;
     std::vector<CString> m_pendingRows;
     std::chrono::steady_clock::time_point m_lastRepaint;
     int m_nSinceClockCheck = 0;

@@ -25,11 +25,22 @@ QString FromCp1252(const std::string& bytes)
     return text;
 }
 
+bool IsAscii(const std::string& bytes)
+{
+    for (unsigned char byte : bytes) {
+        if (byte >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString ToQString(const CString& bytes)
 {
     const std::string& raw = bytes.Bytes();
+    if (IsAscii(raw))
+        return QString::fromLatin1(raw.data(), static_cast<qsizetype>(raw.size()));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(QByteArrayView(raw.data(), static_cast<qsizetype>(raw.size())));
     if (!utf8.hasError())
@@ -41,4 +52,30 @@ CString FromQString(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
     return CString(utf8.constData(), static_cast<int>(utf8.size()));
+}
+
+CString ShownAsUtf8(const CString& bytes)
+{
+    const std::string& raw = bytes.Bytes();
+    if (IsAscii(raw))
+        return bytes;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded =
+        utf8.decode(QByteArrayView(raw.data(), static_cast<qsizetype>(raw.size())));
+    return utf8.hasError() ? FromQString(FromCp1252(raw)) : bytes;
+}
+
+bool HasOnlyAscii(const CString& bytes)
+{
+    return IsAscii(bytes.Bytes());
+}
+
+int ShownLength(const CString& bytes)
+{
+    if (IsAscii(bytes.Bytes()))
+        return bytes.GetLength();
+    int characters = 0;
+    for (unsigned char byte : ShownAsUtf8(bytes).Bytes())
+        characters += (byte & 0xC0) != 0x80; // every byte but a continuation starts one
+    return characters;
 }

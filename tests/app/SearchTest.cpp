@@ -1,3 +1,4 @@
+#include "Bytes.h"
 #include "GuiTest.h"
 #include "MainWindowDriver.h"
 #include "MatchWholeWord.h"
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -191,7 +193,7 @@ TEST_F(Search, BlankKeywordDoesNothingAndOptionsAndKeywordAreRemembered)
     });
 }
 
-TEST_F(Search, ChoosingRowsEnablesActionsOnlyForHitsAndTheHitArrayGrowsByFive)
+TEST_F(Search, ChoosingRowsEnablesActionsOnlyForHits)
 {
     std::vector<std::string> gems(11, "gem");
     WriteInventory("vantry.dat", {{"Al", {{"Bob", gems}}}});
@@ -216,10 +218,11 @@ TEST_F(Search, ChoosingRowsEnablesActionsOnlyForHitsAndTheHitArrayGrowsByFive)
     });
 }
 
-TEST_F(Search, HitArrayGrowsFromFiveToTenToFifteen)
+// Five slots at first, then doubling, so that many hits take linear time.
+TEST_F(Search, HitArrayStartsWithFiveSlotsAndDoubles)
 {
     for (const auto& [items, capacity] :
-         std::vector<std::pair<int, int>>{{5, 5}, {6, 10}, {11, 15}}) {
+         std::vector<std::pair<int, int>>{{5, 5}, {6, 10}, {11, 20}, {21, 40}}) {
         WriteInventory("vantry.dat", {{"Al", {{"Bob", std::vector<std::string>(items, "gem")}}}});
         VantryArray table;
         table.LoadData("vantry.dat");
@@ -232,6 +235,49 @@ TEST_F(Search, HitArrayGrowsFromFiveToTenToFifteen)
             EXPECT_EQ(search.GetHitCount(), items);
             EXPECT_EQ(search.GetHitCapacity(), capacity);
             EXPECT_EQ(Rows(form.Results()).size(), items + 2);
+        });
+    }
+}
+
+// A search with very many hits can be stopped by Cancel or Escape while it runs: the walk
+// ends, the hits found so far stay listed and can be acted on, and the dialog stays open.
+TEST_F(Search, CancelOrEscapeStopsARunningSearchKeepingItsHits)
+{
+    constexpr int kItems = 200000;
+    Bytes file = Concat({StoredHeader(), LittleEndian32(1), StoredString("Al"), LittleEndian32(1),
+                         StoredString("Bob"), LittleEndian32(kItems)});
+    const Bytes gem = Concat({StoredString("gem"), StoredString(" ")});
+    for (int i = 0; i < kItems; ++i)
+        file.insert(file.end(), gem.begin(), gem.end());
+    WriteFileBytes("vantry.dat", file);
+    VantryArray table;
+    ASSERT_EQ(table.LoadData("vantry.dat"), 1);
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "Cancel");
+        int inDesc = 0, matchCase = 0;
+        CString keyword = "gem";
+        CSearchDlg search(&table, &inDesc, &matchCase, &keyword);
+        RunInsideModal(search, [&] {
+            SearchForm form(search.Window());
+            // Acts once the walk takes input, which it does while it runs.
+            QTimer::singleShot(0, [&] {
+                if (byEscape)
+                    PressKey(search.Window(), Qt::Key_Escape);
+                else
+                    ClickButton(search.Window(), "Cancel");
+            });
+            Click(form.Button(IDC_SEARCH_RUN));
+            const int found = search.GetHitCount();
+            EXPECT_GT(found, 0);
+            EXPECT_LT(found, kItems);
+            const QStringList rows = Rows(form.Results());
+            ASSERT_EQ(rows.size(), found + 2);
+            EXPECT_EQ(rows.back(), QString("Stopped: %1 item(s) found so far.").arg(found));
+            EXPECT_TRUE(search.Window()->isVisible());
+            EXPECT_FALSE(form.Keyword()->isReadOnly());
+            EXPECT_TRUE(form.Button(IDC_SEARCH_RUN)->isEnabled());
+            ClickRow(form.Results(), found - 1);
+            EXPECT_TRUE(form.ActionsEnabled());
         });
     }
 }
