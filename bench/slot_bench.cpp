@@ -2,9 +2,9 @@
 // the same whatever the count or the capacity left over from earlier growth. Compare the
 // per-item time across the sizes.
 
+#include "Acct.h"
 #include "CArchive.h"
 #include "CFile.h"
-#include "Acct.h"
 #include "Char.h"
 
 #include <benchmark/benchmark.h>

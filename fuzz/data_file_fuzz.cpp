@@ -7,9 +7,9 @@
 #include "VantryDef.h"
 
 #include <cstdint>
-#include <sanitizer/allocator_interface.h>
 #include <cstdio>
 #include <cstdlib>
+#include <sanitizer/allocator_interface.h>
 #include <string>
 #include <unistd.h>
 
@@ -87,7 +87,8 @@ size_t NeededBytes(VantryArray& table)
     size_t bytes = 64 * 1024 + kPerRecord * static_cast<size_t>(table.GetCapacity());
     for (int a = 0; a < table.GetCount(); ++a) {
         const Acct* acct = table[a];
-        bytes += kPerRecord * static_cast<size_t>(acct->GetCapacity()) + acct->GetName().GetLength();
+        bytes +=
+            kPerRecord * static_cast<size_t>(acct->GetCapacity()) + acct->GetName().GetLength();
         for (int c = 0; c < acct->GetCount(); ++c) {
             const Char* character = acct->GetSingleChar(c);
             bytes += kPerRecord * static_cast<size_t>(character->GetCapacity()) +

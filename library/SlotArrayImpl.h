@@ -114,15 +114,14 @@ constexpr int kFirstLoadSlots = 256;
 
 template <typename T>
 SlotArray<T>::SlotArray() noexcept
-    : m_nCapacity(kGrowBy), m_nCount(0), m_bNullInUse(false),
-      m_nullsSeen(nullrecords::Current())
+    : m_nCapacity(kGrowBy), m_nCount(0), m_bNullInUse(false), m_nullsSeen(nullrecords::Current())
 {
 }
 
 template <typename T>
 SlotArray<T>::SlotArray(const SlotArray& other)
-    : m_nCapacity(other.m_nCapacity), m_nCount(other.m_nCount),
-      m_bNullInUse(other.m_bNullInUse), m_nullsSeen(other.m_nullsSeen)
+    : m_nCapacity(other.m_nCapacity), m_nCount(other.m_nCount), m_bNullInUse(other.m_bNullInUse),
+      m_nullsSeen(other.m_nullsSeen)
 {
     if (!other.m_pSlots)
         return;

@@ -11,8 +11,7 @@ constexpr int kGrowBy = 3;
 
 } // namespace
 
-VantryArray::VantryArray()
-    : m_nCount(0), m_bNullInUse(false), m_nullsSeen(nullrecords::Current())
+VantryArray::VantryArray() : m_nCount(0), m_bNullInUse(false), m_nullsSeen(nullrecords::Current())
 {
     m_slots.reserve(kInitialSlots);
     for (int i = 0; i < kInitialSlots; ++i)

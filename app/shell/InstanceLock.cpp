@@ -42,8 +42,8 @@ InstanceLock::Outcome InstanceLock::Acquire()
         return Outcome::held;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         // Never O_TRUNC and never O_EXCL: the file may belong to a running copy.
-        const int descriptor = ::open(
-            kFileName, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        const int descriptor =
+            ::open(kFileName, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
         if (descriptor < 0) {
             if (errno == ELOOP)
                 return Unusable("it is a symbolic link");

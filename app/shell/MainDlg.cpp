@@ -121,8 +121,8 @@ void CMainDlg::LoadInventory()
             return;
         }
     } else {
-        text.Format("\"%s\" could not be read completely: %d account(s) were read.",
-                    kDataFileName, m_accounts.GetCount());
+        text.Format("\"%s\" could not be read completely: %d account(s) were read.", kDataFileName,
+                    m_accounts.GetCount());
     }
     // Keep the file's bytes aside before any save can replace it.
     const std::string backup = KeepDamagedFile(kDataFileName);

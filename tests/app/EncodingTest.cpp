@@ -14,17 +14,19 @@
 namespace
 {
 
-const char kCafe8Bit[] = "Caf\xE9";          // Windows-1252
-const char kEpeeUtf8[] = "\xC3\x89p\xC3\xA9" "e"; // "Épée" in UTF-8
+const char kCafe8Bit[] = "Caf\xE9"; // Windows-1252
+const char kEpeeUtf8[] = "\xC3\x89p\xC3\xA9"
+                         "e"; // "Épée" in UTF-8
 
 class Encoding : public ::testing::Test
 {
 protected:
     Encoding()
     {
-        WriteInventory("vantry.dat",
-                       {{kCafe8Bit, {{"Bob", {std::string(kEpeeUtf8) + " sword", "Caf\xE9 sword"}}}},
-                        {kEpeeUtf8, {{"Zoe", {"Axe"}}}}});
+        WriteInventory(
+            "vantry.dat",
+            {{kCafe8Bit, {{"Bob", {std::string(kEpeeUtf8) + " sword", "Caf\xE9 sword"}}}},
+             {kEpeeUtf8, {{"Zoe", {"Axe"}}}}});
     }
 
     // Runs a search for keyword (descriptions off) and answers the rows it lists.

@@ -36,9 +36,9 @@ Bytes ClaimingFile(bool claimInCharacterCount)
 {
     constexpr int kClaimed = 2000000;
     constexpr size_t kNoRecordBytes = 10u << 20;
-    Bytes file = Concat({StoredHeader(), LittleEndian32(2), StoredString("Sound"),
-                         LittleEndian32(1), StoredString("Hero"), LittleEndian32(0),
-                         StoredString("Damaged")});
+    Bytes file =
+        Concat({StoredHeader(), LittleEndian32(2), StoredString("Sound"), LittleEndian32(1),
+                StoredString("Hero"), LittleEndian32(0), StoredString("Damaged")});
     if (claimInCharacterCount) {
         file = Concat({file, LittleEndian32(kClaimed)});
         for (int i = 0; i < 10; ++i)

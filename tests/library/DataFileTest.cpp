@@ -184,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"CountMinusOne", AccountsFile(-1, 1), 0, {}},
         LoadCase{"Count255", AccountsFile(255, 255), 1, AccountNamesUpTo(255)},
         LoadCase{"CountMadeSmaller", AccountsFile(5, 20), 0, AccountNamesUpTo(5)},
-        LoadCase{"OtherHeader", Concat({StoredString("x"), LittleEndian32(1), AlRecord()}), 0, {"Al"}},
+        LoadCase{
+            "OtherHeader", Concat({StoredString("x"), LittleEndian32(1), AlRecord()}), 0, {"Al"}},
         LoadCase{"HeaderWithOneFlippedByte",
                  [] {
                      Bytes file = ExampleFile();

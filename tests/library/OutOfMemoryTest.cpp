@@ -25,7 +25,8 @@ class QuietMessages
 {
 public:
     QuietMessages()
-        : m_previous(AfxSetMessageHandler([](const CString&, const CString&, UINT) { return IDOK; }))
+        : m_previous(
+              AfxSetMessageHandler([](const CString&, const CString&, UINT) { return IDOK; }))
     {
     }
     ~QuietMessages() { AfxSetMessageHandler(m_previous); }
@@ -157,16 +158,16 @@ TEST(OutOfMemory, SavingKeepsThePreviousFileOrWritesTheWholeTable)
 
     CString argument(path.c_str());
     int result = -1;
-    const int runs = EveryAllocationFailingOnce(
-        [&] { result = table.SaveData(std::move(argument)); },
-        [&](long n) {
-            argument = path.c_str();
-            SCOPED_TRACE("allocation " + std::to_string(n));
-            EXPECT_EQ(ReadFileBytes(path), result == 1 ? after : before);
-            EXPECT_EQ(dir.ListNames(), "vantry.dat");
-            if (result == 1)
-                WriteFileBytes(path, before);
-        });
+    const int runs =
+        EveryAllocationFailingOnce([&] { result = table.SaveData(std::move(argument)); },
+                                   [&](long n) {
+                                       argument = path.c_str();
+                                       SCOPED_TRACE("allocation " + std::to_string(n));
+                                       EXPECT_EQ(ReadFileBytes(path), result == 1 ? after : before);
+                                       EXPECT_EQ(dir.ListNames(), "vantry.dat");
+                                       if (result == 1)
+                                           WriteFileBytes(path, before);
+                                   });
     EXPECT_GT(runs, 3);
 }
 
@@ -211,8 +212,9 @@ TEST(OutOfMemory, AssignmentsAreCompleteOrChangeNothing)
     const Item other("a rather long item name", "and a description long enough to allocate");
     EveryAllocationFailingOnce([&] { item = other; },
                                [&](long) {
-                                   const bool unchanged = item.GetName() == CString("old") &&
-                                                          item.GetDesc() == CString("old description");
+                                   const bool unchanged =
+                                       item.GetName() == CString("old") &&
+                                       item.GetDesc() == CString("old description");
                                    const bool assigned = item.GetName() == other.GetName() &&
                                                          item.GetDesc() == other.GetDesc();
                                    EXPECT_TRUE(unchanged || assigned);

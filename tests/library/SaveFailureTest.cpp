@@ -37,9 +37,8 @@ int SaveLargerWithinFileSizeLimit(const std::string& path)
     setrlimit(RLIMIT_FSIZE, &limit);
     MessageLog log;
     const int saved = larger.SaveData(path.c_str());
-    const bool told =
-        log.Texts() == "Cannot write file " + path + ": File too large" &&
-        log.Entries()[0].type == MB_ICONERROR;
+    const bool told = log.Texts() == "Cannot write file " + path + ": File too large" &&
+                      log.Entries()[0].type == MB_ICONERROR;
     return saved == 0 && told ? 0 : 1;
 }
 
