@@ -16,8 +16,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 
 #include <functional>
+#include <limits>
 
 DialogWindow::DialogWindow(CDialog* owner, QWidget* parent) : QDialog(parent), m_owner(owner) {}
 
@@ -258,6 +260,8 @@ void CDialog::CreateControls()
                 widget = edit;
             } else {
                 auto* edit = new QLineEdit(window);
+                // As long a text as the data file can store, not Qt's 32,767 characters.
+                edit->setMaxLength(std::numeric_limits<int>::max());
                 edit->setReadOnly(control.styles & kStyleReadOnly);
                 edit->installEventFilter(focus);
                 QObject::connect(edit, &QLineEdit::textChanged, window, changed);
@@ -471,6 +475,16 @@ const CString* CDialog::UnchangedText(UINT id, const QString& now) const
 namespace
 {
 
+// A multi-line edit's text with every character as it stands: the plain-text export turns
+// no-break spaces into spaces, so the raw text is taken, its line breaks made \n.
+QString LinesOf(const QPlainTextEdit* edit)
+{
+    QString text = edit->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
 // The text a control shows, and how to show a text; a multi-line edit shows each stored
 // CR LF as a line break and gives each typed break back as CR LF.
 QString ShownText(QWidget* widget)
@@ -478,7 +492,7 @@ QString ShownText(QWidget* widget)
     if (auto* line = qobject_cast<QLineEdit*>(widget))
         return line->text();
     if (auto* text = qobject_cast<QPlainTextEdit*>(widget))
-        return text->toPlainText().replace(QLatin1String("\n"), QLatin1String("\r\n"));
+        return LinesOf(text).replace(QLatin1String("\n"), QLatin1String("\r\n"));
     if (auto* label = qobject_cast<QLabel*>(widget))
         return label->text();
     return {};
@@ -493,7 +507,7 @@ void Show(QWidget* widget, const QString& text)
             line->setText(text);
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         const QString lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        if (edit->toPlainText() != lines)
+        if (LinesOf(edit) != lines)
             edit->setPlainText(lines);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         if (label->text() != text)

@@ -266,6 +266,34 @@ TEST_F(Editing, ItemDetailsEnableOkOnlyAfterAChangeAndStoreTrimmedTexts)
     EXPECT_TRUE(reopened.Seen());
 }
 
+// An edit holds any text the data file can: a name far beyond Qt's usual 32,767
+// characters survives an edit of one character, and characters the user did not touch
+// (no-break spaces) stay as they are, while typed ones are stored as typed.
+TEST_F(Editing, LongAndUnusualTextsSurviveAnEdit)
+{
+    const std::string longName(40000, 'n');
+    const std::string nbsp = "\xC2\xA0";
+    WriteInventory("vantry.dat", {{"Al", {{"Bob", {longName}}}}});
+    CMainDlg dlg;
+    DialogScript edit("Item Details", [](QWidget* d) {
+        QLineEdit* name = LineEdit(d, IDC_ITEM_NAME);
+        EXPECT_EQ(name->text().size(), 40000);
+        name->end(false);
+        TypeText(d, "x");
+        PressKeyIn(TextEdit(d, IDC_ITEM_DESC), Qt::Key_End, Qt::ControlModifier);
+        TypeText(d, QString("!") + QChar(0x00A0) + "typed");
+        ClickButton(d, "OK");
+    });
+    RunInsideModal(dlg, [&] {
+        Choose(dlg, 0, 0, 0);
+        dlg.m_pCurItem->Edit(longName.c_str(), ("a" + nbsp + "b").c_str());
+        RunCommand(dlg, IDC_VIEW_ITEM);
+        EXPECT_EQ(dlg.m_pCurItem->GetName().GetLength(), 40001);
+        EXPECT_EQ(dlg.m_pCurItem->GetDesc(), CString(("a" + nbsp + "b!" + nbsp + "typed").c_str()));
+    });
+    EXPECT_TRUE(edit.Seen());
+}
+
 TEST_F(Editing, EditRefreshesTheRowInPlaceAndDoubleClickOpensTheItem)
 {
     WriteInventory("vantry.dat", {{"Al", {{"Bob", {"i0", "i1", "i2", "i3", "i4"}}}}});

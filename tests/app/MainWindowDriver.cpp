@@ -43,7 +43,9 @@ QStringList Rows(CListBox& list)
 QPoint RowCentre(CListBox& list, int row)
 {
     ListBoxView* view = list.View();
-    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    // The part of the row in sight: a row wider than the list reaches beyond it.
+    const QRect rect =
+        view->visualRect(view->model()->index(row, 0)).intersected(view->viewport()->rect());
     return view->viewport()->mapTo(view, rect.center());
 }
 

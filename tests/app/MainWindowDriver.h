@@ -19,7 +19,7 @@ void WriteInventory(const char* path, const std::vector<AcctSpec>& accounts);
 void WriteSampleInventory(const char* path);
 
 QStringList Rows(CListBox& list);
-// A row's centre, in the list widget's coordinates.
+// The centre of the part of a row in sight, in the list widget's coordinates.
 QPoint RowCentre(CListBox& list, int row);
 // Mouse gestures on a row, through the window as a user makes them; a click with Ctrl or
 // Shift when asked.
