@@ -282,6 +282,27 @@ TEST_F(Search, CancelOrEscapeStopsARunningSearchKeepingItsHits)
     }
 }
 
+// The first arrow in a list with nothing selected takes the row at the caret, row 0, as a
+// list box does: with one hit, that hit, never the separator.
+TEST_F(Search, FirstArrowChoosesTheFirstHit)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        RunSearch(dlg, [](SearchForm& f) {
+            for (const char* keyword : {"sword", "axe"}) {
+                f.Search(keyword);
+                f.Results().View()->setFocus(Qt::TabFocusReason);
+                PressKey(f.dialog, Qt::Key_Down);
+                EXPECT_EQ(f.Results().GetCurSel(), 0) << keyword;
+                EXPECT_TRUE(f.ActionsEnabled()) << keyword;
+                PressKey(f.dialog, Qt::Key_Down);
+                EXPECT_EQ(f.Results().GetCurSel(), 1) << "then arrows move as usual";
+            }
+            ClickButton(f.dialog, "Cancel");
+        });
+    });
+}
+
 TEST_F(Search, SelectShowsExactlyTheHitsOwnRows)
 {
     CMainDlg dlg;
