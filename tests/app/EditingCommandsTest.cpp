@@ -122,6 +122,57 @@ TEST_F(Editing, CancelledDialogsChangeNothing)
     EXPECT_TRUE(item.Seen());
 }
 
+// View/Edit cancelled leaves Save as it was, enabled or not.
+TEST_F(Editing, CancelledViewEditLeavesSaveAsItWas)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        Choose(dlg, 0, 0, 0);
+        for (const BOOL modified : {FALSE, TRUE}) {
+            dlg.SetModified(modified);
+            DialogScript cancel("Item Details", [](QWidget* d) {
+                TypeInto(LineEdit(d, IDC_ITEM_NAME), "changed");
+                ClickButton(d, "Cancel");
+            });
+            RunCommand(dlg, IDC_VIEW_ITEM);
+            EXPECT_TRUE(cancel.Seen());
+            EXPECT_EQ(IsEnabled(dlg, IDC_SAVE), modified != FALSE);
+            EXPECT_EQ(dlg.m_pCurItem->GetName(), CString("Sword"));
+        }
+    });
+}
+
+// A new character that makes the account's character array grow moves every character:
+// the current character and item are found again, and the lists act on them.
+TEST_F(Editing, NewCharacterThatGrowsTheArrayKeepsTheCurrentRecords)
+{
+    WriteInventory("vantry.dat", {{"Al", {{"Bob", {"Sword", "Shield"}}, {"Cy", {}}, {"Di", {}}}}});
+    CMainDlg dlg;
+    DialogScript view("Item Details", [](QWidget* d) {
+        EXPECT_EQ(LineEdit(d, IDC_ITEM_NAME)->text(), "Shield");
+        ClickButton(d, "Cancel");
+    });
+    RunInsideModal(dlg, [&] {
+        Choose(dlg, 0, 0, 1);
+        ASSERT_EQ(dlg.m_pCurAcct->GetCapacity(), 6) << "loaded: three spare slots";
+        for (const char* name : {"Eve", "Fay", "Gus", "Hal"}) {
+            DialogScript character("Create New Character", [name](QWidget* d) {
+                TypeInto(LineEdit(d, IDC_NAME_EDIT), name);
+                ClickButton(d, "OK");
+            });
+            RunCommand(dlg, IDC_NEW_CHAR);
+            EXPECT_TRUE(character.Seen());
+        }
+        EXPECT_EQ(dlg.m_pCurAcct->GetCapacity(), 9) << "the fourth new one grew the array";
+        EXPECT_EQ(Rows(dlg.m_listChars),
+                  (QStringList{"Bob", "Cy", "Di", "Eve", "Fay", "Gus", "Hal"}));
+        EXPECT_EQ(dlg.m_pCurChar, dlg.m_pCurAcct->GetSingleChar(0));
+        EXPECT_EQ(dlg.m_pCurItem, dlg.m_pCurChar->GetSingleItem(1));
+        RunCommand(dlg, IDC_VIEW_ITEM);
+    });
+    EXPECT_TRUE(view.Seen());
+}
+
 struct Refusal {
     const char* name;
     std::function<void(CMainDlg&)> prepare;
@@ -485,6 +536,37 @@ TEST_F(Editing, TransferMovesTheRowsInReverseOrderAndRefusesUnfitDestinations)
         });
         EXPECT_TRUE(transfer.Seen());
     }
+}
+
+// Items go to a character of another account too; a character that already holds 128
+// items takes none.
+TEST_F(Editing, TransferToAnotherAccountAndNoneIntoAFullCharacter)
+{
+    WriteInventory("vantry.dat",
+                   {{"Main", {{"Alice", {"r0", "r1"}}}},
+                    {"Alt", {{"Full", std::vector<std::string>(128, "x")}, {"Em", {}}}}});
+    CMainDlg dlg;
+    DialogScript transfer("Transfer Items", [](QWidget* d) {
+        CListBox accounts, chars;
+        accounts.Attach(
+            d->findChild<ListBoxView*>(QStringLiteral("control%1").arg(IDC_TO_ACCOUNTS)), 0);
+        chars.Attach(d->findChild<ListBoxView*>(QStringLiteral("control%1").arg(IDC_TO_CHARS)), 0);
+        ClickRow(accounts, 1);
+        ClickRow(chars, 0);
+        EXPECT_FALSE(OkEnabled(d)) << "128 items already";
+        EXPECT_EQ(LabelText(d, IDC_TO_PATH), "Alt\\");
+        ClickRow(chars, 1);
+        EXPECT_EQ(LabelText(d, IDC_TO_PATH), "Alt\\Em");
+        ClickButton(d, "OK");
+    });
+    RunInsideModal(dlg, [&] {
+        Choose(dlg, 0, 0, 1);
+        RunCommand(dlg, IDC_TRANSFER);
+        EXPECT_EQ(ItemNames(dlg.m_pCurChar), QStringList{"r0"});
+        EXPECT_EQ(ItemNames(dlg.m_accounts[1]->GetSingleChar(1)), QStringList{"r1"});
+        EXPECT_EQ(dlg.m_accounts[1]->GetSingleChar(0)->GetCount(), 128);
+    });
+    EXPECT_TRUE(transfer.Seen());
 }
 
 TEST_F(Editing, TextsKeepTheirBytesUnlessTheUserChangesThem)

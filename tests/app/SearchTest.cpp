@@ -303,6 +303,60 @@ TEST_F(Search, FirstArrowChoosesTheFirstHit)
     });
 }
 
+// With "Search item description." on, an item is found by its description alone, and an
+// item that matches by name and description is listed once.
+TEST_F(Search, DescriptionsCountOnlyWhenAskedAndEachItemOnce)
+{
+    {
+        VantryArray table;
+        Acct al("Al");
+        Char bob("Bob");
+        bob.AddItem(Item("Plain", "a shiny sword here"));
+        bob.AddItem(Item("Sword", "the sword of old"));
+        al.AddChar(bob);
+        table.Add(&al);
+        ASSERT_EQ(table.SaveData("vantry.dat"), 1);
+    }
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        RunSearch(dlg, [](SearchForm& f) {
+            f.Search("sword");
+            EXPECT_EQ(Rows(f.Results()).size(), 3) << "by name only: Sword";
+            Click(f.InDesc());
+            f.Search("sword");
+            const QStringList rows = Rows(f.Results());
+            ASSERT_EQ(rows.size(), 4);
+            EXPECT_TRUE(rows[0].contains("Plain"));
+            EXPECT_TRUE(rows[1].contains("Sword"));
+            EXPECT_EQ(rows[3], "Found 2 items match keyword \"sword\"");
+            ClickButton(f.dialog, "Cancel");
+        });
+    });
+}
+
+// An item without a name among a character's items (only a damaged or foreign file holds
+// one) is reported with "nu"; the walk then goes on to the items after it.
+TEST_F(Search, ANamelessItemIsReportedAndTheWalkGoesOn)
+{
+    WriteFileBytes("vantry.dat",
+                   Concat({StoredHeader(), LittleEndian32(1), StoredString("Al"), LittleEndian32(1),
+                           StoredString("Bob"), LittleEndian32(2), StoredString(""),
+                           StoredString("x"), StoredString("sword"), StoredString("d")}));
+    CMainDlg dlg;
+    EveryMessageBox boxes;
+    RunInsideModal(dlg, [&] {
+        RunSearch(dlg, [](SearchForm& f) {
+            f.Search("sword");
+            const QStringList rows = Rows(f.Results());
+            ASSERT_EQ(rows.size(), 3);
+            EXPECT_TRUE(rows[0].contains("sword"));
+            ClickButton(f.dialog, "Cancel");
+        });
+    });
+    ASSERT_EQ(boxes.Seen().size(), 1);
+    EXPECT_EQ(boxes.Seen()[0].text, "nu");
+}
+
 TEST_F(Search, SelectShowsExactlyTheHitsOwnRows)
 {
     CMainDlg dlg;
