@@ -29,14 +29,45 @@ int CExtentListBox::InsertString(int index, const CString& text)
 
 void CExtentListBox::AddStrings(const std::vector<CString>& texts)
 {
-    if (texts.empty())
+    QStringList rows;
+    rows.reserve(static_cast<qsizetype>(texts.size()));
+    for (const CString& text : texts)
+        rows.append(ToQString(text));
+    AddRows(rows);
+}
+
+namespace
+{
+
+// Text whose every character is as wide as a digit in a fixed-pitch font.
+bool HasOnlyLatinLetters(const QString& text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 0x0250)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void CExtentListBox::AddRows(const QStringList& rows)
+{
+    if (rows.isEmpty())
         return;
-    // Rows of plain ASCII in a fixed-pitch font are as wide as their characters; only the
+    // Rows of Latin letters in a fixed-pitch font are as wide as their characters; only
     // others are measured, which takes far longer.
-    const QFont font = View()->font();
-    const int fixedAdvance = QFontInfo(font).fixedPitch()
-                                 ? View()->fontMetrics().horizontalAdvance(QLatin1Char('0'))
-                                 : 0;
+    const QFontMetrics metrics = View()->fontMetrics();
+    const int fixedAdvance =
+        QFontInfo(View()->font()).fixedPitch() ? metrics.horizontalAdvance(QLatin1Char('0')) : 0;
+    m_widths.reserve(m_widths.size() + static_cast<size_t>(rows.size()));
+    for (const QString& row : rows) {
+        const int width = fixedAdvance > 0 && HasOnlyLatinLetters(row)
+                              ? fixedAdvance * static_cast<int>(row.size())
+                              : metrics.horizontalAdvance(row);
+        m_widths.push_back(width);
+        m_nMaxWidth = std::max(m_nMaxWidth, width);
+    }
 
     // One new list for the model instead of a row at a time, which Qt copies over and over;
     // the rows kept are the same, so the selection is set again as it was.
@@ -44,17 +75,10 @@ void CExtentListBox::AddStrings(const std::vector<CString>& texts)
     QItemSelectionModel* selection = View()->selectionModel();
     const QModelIndexList selected = selection->selectedIndexes();
     const int current = View()->currentIndex().row();
-    QStringList rows = model->stringList();
-    rows.reserve(rows.size() + static_cast<qsizetype>(texts.size()));
-    m_widths.reserve(m_widths.size() + texts.size());
-    for (const CString& text : texts) {
-        const int width = fixedAdvance > 0 && HasOnlyAscii(text) ? fixedAdvance * text.GetLength()
-                                                                 : GetTextWidth(text);
-        rows.append(ToQString(text));
-        m_widths.push_back(width);
-        m_nMaxWidth = std::max(m_nMaxWidth, width);
-    }
-    model->setStringList(rows);
+    QStringList all = model->stringList();
+    all.reserve(all.size() + rows.size());
+    all += rows;
+    model->setStringList(all);
     const QSignalBlocker quiet(selection); // a selection restored is no user's change
     for (const QModelIndex& index : selected)
         selection->select(model->index(index.row()), QItemSelectionModel::Select);

@@ -2,6 +2,8 @@
 
 #include "ListBox.h"
 
+#include <QStringList>
+
 #include <vector>
 
 // A list box whose horizontal scroll range is the width of its widest row plus 6 pixels,
@@ -23,6 +25,8 @@ public:
     // Appends many rows in one step, as AddString one after the other would (the extent,
     // and with auto-scroll the last row on top), without touching the view per row.
     void AddStrings(const std::vector<CString>& texts);
+    // The same for rows already decoded for the screen.
+    void AddRows(const QStringList& rows);
 
     void SetAutoScroll(BOOL autoScroll) { m_bAutoScroll = autoScroll; }
 

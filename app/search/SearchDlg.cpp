@@ -17,21 +17,17 @@ const char kSeparatorRow[] =
     "------------------------------------------------------------------------------------";
 constexpr auto kRepaintEvery = std::chrono::milliseconds(40);
 constexpr int kItemsBetweenClockChecks = 256;
-constexpr size_t kRowsPerBatchShare = 4; // a batch of at least a quarter of the rows shown
+constexpr size_t kRowsPerBatchShare = 1; // a batch of at least as many rows as shown
 
-// Counted in characters as shown, so that accented names line up too.
-void AppendColumn(std::string& row, const CString& name)
+// A name as shown, padded to the column's width counted in characters as shown, so that
+// accented names line up too; a longer name pushes the next columns right.
+QString Column(const CString& name)
 {
-    int length = name.GetLength();
-    if (HasOnlyAscii(name)) {
-        row += name.Bytes();
-    } else {
-        const CString shown = ShownAsUtf8(name);
-        row += shown.Bytes();
-        length = ShownLength(shown);
-    }
+    QString column = ToQString(name);
+    const int length = HasOnlyAscii(name) ? name.GetLength() : ShownLength(name);
     if (length < CSearchDlg::kColumnWidth)
-        row.append(static_cast<size_t>(CSearchDlg::kColumnWidth - length), ' ');
+        column.resize(column.size() + CSearchDlg::kColumnWidth - length, QLatin1Char(' '));
+    return column;
 }
 
 } // namespace
@@ -52,14 +48,9 @@ CSearchDlg::CSearchDlg(VantryArray* accounts, int* inDesc, int* matchCase, CStri
     MapCommand(IDC_HIT_TRANSFER, [this] { EndDialog(kEndTransfer); });
 }
 
-CString CSearchDlg::ResultRow(const CString& account, const CString& character, const CString& item)
+QString CSearchDlg::RowPrefix(const CString& account, const CString& character)
 {
-    std::string row = " ";
-    row.reserve(1 + 3 * kColumnWidth);
-    AppendColumn(row, account);
-    AppendColumn(row, character);
-    AppendColumn(row, item);
-    return CString(std::move(row));
+    return QLatin1Char(' ') + Column(account) + Column(character);
 }
 
 void CSearchDlg::DoDataExchange(CDataExchange* dx)
@@ -215,6 +206,7 @@ void CSearchDlg::AddHit(Acct* acct, Char* character, Item* item)
 bool CSearchDlg::Walk()
 {
     m_lastRepaint = std::chrono::steady_clock::now();
+    m_rowPrefixOf = nullptr;
     const bool completed = WalkInventory(
         *m_pAccounts,
         [this](Acct* acct, Char* character) {
@@ -228,8 +220,13 @@ bool CSearchDlg::Walk()
             ShowProgress({acct, character, item}, false);
             if (IsSearchHit(*item, m_strKeyword, m_bInDesc, m_bMatchCase)) {
                 AddHit(acct, character, item);
-                m_pendingRows.push_back(
-                    ResultRow(acct->GetName(), character->GetName(), item->GetName()));
+                // The account and character columns are the same for all of a character's
+                // items, so they are made once for each character with hits.
+                if (m_rowPrefixOf != character) {
+                    m_rowPrefix = RowPrefix(acct->GetName(), character->GetName());
+                    m_rowPrefixOf = character;
+                }
+                m_pendingRows.append(m_rowPrefix + Column(item->GetName()));
             }
             return !m_bStopRequested;
         });
@@ -239,7 +236,7 @@ bool CSearchDlg::Walk()
 
 void CSearchDlg::FlushRows()
 {
-    m_listResults.AddStrings(m_pendingRows);
+    m_listResults.AddRows(m_pendingRows);
     m_pendingRows.clear();
 }
 
@@ -260,7 +257,8 @@ void CSearchDlg::ShowProgress(const SearchHit& at, bool force)
     UpdateData(FALSE);
     // Showing new rows lays the list out again, at a cost that grows with its length, so
     // rows go in batches that grow with the list: the whole walk then stays linear.
-    if (m_pendingRows.size() * kRowsPerBatchShare >= static_cast<size_t>(m_listResults.GetCount()))
+    if (static_cast<size_t>(m_pendingRows.size()) * kRowsPerBatchShare >=
+        static_cast<size_t>(m_listResults.GetCount()))
         FlushRows();
     GetDlgItem(IDC_SEARCH_STATUS)->repaint();
     m_listResults.View()->viewport()->repaint();

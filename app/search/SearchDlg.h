@@ -4,6 +4,9 @@
 #include "Dialog.h"
 #include "ExtentListBox.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -42,9 +45,6 @@ public:
     int GetHitCount() const { return m_nHits; }
     int GetHitCapacity() const { return m_nHitsMax; }
 
-    // One result row: a blank, then the three names each padded to 20 characters.
-    static CString ResultRow(const CString& account, const CString& character, const CString& item);
-
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
@@ -68,6 +68,9 @@ private:
     // milliseconds, with its rows, so that painting never bounds the walk.
     void ShowProgress(const SearchHit& at, bool force);
     void FlushRows();
+    // A result row is a blank, then the three names each padded to 20 characters; this is
+    // its start, the account's and the character's columns.
+    static QString RowPrefix(const CString& account, const CString& character);
 
     CWnd m_editKeyword;
     CButton m_btnTransfer;
@@ -90,7 +93,9 @@ private:
 
     bool m_bWalking = false;
     bool m_bStopRequested = false;
-    std::vector<CString> m_pendingRows;
+    QStringList m_pendingRows;
+    QString m_rowPrefix;
+    const Char* m_rowPrefixOf = nullptr;
     std::chrono::steady_clock::time_point m_lastRepaint;
     int m_nSinceClockCheck = 0;
 };
