@@ -17,17 +17,20 @@ const char kSeparatorRow[] =
     "------------------------------------------------------------------------------------";
 constexpr auto kRepaintEvery = std::chrono::milliseconds(40);
 constexpr int kItemsBetweenClockChecks = 256;
-constexpr size_t kRowsPerBatchShare = 1; // a batch of at least as many rows as shown
 
 // A name as shown, padded to the column's width counted in characters as shown, so that
 // accented names line up too; a longer name pushes the next columns right.
-QString Column(const CString& name)
+void AppendColumn(QString& row, const CString& name)
 {
-    QString column = ToQString(name);
-    const int length = HasOnlyAscii(name) ? name.GetLength() : ShownLength(name);
+    int length = name.GetLength();
+    if (HasOnlyAscii(name)) {
+        row.append(QLatin1String(name.Bytes().data(), length));
+    } else {
+        row.append(ToQString(name));
+        length = ShownLength(name);
+    }
     if (length < CSearchDlg::kColumnWidth)
-        column.resize(column.size() + CSearchDlg::kColumnWidth - length, QLatin1Char(' '));
-    return column;
+        row.resize(row.size() + CSearchDlg::kColumnWidth - length, QLatin1Char(' '));
 }
 
 } // namespace
@@ -50,7 +53,10 @@ CSearchDlg::CSearchDlg(VantryArray* accounts, int* inDesc, int* matchCase, CStri
 
 QString CSearchDlg::RowPrefix(const CString& account, const CString& character)
 {
-    return QLatin1Char(' ') + Column(account) + Column(character);
+    QString prefix(QLatin1Char(' '));
+    AppendColumn(prefix, account);
+    AppendColumn(prefix, character);
+    return prefix;
 }
 
 void CSearchDlg::DoDataExchange(CDataExchange* dx)
@@ -226,7 +232,11 @@ bool CSearchDlg::Walk()
                     m_rowPrefix = RowPrefix(acct->GetName(), character->GetName());
                     m_rowPrefixOf = character;
                 }
-                m_pendingRows.append(m_rowPrefix + Column(item->GetName()));
+                QString row;
+                row.reserve(m_rowPrefix.size() + kColumnWidth);
+                row.append(m_rowPrefix);
+                AppendColumn(row, item->GetName());
+                m_pendingRows.append(std::move(row));
             }
             return !m_bStopRequested;
         });
@@ -255,10 +265,9 @@ void CSearchDlg::ShowProgress(const SearchHit& at, bool force)
         status += ShownAsUtf8(at.pItem->GetName()) + "\\";
     m_strStatus = status;
     UpdateData(FALSE);
-    // Showing new rows lays the list out again, at a cost that grows with its length, so
-    // rows go in batches that grow with the list: the whole walk then stays linear.
-    if (static_cast<size_t>(m_pendingRows.size()) * kRowsPerBatchShare >=
-        static_cast<size_t>(m_listResults.GetCount()))
+    // Showing new rows lays the whole list out again, so rows go in batches that at least
+    // double the list: the whole walk then stays linear.
+    if (m_pendingRows.size() >= m_listResults.GetCount())
         FlushRows();
     GetDlgItem(IDC_SEARCH_STATUS)->repaint();
     m_listResults.View()->viewport()->repaint();
