@@ -75,7 +75,8 @@ int ShownLength(const CString& bytes)
     if (IsAscii(bytes.Bytes()))
         return bytes.GetLength();
     int characters = 0;
-    for (unsigned char byte : ShownAsUtf8(bytes).Bytes())
+    const CString shown = ShownAsUtf8(bytes);
+    for (unsigned char byte : shown.Bytes())
         characters += (byte & 0xC0) != 0x80; // every byte but a continuation starts one
     return characters;
 }
