@@ -44,8 +44,9 @@ template <typename Work> double BestSeconds(Work work)
     return best;
 }
 
-int BareWalk(VantryArray& table, const CString& keyword)
+int BareWalk(VantryArray& table, const CString& word)
 {
+    const SearchKeyword keyword(word);
     int hits = 0;
     WalkInventory(
         table, [](Acct*, Char*) {},

@@ -1,7 +1,5 @@
 #include "ExtentListBox.h"
 
-#include "TextCodec.h"
-
 #include <QFontInfo>
 #include <QItemSelectionModel>
 #include <QSignalBlocker>
@@ -25,15 +23,6 @@ int CExtentListBox::InsertString(int index, const CString& text)
     if (m_bAutoScroll && row >= 0)
         SetTopIndex(row);
     return row;
-}
-
-void CExtentListBox::AddStrings(const std::vector<CString>& texts)
-{
-    QStringList rows;
-    rows.reserve(static_cast<qsizetype>(texts.size()));
-    for (const CString& text : texts)
-        rows.append(ToQString(text));
-    AddRows(rows);
 }
 
 namespace

@@ -22,10 +22,9 @@ public:
     virtual int GetTextWidth(const CString& text) const;
     virtual int GetItemWidth(int index) const;
 
-    // Appends many rows in one step, as AddString one after the other would (the extent,
-    // and with auto-scroll the last row on top), without touching the view per row.
-    void AddStrings(const std::vector<CString>& texts);
-    // The same for rows already decoded for the screen.
+    // Appends many rows, already decoded for the screen, in one step, as AddString one
+    // after the other would (the extent, and with auto-scroll the last row on top),
+    // without touching the view per row.
     void AddRows(const QStringList& rows);
 
     void SetAutoScroll(BOOL autoScroll) { m_bAutoScroll = autoScroll; }

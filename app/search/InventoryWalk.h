@@ -37,16 +37,24 @@ bool WalkInventory(VantryArray& accounts, OnChar onChar, OnItem onItem)
     return true;
 }
 
-// An item is a hit by its name, or else, when asked, by a description it has. A keyword
+// A search's keyword with how it is matched, worked out once for the whole walk. A keyword
 // of plain ASCII finds the same words in 8-bit text as in the text shown, so only other
 // keywords (typed, so UTF-8) are matched against the text as shown.
-inline bool IsSearchHit(const Item& item, const CString& keyword, int inDesc, int matchCase)
+struct SearchKeyword {
+    explicit SearchKeyword(const CString& keyword) : text(keyword), asShown(!HasOnlyAscii(keyword))
+    {
+    }
+    CString text;
+    bool asShown;
+};
+
+// An item is a hit by its name, or else, when asked, by a description it has.
+inline bool IsSearchHit(const Item& item, const SearchKeyword& keyword, int inDesc, int matchCase)
 {
-    const bool asShown = !HasOnlyAscii(keyword);
     const auto matches = [&](const CString& text) {
-        if (!asShown)
-            return MatchWholeWord(text, 0, keyword, matchCase) != -1;
-        return MatchWholeWord(ShownAsUtf8(text), 0, keyword, matchCase) != -1;
+        if (!keyword.asShown)
+            return MatchWholeWord(text, 0, keyword.text, matchCase) != -1;
+        return MatchWholeWord(ShownAsUtf8(text), 0, keyword.text, matchCase) != -1;
     };
     if (matches(item.GetName()))
         return true;

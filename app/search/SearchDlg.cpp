@@ -213,18 +213,19 @@ bool CSearchDlg::Walk()
 {
     m_lastRepaint = std::chrono::steady_clock::now();
     m_rowPrefixOf = nullptr;
+    const SearchKeyword keyword(m_strKeyword);
     const bool completed = WalkInventory(
         *m_pAccounts,
         [this](Acct* acct, Char* character) {
             ShowProgress({acct, character, nullptr}, false);
         },
-        [this](Acct* acct, Char* character, Item* item) {
+        [this, &keyword](Acct* acct, Char* character, Item* item) {
             if (item->IsNull()) {
                 ShowProgress({acct, character, item}, true);
                 MessageBox("nu");
             }
             ShowProgress({acct, character, item}, false);
-            if (IsSearchHit(*item, m_strKeyword, m_bInDesc, m_bMatchCase)) {
+            if (IsSearchHit(*item, keyword, m_bInDesc, m_bMatchCase)) {
                 AddHit(acct, character, item);
                 // The account and character columns are the same for all of a character's
                 // items, so they are made once for each character with hits.
