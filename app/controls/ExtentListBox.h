@@ -2,8 +2,6 @@
 
 #include "ListBox.h"
 
-#include <QStringList>
-
 #include <vector>
 
 // A list box whose horizontal scroll range is the width of its widest row plus 6 pixels,
@@ -22,10 +20,11 @@ public:
     virtual int GetTextWidth(const CString& text) const;
     virtual int GetItemWidth(int index) const;
 
-    // Appends many rows, already decoded for the screen, in one step, as AddString one
-    // after the other would (the extent, and with auto-scroll the last row on top),
-    // without touching the view per row.
-    void AddRows(const QStringList& rows);
+    // Shows the first `count` rows as made by `text` when they come into sight, before the
+    // rows added as text; `widestPixels` is the width of the widest of them. Growing the
+    // count keeps the selection, and with auto-scroll puts the last row on top, as adding
+    // the rows one by one would.
+    void ShowRowsMadeOnDemand(int count, ListBoxModel::RowText text, int widestPixels);
 
     void SetAutoScroll(BOOL autoScroll) { m_bAutoScroll = autoScroll; }
 
@@ -38,7 +37,10 @@ private:
     void ApplyExtent();
     void RecomputeMaxWidth();
 
+    int KeptRow(int index) const { return index - View()->Model()->RowsMadeOnDemand(); }
+
     int m_nMaxWidth = 0;
+    int m_nWidestOnDemand = 0;
     BOOL m_bAutoScroll = FALSE;
-    std::vector<int> m_widths; // measured width of each row
+    std::vector<int> m_widths; // measured width of each row added as text
 };

@@ -7,8 +7,11 @@
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <new>
 
 namespace
 {
@@ -16,7 +19,7 @@ namespace
 const char kSeparatorRow[] =
     "------------------------------------------------------------------------------------";
 constexpr auto kRepaintEvery = std::chrono::milliseconds(40);
-constexpr int kItemsBetweenClockChecks = 256;
+constexpr int kStepsBetweenInputChecks = 4096;
 
 // A name as shown, padded to the column's width counted in characters as shown, so that
 // accented names line up too; a longer name pushes the next columns right.
@@ -33,13 +36,39 @@ void AppendColumn(QString& row, const CString& name)
         row.resize(row.size() + CSearchDlg::kColumnWidth - length, QLatin1Char(' '));
 }
 
+// Text whose every character is as wide as a digit in a fixed-pitch font.
+bool HasOnlyLatinLetters(const QString& text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 0x0250)
+            return false;
+    }
+    return true;
+}
+
+// What a name takes in a row: its column's length in characters as shown, and whether
+// it holds only Latin letters.
+struct ColumnShape {
+    int length;
+    bool latin;
+};
+
+ColumnShape ShapeOf(const CString& name)
+{
+    if (HasOnlyAscii(name))
+        return {std::max(CSearchDlg::kColumnWidth, name.GetLength()), true};
+    return {std::max(CSearchDlg::kColumnWidth, ShownLength(name)),
+            HasOnlyLatinLetters(ToQString(name))};
+}
+
 } // namespace
 
 CSearchDlg::CSearchDlg(VantryArray* accounts, int* inDesc, int* matchCase, CString* keyword,
                        CWnd* parent)
     : CDialog(IDD_SEARCH, parent), m_pInDesc(inDesc), m_pMatchCase(matchCase),
-      m_pAccounts(accounts), m_pKeyword(keyword), m_pHits(std::make_unique<SearchHit[]>(kHitGrowth))
+      m_pAccounts(accounts), m_pKeyword(keyword)
 {
+    GrowHits(kHitGrowth);
     MapNotify(IDC_SEARCH_KEYWORD, EN_SETFOCUS, &CSearchDlg::OnSetFocusKeyword);
     MapCommand(IDC_SEARCH_IN_DESC, &CSearchDlg::OnClickedInDesc);
     MapCommand(IDC_SEARCH_MATCH_CASE, &CSearchDlg::OnClickedMatchCase);
@@ -51,12 +80,49 @@ CSearchDlg::CSearchDlg(VantryArray* accounts, int* inDesc, int* matchCase, CStri
     MapCommand(IDC_HIT_TRANSFER, [this] { EndDialog(kEndTransfer); });
 }
 
-QString CSearchDlg::RowPrefix(const CString& account, const CString& character)
+QString CSearchDlg::HitRow(int hit) const
 {
-    QString prefix(QLatin1Char(' '));
-    AppendColumn(prefix, account);
-    AppendColumn(prefix, character);
-    return prefix;
+    const SearchHit& at = m_pHits[hit];
+    QString row;
+    row.reserve(1 + 3 * kColumnWidth);
+    row.append(QLatin1Char(' '));
+    AppendColumn(row, at.pAcct->GetName());
+    AppendColumn(row, at.pChar->GetName());
+    AppendColumn(row, at.pItem->GetName());
+    return row;
+}
+
+void CSearchDlg::MeasureHitRow(const SearchHit& hit)
+{
+    // The account and character columns are the same for all of a character's hits.
+    if (m_prefix.character != hit.pChar) {
+        const ColumnShape account = ShapeOf(hit.pAcct->GetName());
+        const ColumnShape character = ShapeOf(hit.pChar->GetName());
+        m_prefix = {hit.pChar, 1 + account.length + character.length,
+                    account.latin && character.latin};
+    }
+    const ColumnShape item = ShapeOf(hit.pItem->GetName());
+    if (m_fixedPitch && m_prefix.latin && item.latin) {
+        m_widestLatinRow = std::max(m_widestLatinRow, m_prefix.length + item.length);
+    } else {
+        const int pixels =
+            m_listResults.View()->fontMetrics().horizontalAdvance(HitRow(m_nHits - 1));
+        m_widestOtherRow = std::max(m_widestOtherRow, pixels);
+    }
+}
+
+void CSearchDlg::ShowHitRows()
+{
+    if (m_nHitsShown == m_nHits)
+        return;
+    m_nHitsShown = m_nHits;
+    // Measured as a run of digits: the font's advance need not be a whole pixel.
+    const int widestLatin = m_widestLatinRow > 0
+                                ? m_listResults.View()->fontMetrics().horizontalAdvance(
+                                      QString(m_widestLatinRow, QLatin1Char('0')))
+                                : 0;
+    m_listResults.ShowRowsMadeOnDemand(
+        m_nHits, [this](int row) { return HitRow(row); }, std::max(widestLatin, m_widestOtherRow));
 }
 
 void CSearchDlg::DoDataExchange(CDataExchange* dx)
@@ -173,7 +239,6 @@ void CSearchDlg::OnSearch()
     SetWalking(true);
     const bool completed = Walk();
     SetWalking(false);
-    m_listResults.AddString(kSeparatorRow);
     CString summary;
     if (completed) {
         summary.Format("Found %d items match keyword \"", m_nHits);
@@ -181,7 +246,14 @@ void CSearchDlg::OnSearch()
     } else {
         summary.Format("Stopped: %d item(s) found so far.", m_nHits);
     }
+    // The last hits, the separator and the summary go in as one step: scrolling to each
+    // would lay the whole list out each time.
+    m_listResults.SetAutoScroll(FALSE);
+    ShowHitRows();
+    m_listResults.AddString(kSeparatorRow);
     m_listResults.AddString(summary);
+    m_listResults.SetAutoScroll(TRUE);
+    m_listResults.SetTopIndex(m_listResults.GetCount() - 1);
     OnSelChangeResults(); // a hit chosen while the walk ran
 
     m_strStatus = "done";
@@ -197,22 +269,31 @@ void CSearchDlg::OnSearch()
     UpdateData(FALSE);
 }
 
+void CSearchDlg::GrowHits(int capacity)
+{
+    void* grown = std::realloc(m_pHits.get(), sizeof(SearchHit) * static_cast<size_t>(capacity));
+    if (!grown)
+        throw std::bad_alloc();
+    (void)m_pHits.release(); // realloc has freed or kept it
+    m_pHits.reset(static_cast<SearchHit*>(grown));
+    m_nHitsMax = capacity;
+}
+
 void CSearchDlg::AddHit(Acct* acct, Char* character, Item* item)
 {
-    if (m_nHits == m_nHitsMax) {
-        const int grownMax = m_nHitsMax + std::max(kHitGrowth, m_nHitsMax);
-        auto grown = std::make_unique<SearchHit[]>(static_cast<size_t>(grownMax));
-        std::copy_n(m_pHits.get(), m_nHits, grown.get());
-        m_pHits = std::move(grown);
-        m_nHitsMax = grownMax;
-    }
+    if (m_nHits == m_nHitsMax)
+        GrowHits(m_nHitsMax + std::max(kHitGrowth, m_nHitsMax));
     m_pHits[m_nHits++] = {acct, character, item};
 }
 
 bool CSearchDlg::Walk()
 {
     m_lastRepaint = std::chrono::steady_clock::now();
-    m_rowPrefixOf = nullptr;
+    m_nHitsShown = 0;
+    m_widestLatinRow = 0;
+    m_widestOtherRow = 0;
+    m_prefix = ColumnsOf();
+    m_fixedPitch = QFontInfo(m_listResults.View()->font()).fixedPitch();
     const SearchKeyword keyword(m_strKeyword);
     const bool completed = WalkInventory(
         *m_pAccounts,
@@ -227,52 +308,36 @@ bool CSearchDlg::Walk()
             ShowProgress({acct, character, item}, false);
             if (IsSearchHit(*item, keyword, m_bInDesc, m_bMatchCase)) {
                 AddHit(acct, character, item);
-                // The account and character columns are the same for all of a character's
-                // items, so they are made once for each character with hits.
-                if (m_rowPrefixOf != character) {
-                    m_rowPrefix = RowPrefix(acct->GetName(), character->GetName());
-                    m_rowPrefixOf = character;
-                }
-                QString row;
-                row.reserve(m_rowPrefix.size() + kColumnWidth);
-                row.append(m_rowPrefix);
-                AppendColumn(row, item->GetName());
-                m_pendingRows.append(std::move(row));
+                MeasureHitRow(m_pHits[m_nHits - 1]);
             }
             return !m_bStopRequested;
         });
-    FlushRows();
     return completed;
-}
-
-void CSearchDlg::FlushRows()
-{
-    m_listResults.AddRows(m_pendingRows);
-    m_pendingRows.clear();
 }
 
 void CSearchDlg::ShowProgress(const SearchHit& at, bool force)
 {
-    if (!force && ++m_nSinceClockCheck < kItemsBetweenClockChecks)
+    if (!force && ++m_nSinceInputCheck < kStepsBetweenInputChecks)
         return;
-    m_nSinceClockCheck = 0;
+    m_nSinceInputCheck = 0;
     const auto now = std::chrono::steady_clock::now();
-    if (!force && now - m_lastRepaint < kRepaintEvery)
-        return;
-    m_lastRepaint = now;
-    CString status =
-        ShownAsUtf8(at.pAcct->GetName()) + "\\" + ShownAsUtf8(at.pChar->GetName()) + "\\";
-    if (at.pItem)
-        status += ShownAsUtf8(at.pItem->GetName()) + "\\";
-    m_strStatus = status;
-    UpdateData(FALSE);
-    // Showing new rows lays the whole list out again, so rows go in batches that at least
-    // double the list: the whole walk then stays linear.
-    if (m_pendingRows.size() >= m_listResults.GetCount())
-        FlushRows();
-    GetDlgItem(IDC_SEARCH_STATUS)->repaint();
-    m_listResults.View()->viewport()->repaint();
-    // The user's input is taken here, so that Cancel or Escape can stop the walk; the
-    // fields that the walk reads are off until it ends.
+    if (force || now - m_lastRepaint >= kRepaintEvery) {
+        m_lastRepaint = now;
+        CString status =
+            ShownAsUtf8(at.pAcct->GetName()) + "\\" + ShownAsUtf8(at.pChar->GetName()) + "\\";
+        if (at.pItem)
+            status += ShownAsUtf8(at.pItem->GetName()) + "\\";
+        m_strStatus = status;
+        UpdateData(FALSE);
+        // Showing new rows lays the whole list out again, so rows go in batches that at
+        // least double the list: the whole walk then stays linear.
+        if (m_nHits - m_nHitsShown >= m_nHitsShown)
+            ShowHitRows();
+        GetDlgItem(IDC_SEARCH_STATUS)->repaint();
+        m_listResults.View()->viewport()->repaint();
+    }
+    // The user's input is taken every few thousand steps, however fast they go, so that
+    // Cancel or Escape can stop the walk; the fields that the walk reads are off until it
+    // ends.
     QCoreApplication::processEvents();
 }

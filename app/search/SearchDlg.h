@@ -5,10 +5,11 @@
 #include "ExtentListBox.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class Acct;
@@ -21,6 +22,7 @@ struct SearchHit {
     Char* pChar = nullptr;
     Item* pItem = nullptr;
 };
+static_assert(std::is_trivially_copyable_v<SearchHit>, "the hit array grows by realloc");
 
 // "Search Item": finds items anywhere in the inventory by a whole-word keyword, lists each
 // hit as a row of account, character and item, and ends with what the user wants done
@@ -63,14 +65,20 @@ private:
     void SetWalking(bool walking);
     // Answers false when the user stopped it.
     bool Walk();
+    void GrowHits(int capacity);
     void AddHit(Acct* acct, Char* character, Item* item);
     // The status line shows where the walk is; it is repainted at most every few tens of
-    // milliseconds, with its rows, so that painting never bounds the walk.
+    // milliseconds, with its rows, so that painting never bounds the walk. The user's input
+    // is taken here.
     void ShowProgress(const SearchHit& at, bool force);
-    void FlushRows();
-    // A result row is a blank, then the three names each padded to 20 characters; this is
-    // its start, the account's and the character's columns.
-    static QString RowPrefix(const CString& account, const CString& character);
+    // The list shows the hits found so far; their rows are made only when they come into
+    // sight, from the hit array.
+    void ShowHitRows();
+    // A result row is a blank, then the three names each padded to 20 characters.
+    QString HitRow(int hit) const;
+    // Keeps the width of the widest row, worked out without making the row where the font
+    // allows it.
+    void MeasureHitRow(const SearchHit& hit);
 
     CWnd m_editKeyword;
     CButton m_btnTransfer;
@@ -87,15 +95,28 @@ private:
     VantryArray* m_pAccounts;
     CString* m_pKeyword;
     int m_nHits = 0;
-    int m_nHitsMax = kHitGrowth;
-    std::unique_ptr<SearchHit[]> m_pHits;
+    int m_nHitsMax = 0;
+    // Kept by malloc, so that growing a large array moves its pages instead of copying
+    // them into fresh ones.
+    struct FreeHits {
+        void operator()(SearchHit* hits) const { std::free(hits); }
+    };
+    std::unique_ptr<SearchHit[], FreeHits> m_pHits;
     SearchHit m_chosen;
 
     bool m_bWalking = false;
     bool m_bStopRequested = false;
-    QStringList m_pendingRows;
-    QString m_rowPrefix;
-    const Char* m_rowPrefixOf = nullptr;
+    int m_nHitsShown = 0;
+    // The widest row: of those in Latin letters, its length (each letter as wide as a digit
+    // in a fixed-pitch font); of the others, its width in pixels, measured.
+    int m_widestLatinRow = 0;
+    int m_widestOtherRow = 0;
+    bool m_fixedPitch = false;
+    struct ColumnsOf {
+        const Char* character = nullptr;
+        int length = 0; // characters as shown
+        bool latin = true;
+    } m_prefix;
     std::chrono::steady_clock::time_point m_lastRepaint;
-    int m_nSinceClockCheck = 0;
+    int m_nSinceInputCheck = 0;
 };

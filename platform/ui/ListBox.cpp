@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QStringListModel>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -48,7 +47,7 @@ bool IsNavigationKey(int key)
 } // namespace
 
 ListBoxView::ListBoxView(QWidget* parent, bool extendedSelection)
-    : QListView(parent), m_model(new QStringListModel(this))
+    : QListView(parent), m_model(new ListBoxModel(this))
 {
     setModel(m_model);
     setUniformItemSizes(true);
@@ -164,28 +163,26 @@ int CListBox::AddString(const CString& text)
 
 int CListBox::InsertString(int index, const CString& text)
 {
-    QStringListModel* model = View()->Model();
+    ListBoxModel* model = View()->Model();
     const int rows = model->rowCount();
     if (index < 0 || index > rows)
         index = rows;
-    if (!model->insertRows(index, 1))
+    if (!model->InsertRow(index, ToQString(text)))
         return LB_ERRSPACE;
-    model->setData(model->index(index), ToQString(text));
     return index;
 }
 
 int CListBox::DeleteString(int index)
 {
-    QStringListModel* model = View()->Model();
-    if (index < 0 || index >= model->rowCount())
+    ListBoxModel* model = View()->Model();
+    if (!model->RemoveRow(index))
         return LB_ERR;
-    model->removeRows(index, 1);
     return model->rowCount();
 }
 
 void CListBox::ResetContent()
 {
-    View()->Model()->setStringList({});
+    View()->Model()->Clear();
 }
 
 int CListBox::GetCount() const
@@ -195,7 +192,7 @@ int CListBox::GetCount() const
 
 CString CListBox::GetText(int index) const
 {
-    const QStringListModel* model = View()->Model();
+    const ListBoxModel* model = View()->Model();
     return FromQString(model->data(model->index(index)).toString());
 }
 
@@ -234,7 +231,7 @@ int CListBox::GetSelItems(int maxCount, int* indices) const
 int CListBox::SetSel(int index, BOOL select)
 {
     QItemSelectionModel* selection = View()->selectionModel();
-    const QStringListModel* model = View()->Model();
+    const ListBoxModel* model = View()->Model();
     const auto command = select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect;
     if (index == -1) {
         if (model->rowCount() > 0)
@@ -257,7 +254,7 @@ int CListBox::GetCurSel() const
 int CListBox::SetCurSel(int index)
 {
     QItemSelectionModel* selection = View()->selectionModel();
-    const QStringListModel* model = View()->Model();
+    const ListBoxModel* model = View()->Model();
     if (index < 0 || index >= model->rowCount()) {
         selection->clearSelection();
         return LB_ERR;
@@ -274,7 +271,7 @@ int CListBox::GetTopIndex() const
 
 int CListBox::SetTopIndex(int index)
 {
-    const QStringListModel* model = View()->Model();
+    const ListBoxModel* model = View()->Model();
     if (index < 0 || index >= model->rowCount())
         return LB_ERR;
     View()->scrollTo(model->index(index), QAbstractItemView::PositionAtTop);

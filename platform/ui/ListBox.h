@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CString.h"
+#include "ListBoxModel.h"
 #include "Wnd.h"
 
 #include <QListView>
@@ -8,9 +9,7 @@
 #include <functional>
 #include <vector>
 
-class QStringListModel;
-
-// The list widget: a QListView over a plain string model with rows of one height, so that
+// The list widget: a QListView over a model of row texts with rows of one height, so that
 // even millions of rows fill and show quickly. It reports the user's selection gestures
 // (a left click on a row, a drag, a navigation key) as one LBN_SELCHANGE each, even when
 // the selection ends as it was, and a double-click on a row as LBN_DBLCLK. Selection
@@ -20,7 +19,7 @@ class ListBoxView : public QListView
 public:
     ListBoxView(QWidget* parent, bool extendedSelection);
 
-    QStringListModel* Model() const { return m_model; }
+    ListBoxModel* Model() const { return m_model; }
     void SetNotifier(std::function<void(UINT code)> notify) { m_notify = std::move(notify); }
 
     // The width in pixels that the list can be scrolled across.
@@ -38,7 +37,7 @@ protected:
 private:
     void Notify(UINT code);
 
-    QStringListModel* m_model;
+    ListBoxModel* m_model;
     std::function<void(UINT)> m_notify;
     int m_extent = 0;
     int m_selectionChanges = 0;

@@ -42,7 +42,7 @@ TEST_F(HostileFolder, DamagedFileBehindALinkIsKeptAsBytesNotAsTheLink)
 {
     std::filesystem::create_directory("elsewhere");
     const std::string absolute = std::filesystem::absolute("elsewhere/real.dat").string();
-    for (const std::string target : {std::string("elsewhere/real.dat"), absolute}) {
+    for (const std::string& target : {std::string("elsewhere/real.dat"), absolute}) {
         SCOPED_TRACE(target);
         std::filesystem::remove("vantry.dat.damaged");
         std::filesystem::remove("vantry.dat");

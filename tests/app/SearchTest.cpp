@@ -6,6 +6,7 @@
 #include "SearchDlg.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -239,6 +240,34 @@ TEST_F(Search, HitArrayStartsWithFiveSlotsAndDoubles)
     }
 }
 
+// The results scroll across exactly the widest row (plus the margin), whether its letters
+// are Latin ones, as wide as the fixed-pitch font's digits, or of another alphabet.
+TEST_F(Search, ResultsScrollAcrossTheWidestRow)
+{
+    const std::string accented = "gem \xC3\x89p\xC3\xA9" + std::string(80, 'e');
+    const std::string greek = "gem " + std::string(60, 'g');
+    const std::string longGreek =
+        "gem \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1" + std::string(95, 'g');
+    for (const auto& names : std::vector<std::vector<std::string>>{
+             {"gem", accented, greek, "gem \xE9"}, {"gem", accented, longGreek}}) {
+        WriteInventory("vantry.dat", {{"Al", {{"Bob", names}}}});
+        CMainDlg dlg;
+        RunInsideModal(dlg, [&] {
+            RunSearch(dlg, [&](SearchForm& f) {
+                f.Search("gem");
+                const QStringList rows = Rows(f.Results());
+                ASSERT_EQ(rows.size(), static_cast<qsizetype>(names.size() + 2));
+                int widest = 0;
+                for (const QString& row : rows)
+                    widest =
+                        std::max(widest, f.Results().View()->fontMetrics().horizontalAdvance(row));
+                EXPECT_EQ(f.Results().GetHorizontalExtent(), widest + 6);
+                ClickButton(f.dialog, "Cancel");
+            });
+        });
+    }
+}
+
 // A search with very many hits can be stopped by Cancel or Escape while it runs: the walk
 // ends, the hits found so far stay listed and can be acted on, and the dialog stays open.
 TEST_F(Search, CancelOrEscapeStopsARunningSearchKeepingItsHits)
@@ -259,14 +288,26 @@ TEST_F(Search, CancelOrEscapeStopsARunningSearchKeepingItsHits)
         CSearchDlg search(&table, &inDesc, &matchCase, &keyword);
         RunInsideModal(search, [&] {
             SearchForm form(search.Window());
-            // Acts once the walk takes input, which it does while it runs.
-            QTimer::singleShot(0, [&] {
+            // The user stops the search once it is seen running (the keyword is read-only
+            // then), not before: on a real display, waiting for the Search button to come
+            // into sight takes events too.
+            bool searchReturned = false;
+            std::function<void()> stopWhenRunning = [&] {
+                if (searchReturned)
+                    return;
+                if (!form.Keyword()->isReadOnly()) {
+                    QTimer::singleShot(0, stopWhenRunning);
+                    return;
+                }
                 if (byEscape)
                     PressKey(search.Window(), Qt::Key_Escape);
                 else
                     ClickButton(search.Window(), "Cancel");
-            });
+            };
+            QTimer::singleShot(0, stopWhenRunning);
             Click(form.Button(IDC_SEARCH_RUN));
+            searchReturned = true;
+            QCoreApplication::processEvents(); // a stop still pending ends here
             const int found = search.GetHitCount();
             EXPECT_GT(found, 0);
             EXPECT_LT(found, kItems);
@@ -313,6 +354,7 @@ TEST_F(Search, DescriptionsCountOnlyWhenAskedAndEachItemOnce)
         Char bob("Bob");
         bob.AddItem(Item("Plain", "a shiny sword here"));
         bob.AddItem(Item("Sword", "the sword of old"));
+        bob.AddItem(Item("Bare")); // no description: one blank
         al.AddChar(bob);
         table.Add(&al);
         ASSERT_EQ(table.SaveData("vantry.dat"), 1);
@@ -329,6 +371,14 @@ TEST_F(Search, DescriptionsCountOnlyWhenAskedAndEachItemOnce)
             EXPECT_TRUE(rows[0].contains("Plain"));
             EXPECT_TRUE(rows[1].contains("Sword"));
             EXPECT_EQ(rows[3], "Found 2 items match keyword \"sword\"");
+            // The blank that stands for "no description" is never a hit, whatever the
+            // keyword that could touch it.
+            for (const QString& keyword : {QString("_"), QString("."), QString(QChar(0x00A0))}) {
+                f.Search(keyword);
+                EXPECT_EQ(Rows(f.Results()),
+                          QStringList({Rows(f.Results()).front(),
+                                       "Found 0 items match keyword \"" + keyword + "\""}));
+            }
             ClickButton(f.dialog, "Cancel");
         });
     });

@@ -11,7 +11,6 @@
 #include "ResourceIds.h"
 
 #include <QApplication>
-#include <QStringListModel>
 
 #include <cstdio>
 
@@ -24,7 +23,7 @@ int main(int argc, char** argv)
         return 1;
     std::printf("CLIENTTOP %d\n", layout.ClientTop());
     auto* list = static_cast<ListBoxView*>(layout.GetDlgItem(IDC_LIST_ACCOUNTS));
-    list->Model()->setStringList({QStringLiteral("row")});
+    list->Model()->SetKeptRows({QStringLiteral("row")});
     std::printf("ROWHEIGHT %d\n", list->sizeHintForRow(0));
     for (const ControlTemplate& control : layout.Template().controls) {
         if (control.id <= 0)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QStringList>
+
+#include <functional>
+
+// The rows of a list box. Rows are kept as text, except that a list may begin with rows
+// whose text is made only when the view asks for it: a list of two million search hits
+// then holds no string per hit, and growing it costs nothing per row.
+class ListBoxModel : public QAbstractListModel
+{
+public:
+    using RowText = std::function<QString(int row)>;
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    // The first `count` rows are made by `text`; the kept rows follow them. Growing the
+    // count inserts rows, so the selection and the scroll position stay.
+    void ShowRowsMadeOnDemand(int count, RowText text);
+    int RowsMadeOnDemand() const { return m_onDemand; }
+
+    // Kept rows: `row` counts from the top of the list and must lie among the kept rows
+    // (or just past the last); answers false where it does not.
+    bool InsertRow(int row, const QString& text);
+    bool RemoveRow(int row);
+    // The kept rows, replaced in one step (the selection goes).
+    const QStringList& KeptRows() const { return m_kept; }
+    void SetKeptRows(const QStringList& rows);
+    void Clear();
+
+private:
+    bool IsKeptRow(int row, int past) const;
+
+    int m_onDemand = 0;
+    RowText m_rowText;
+    QStringList m_kept;
+};
