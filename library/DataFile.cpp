@@ -4,6 +4,7 @@
 
 #include "VantryArray.h"
 
+#include "Backups.h"
 #include "CArchive.h"
 #include "CFile.h"
 #include "MessageBox.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <unistd.h>
 
 namespace
 {
@@ -76,14 +78,17 @@ int VantryArray::LoadData(CString path)
     m_bNullInUse = false;
     m_loadProblem = loadComplete;
     m_loadError = CFileException();
+    int result = 0;
     try {
-        return ReadFile(path);
+        result = ReadFile(path);
     } catch (const std::bad_alloc&) {
         AfxMessageBox(kOutOfMemory, MB_ICONERROR);
         m_loadProblem = loadIncomplete;
         m_loadError = CFileException(CFileException::genericException, ENOMEM, CString());
-        return 0;
     }
+    m_fileStamp = FileStamp::Of(path);
+    m_fileItems = CountItems();
+    return result;
 }
 
 int VantryArray::ReadFile(const CString& path)
@@ -161,11 +166,66 @@ int VantryArray::ReadFile(const CString& path)
 int VantryArray::SaveData(CString path)
 {
     try {
-        return WriteFile(path);
+        if (!WriteFile(path))
+            return 0;
     } catch (const std::bad_alloc&) {
         SayWhyNot("Cannot write file ", path, std::strerror(ENOMEM));
         return 0;
     }
+    m_fileStamp = FileStamp::Of(path);
+    m_fileItems = CountItems();
+    return 1;
+}
+
+int VantryArray::SaveDataKeepingBackup(CString path)
+{
+    // The replaced file is kept by a link made before the new file takes the name, so no
+    // copy is made.
+    const FileStamp replaced = FileStamp::Of(path);
+    const long long replacedItems = m_fileItems;
+    const bool folderExisted = FileStamp::Of(CString(backups::FolderFor(path))).exists;
+    std::string reason;
+    const std::string kept = backups::Keep(path, &reason);
+    if (kept.empty() && !reason.empty()) {
+        const CString question = "A backup of \"" + path + "\" could not be kept in \"" +
+                                 backups::kFolderName + "\": " + CString(reason) +
+                                 ".\n\nSave without a backup?";
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+            return 0;
+    }
+    if (!SaveData(path)) {
+        // The file stays as it was, so its copy is not a backup of anything.
+        if (!kept.empty())
+            ::unlink(kept.c_str());
+        if (!folderExisted)
+            ::rmdir(backups::FolderFor(path).c_str());
+        return 0;
+    }
+    // Backups go only after a save that worked, and never for one that lost half the
+    // inventory: the backups from before it may be the only good ones.
+    if (!kept.empty() && !backups::ToRemove(backups::List(path)).empty()) {
+        long long before = replacedItems;
+        if (replaced != m_fileStamp) {
+            // Another writer's file: read it to know what it held.
+            VantryArray other;
+            other.LoadData(CString(kept));
+            before = other.CountItems();
+        }
+        if (CountItems() * 2 >= before)
+            backups::Prune(path);
+    }
+    return 1;
+}
+
+long long VantryArray::CountItems() const
+{
+    long long items = 0;
+    for (int a = 0; a < m_nCount; ++a) {
+        const Acct& acct = *m_slots[static_cast<size_t>(a)];
+        for (int c = 0; c < acct.GetCount(); ++c)
+            items += acct.GetSingleChar(c)->GetCount();
+    }
+    return items;
 }
 
 int VantryArray::WriteFile(const CString& path)

@@ -98,6 +98,11 @@ void SyncFolder(const CString& folder)
 
 } // namespace
 
+CString ReplacementFile::TargetOf(const CString& path)
+{
+    return FollowLinks(path);
+}
+
 ReplacementFile::ReplacementFile(CString path)
     : m_target(FollowLinks(path)), m_folder(FolderOf(m_target))
 {

@@ -25,6 +25,8 @@ public:
     // the folder takes no new file.
     BOOL Open(CFileException* error);
     CFile& File() { return m_file; }
+    // The file that a save to path replaces: links followed to their end.
+    static CString TargetOf(const CString& path);
     // Puts the new file's contents on the disk, then in place of the target, then the
     // folder entry on the disk. Throws CFileException.
     void Commit();

@@ -3,6 +3,7 @@
 #include "Acct.h"
 #include "CException.h"
 #include "CString.h"
+#include "FileStamp.h"
 #include "VantryDefExport.h"
 
 #include <memory>
@@ -62,6 +63,18 @@ public:
     // file can hold, it says so with the reason, the previous file stays as it was, and it
     // answers 0.
     int SaveData(CString path);
+    // SaveData that first keeps the file it replaces in the folder "backups" beside it
+    // (see Backups.h); when that fails, the user is asked whether to save without a
+    // backup. After the save, backups that the keeping rule lets go are removed, unless the
+    // table holds less than half the items of the file it replaced. The program's writers
+    // save through this.
+    int SaveDataKeepingBackup(CString path);
+
+    // The data file as this table last read or wrote it, and the items it held then.
+    const FileStamp& GetFileStamp() const { return m_fileStamp; }
+    long long GetFileItems() const { return m_fileItems; }
+    // The items of all characters of all accounts.
+    long long CountItems() const;
 
 private:
     int ReadFile(const CString& path);
@@ -76,4 +89,6 @@ private:
     unsigned long m_nullsSeen;
     LoadProblem m_loadProblem = loadComplete;
     CFileException m_loadError; // the reason for loadUnreadable and failed reads
+    FileStamp m_fileStamp;
+    long long m_fileItems = 0;
 };

@@ -1,6 +1,7 @@
 #include "MainDlg.h"
 
 #include "AboutDlg.h"
+#include "Backups.h"
 #include "DamagedFileBackup.h"
 #include "MessageBoxes.h"
 #include "ResourceIds.h"
@@ -176,7 +177,30 @@ bool CMainDlg::WriteInventory()
             return false;
         }
     }
-    return m_accounts.SaveData(kDataFileName) == 1;
+    if (!ReplacingWhatWasRead())
+        return false;
+    return m_accounts.SaveDataKeepingBackup(kDataFileName) == 1;
+}
+
+bool CMainDlg::ReplacingWhatWasRead()
+{
+    // Only another file holds a version to lose: where the file is gone, or something
+    // else has its name, the save goes ahead (or fails) as ever.
+    const FileStamp now = FileStamp::Of(kDataFileName);
+    if (!now.exists || now == m_accounts.GetFileStamp() || !IsRegularFile(kDataFileName))
+        return true;
+    CString question;
+    question.Format("%s was changed by another program since Hoardwell read it. Replace it with "
+                    "the inventory shown here?",
+                    kDataFileName);
+    const int answer = ShowMessageBox(Window(), question, AfxGetAppName(),
+                                      MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
+    if (answer == IDYES)
+        return true; // the save keeps the other program's version as a backup
+    // The other program's version is kept as well, whatever comes next.
+    std::string reason;
+    backups::Keep(kDataFileName, &reason);
+    return false;
 }
 
 void CMainDlg::OnAbout()

@@ -86,6 +86,9 @@ private:
     bool EndAfterAskingToSave(int result);
     // Writes the inventory; false when it is not on the disk.
     bool WriteInventory();
+    // Where the data file is no longer the one read or last saved here, asks whether to
+    // replace it; the other program's version is kept as a backup either way.
+    bool ReplacingWhatWasRead();
     CButton& Button(UINT id);
     // After a change that can move records (a slot array that grew), points the current
     // character and item at the records of their selected rows again.

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "CString.h"
+#include "VantryDefExport.h"
+
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Earlier versions of a data file, kept in the folder "backups" beside it under the name
+// of the file with the time of the save that replaced them ("vantry-2026-12-17_09-30-00.dat",
+// then "-2", "-3"... when a name is taken). Every save through the library keeps one.
+namespace backups
+{
+
+VANTRYDEF_API extern const char kFolderName[]; // "backups"
+constexpr int kNewestKept = 10;
+constexpr int kDaysKept = 14;
+
+struct Entry {
+    std::string path;
+    std::string name;
+    std::time_t when = 0; // local time, from the name
+    int sequence = 1;     // 2, 3... for the later saves of the same second
+};
+
+// The backups folder of a data file.
+VANTRYDEF_API std::string FolderFor(const CString& dataFile);
+
+// The backups of a data file, newest first.
+VANTRYDEF_API std::vector<Entry> List(const CString& dataFile);
+
+// Keeps the current contents of the data file (links followed) as a new backup: a hard
+// link to it, or a copy where the folder takes no link. Answers the backup's path, or an
+// empty string and why in *reason. Nothing to keep (no file, or an empty one) answers an
+// empty string with an empty reason.
+VANTRYDEF_API std::string Keep(const CString& dataFile, std::string* reason);
+
+// The backups that the rule lets go: all but the 10 newest and the newest of each of the
+// 14 latest days with a save. `newestFirst` as List gives them.
+VANTRYDEF_API std::vector<Entry> ToRemove(const std::vector<Entry>& newestFirst);
+
+// Removes what ToRemove names; what cannot be removed stays.
+VANTRYDEF_API void Prune(const CString& dataFile);
+
+// The clock that names backups; an empty one restores the system's. For tests.
+VANTRYDEF_API void SetClock(std::function<std::time_t()> clock);
+// Makes every hard link fail as on a file system without them. For tests.
+VANTRYDEF_API void SetLinksFail(bool fail);
+
+} // namespace backups
