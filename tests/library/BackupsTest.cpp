@@ -1,0 +1,190 @@
+// Backups kept by the program's saves: named by the time of the save, made without a copy
+// where the folder allows, thinned out by a rule that a bad save can never trigger, and
+// each a whole data file.
+
+#include "Backups.h"
+#include "MessageLog.h"
+#include "RecordBytes.h"
+#include "TempDir.h"
+#include "VantryArray.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <sys/stat.h>
+
+namespace
+{
+
+// 2026-12-17 09:30:00 in the test's time zone (UTC).
+constexpr std::time_t kMorning = 1797499800;
+constexpr std::time_t kDay = 24 * 60 * 60;
+
+class Backups : public ::testing::Test
+{
+protected:
+    Backups()
+    {
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+        backups::SetClock([this] { return m_now; });
+    }
+    ~Backups() override
+    {
+        backups::SetClock(nullptr);
+        backups::SetLinksFail(false);
+    }
+
+    // Saves a table of one account holding `items` items, at the clock's time.
+    int SaveWith(int items, const std::string& account = "Al")
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < items; ++i)
+            names.push_back("item" + std::to_string(i));
+        Acct acct = MakeAcct(account, {{"Bob", names}});
+        VantryArray table;
+        table.Add(&acct);
+        return table.SaveDataKeepingBackup(m_data.c_str());
+    }
+
+    std::vector<std::string> BackupNames() const
+    {
+        std::vector<std::string> names;
+        for (const backups::Entry& entry : backups::List(m_data.c_str()))
+            names.push_back(entry.name);
+        return names;
+    }
+
+    TempDir m_dir;
+    std::string m_data = m_dir.File("vantry.dat");
+    std::time_t m_now = kMorning;
+};
+
+TEST_F(Backups, EachSaveKeepsTheFileItReplacesUnderTheTimeOfTheSave)
+{
+    ASSERT_EQ(SaveWith(1, "First"), 1);
+    EXPECT_TRUE(BackupNames().empty()) << "nothing was replaced";
+    const Bytes first = ReadFileBytes(m_data);
+
+    ASSERT_EQ(SaveWith(2, "Second"), 1);
+    ASSERT_EQ(SaveWith(3, "Third"), 1); // the same second
+    m_now += 61;
+    ASSERT_EQ(SaveWith(4, "Fourth"), 1);
+    EXPECT_EQ(BackupNames(), (std::vector<std::string>{"vantry-2026-12-17_09-31-01.dat",
+                                                       "vantry-2026-12-17_09-30-00-2.dat",
+                                                       "vantry-2026-12-17_09-30-00.dat"}));
+    const std::string folder = m_dir.File("backups");
+    EXPECT_EQ(ReadFileBytes(folder + "/vantry-2026-12-17_09-30-00.dat"), first);
+
+    // Each is a whole data file, and a link to what the data file was, not a copy.
+    const std::vector<std::pair<std::string, const char*>> expected = {
+        {"vantry-2026-12-17_09-30-00.dat", "First"},
+        {"vantry-2026-12-17_09-30-00-2.dat", "Second"},
+        {"vantry-2026-12-17_09-31-01.dat", "Third"}};
+    for (const auto& [name, account] : expected) {
+        VantryArray backup;
+        EXPECT_EQ(backup.LoadData((folder + "/" + name).c_str()), 1) << name;
+        ASSERT_EQ(backup.GetCount(), 1) << name;
+        EXPECT_EQ(backup[0]->GetName(), account) << name;
+    }
+}
+
+TEST_F(Backups, WhereLinksFailTheBackupIsACopy)
+{
+    ASSERT_EQ(SaveWith(1), 1);
+    const Bytes before = ReadFileBytes(m_data);
+    backups::SetLinksFail(true);
+    ASSERT_EQ(SaveWith(2), 1);
+    const std::string backup = m_dir.File("backups/vantry-2026-12-17_09-30-00.dat");
+    EXPECT_EQ(ReadFileBytes(backup), before);
+    struct stat info {
+    };
+    ASSERT_EQ(::stat(backup.c_str(), &info), 0);
+    EXPECT_EQ(info.st_nlink, 1u) << "a copy of its own";
+}
+
+// A backup that cannot be kept stops the save, unless the user chooses to save without.
+TEST_F(Backups, ASaveThatCannotKeepItsBackupAsksFirst)
+{
+    ASSERT_EQ(SaveWith(1), 1);
+    const Bytes before = ReadFileBytes(m_data);
+    WriteFileBytes(m_dir.File("backups"), Bytes{'x'}); // a file where the folder goes
+    for (const int answer : {IDNO, IDYES}) {
+        std::vector<std::string> asked;
+        const MessageHandler previous =
+            AfxSetMessageHandler([&](const CString& text, const CString&, UINT type) {
+                asked.push_back(text.GetString());
+                EXPECT_EQ(type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+                EXPECT_TRUE(type & MB_DEFBUTTON2) << "No is the default";
+                return answer;
+            });
+        const int saved = SaveWith(2);
+        AfxSetMessageHandler(previous);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(asked[0].find("Save without a backup?"), std::string::npos) << asked[0];
+        if (answer == IDNO) {
+            EXPECT_EQ(saved, 0);
+            EXPECT_EQ(ReadFileBytes(m_data), before);
+        } else {
+            EXPECT_EQ(saved, 1);
+            EXPECT_NE(ReadFileBytes(m_data), before);
+        }
+    }
+}
+
+// Over a month of saves, three a day with days left out: what stays is the 10 newest and
+// the newest of each of the 14 latest days with a save.
+TEST_F(Backups, KeepsTheTenNewestAndTheNewestOfFourteenDays)
+{
+    std::vector<std::time_t> saves;
+    for (int day = 0; day < 30; ++day) {
+        if (day % 4 == 3)
+            continue; // no save that day
+        for (int hour = 0; hour < 3; ++hour)
+            saves.push_back(kMorning + day * kDay + hour * 3600);
+    }
+    for (const std::time_t when : saves) {
+        m_now = when;
+        ASSERT_EQ(SaveWith(5), 1);
+    }
+    // Each save but the first left a backup named by its own time.
+    std::vector<std::time_t> backedUp(saves.begin() + 1, saves.end());
+    std::set<std::time_t> expected(backedUp.end() - 10, backedUp.end());
+    std::set<std::time_t> days;
+    for (auto it = backedUp.rbegin(); it != backedUp.rend() && days.size() < 14; ++it) {
+        if (days.insert(*it / kDay).second)
+            expected.insert(*it);
+    }
+    std::set<std::time_t> kept;
+    for (const backups::Entry& entry : backups::List(m_data.c_str()))
+        kept.insert(entry.when);
+    EXPECT_EQ(kept, expected);
+}
+
+// A save that holds less than half the items of the file it replaces removes no backup:
+// the ones before it may be the only good ones.
+TEST_F(Backups, ASaveThatLostHalfTheItemsRemovesNoBackup)
+{
+    for (int save = 0; save < 12; ++save) {
+        m_now = kMorning + save;
+        ASSERT_EQ(SaveWith(10), 1);
+    }
+    ASSERT_EQ(BackupNames().size(), 10u);
+    for (const auto& [items, thinned] : std::vector<std::pair<int, bool>>{{4, false}, {5, true}}) {
+        SCOPED_TRACE(items);
+        ASSERT_EQ(SaveWith(10), 1);
+        m_now += 1;
+        // Another writer's file counts as well as the program's own.
+        VantryArray other;
+        Acct acct = MakeAcct("Al", {{"Bob", std::vector<std::string>(10, "x")}});
+        other.Add(&acct);
+        ASSERT_EQ(other.SaveData(m_data.c_str()), 1);
+        const size_t before = BackupNames().size();
+        ASSERT_EQ(SaveWith(items), 1);
+        m_now += 1;
+        EXPECT_EQ(BackupNames().size(), thinned ? 10u : before + 1);
+    }
+}
+
+} // namespace
