@@ -250,6 +250,31 @@ std::string Keep(const CString& dataFile, std::string* reason)
     return {};
 }
 
+std::string MoveIn(const CString& dataFile, const CString& file, std::string* reason)
+{
+    reason->clear();
+    const std::string folder = FolderFor(dataFile);
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        *reason = std::strerror(errno);
+        return {};
+    }
+    const std::time_t now = Now();
+    for (int sequence = 1; sequence <= kMaxSequence; ++sequence) {
+        const std::string path = folder + "/" + NameFor(dataFile.Bytes(), now, sequence);
+        if (::renameat2(AT_FDCWD, file.GetString(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) ==
+            0) {
+            SyncFolder(folder);
+            return path;
+        }
+        if (errno != EEXIST) {
+            *reason = std::strerror(errno);
+            return {};
+        }
+    }
+    *reason = "every name for this second is taken";
+    return {};
+}
+
 std::vector<Entry> ToRemove(const std::vector<Entry>& newestFirst)
 {
     std::vector<Entry> removed;

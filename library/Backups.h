@@ -37,6 +37,11 @@ VANTRYDEF_API std::vector<Entry> List(const CString& dataFile);
 // empty string with an empty reason.
 VANTRYDEF_API std::string Keep(const CString& dataFile, std::string* reason);
 
+// Moves another file of the data file's (such as unsaved work the user did not take back)
+// into the backups under a backup's name of the present time. Answers its new path, or an
+// empty string and why in *reason.
+VANTRYDEF_API std::string MoveIn(const CString& dataFile, const CString& file, std::string* reason);
+
 // The backups that the rule lets go: all but the 10 newest and the newest of each of the
 // 14 latest days with a save. `newestFirst` as List gives them.
 VANTRYDEF_API std::vector<Entry> ToRemove(const std::vector<Entry>& newestFirst);

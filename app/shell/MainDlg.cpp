@@ -3,14 +3,15 @@
 #include "AboutDlg.h"
 #include "Backups.h"
 #include "DamagedFileBackup.h"
+#include "DataFileName.h"
 #include "MessageBoxes.h"
 #include "ResourceIds.h"
 #include "Resources.h"
+#include "UnsavedWork.h"
 
 namespace
 {
 
-const char kDataFileName[] = "vantry.dat";
 
 struct ButtonLook {
     UINT id;
@@ -46,6 +47,7 @@ CMainDlg::CMainDlg(CWnd* parent)
 
 CMainDlg::~CMainDlg()
 {
+    m_unsavedWork.reset();
     LockDataFile(FALSE);
 }
 
@@ -96,6 +98,8 @@ BOOL CMainDlg::OnInitDialog()
     // holds it, so this one reads, creates and keeps aside nothing there.
     if (m_lockFile.IsHeld()) {
         LoadInventory();
+        OfferUnsavedWork();
+        KeepUnsavedWork();
         for (int i = 0; i < m_accounts.GetCount(); ++i)
             m_listAccounts.AddString(m_accounts[i]->GetName());
     }
@@ -104,6 +108,8 @@ BOOL CMainDlg::OnInitDialog()
         Button(look.id).GetSafeHwnd()->setToolTip(QString::fromLatin1(look.tooltip));
 
     UpdateControls();
+    if (m_bRecoveredAtStart)
+        SetModified(TRUE);
     return TRUE;
 }
 
@@ -179,7 +185,11 @@ bool CMainDlg::WriteInventory()
     }
     if (!ReplacingWhatWasRead())
         return false;
-    return m_accounts.SaveDataKeepingBackup(kDataFileName) == 1;
+    if (m_accounts.SaveDataKeepingBackup(kDataFileName) != 1)
+        return false;
+    if (m_unsavedWork)
+        m_unsavedWork->Discard();
+    return true;
 }
 
 bool CMainDlg::ReplacingWhatWasRead()

@@ -9,6 +9,9 @@
 #include <QIcon>
 
 #include <array>
+#include <memory>
+
+class UnsavedWork;
 
 // The main window: the accounts, the characters of the current account and the items of
 // the current character, a row of icon buttons, a menu bar and context menus. The window
@@ -78,6 +81,10 @@ public:
 private:
     void LockDataFile(BOOL lock);
     void LoadInventory();
+    // At start: offers the unsaved work of an earlier run, when there is any.
+    void OfferUnsavedWork();
+    // From then on: keeps unsaved work against a crash or the end of the session.
+    void KeepUnsavedWork();
     void MapShellHandlers();
     void MapEditingHandlers();
     void MapSearchHandlers();
@@ -103,4 +110,6 @@ private:
     // A data file that could not be read completely is kept aside before anything can
     // replace it; while that could not be done, saving is refused.
     bool m_bBackupPending = false;
+    std::unique_ptr<UnsavedWork> m_unsavedWork;
+    bool m_bRecoveredAtStart = false; // shown as unsaved changes once the window is up
 };

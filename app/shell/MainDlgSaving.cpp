@@ -5,11 +5,14 @@
 
 #include "MessageBoxes.h"
 #include "ResourceIds.h"
+#include "UnsavedWork.h"
 
 void CMainDlg::SetModified(BOOL modified)
 {
     m_bModified = modified;
     Button(IDC_SAVE).EnableWindow(modified);
+    if (modified && m_unsavedWork)
+        m_unsavedWork->Changed();
 }
 
 void CMainDlg::OnSave()
@@ -29,6 +32,8 @@ bool CMainDlg::EndAfterAskingToSave(int result)
             return false;
         if (answer == IDYES && !WriteInventory())
             return false;
+        if (answer == IDNO && m_unsavedWork)
+            m_unsavedWork->Discard(); // the user let the changes go
     }
     EndDialog(result);
     return true;

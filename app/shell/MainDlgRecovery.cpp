@@ -1,0 +1,88 @@
+// Unsaved work kept against a crash or the end of the session, and offered back at the
+// next start.
+
+#include "MainDlg.h"
+
+#include "Backups.h"
+#include "DamagedFileBackup.h"
+#include "DataFileName.h"
+#include "MessageBoxes.h"
+#include "UnsavedWork.h"
+
+#include <QGuiApplication>
+#include <QSessionManager>
+
+#include <unistd.h>
+
+void CMainDlg::KeepUnsavedWork()
+{
+    m_unsavedWork = std::make_unique<UnsavedWork>(UnsavedWork::Hooks{
+        [this] { return IsModified() != FALSE; }, [this]() -> VantryArray& { return m_accounts; },
+        [this] { m_lockFile.Release(); }});
+    // The session ending: the user is asked where the session lets the program ask;
+    // otherwise the changes are kept for the next start.
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!application)
+        return;
+    QObject::connect(application, &QGuiApplication::commitDataRequest, m_unsavedWork.get(),
+                     [this](QSessionManager& manager) {
+                         if (!IsModified())
+                             return;
+                         if (!manager.allowsInteraction()) {
+                             m_unsavedWork->Write();
+                             return;
+                         }
+                         const int answer =
+                             ShowMessageBox(Window(), "Save changes?", "Data Changed",
+                                            MB_YESNOCANCEL | MB_ICONQUESTION);
+                         manager.release();
+                         if (answer == IDCANCEL || (answer == IDYES && !WriteInventory()))
+                             manager.cancel();
+                         else if (answer == IDNO)
+                             m_unsavedWork->Discard();
+                     });
+}
+
+void CMainDlg::OfferUnsavedWork()
+{
+    std::string writtenAt;
+    if (!UnsavedWork::Pending(&writtenAt))
+        return;
+    CString question;
+    question.Format("Hoardwell found changes that were not saved, from %s. Restore them?",
+                    writtenAt.c_str());
+    const int answer =
+        ShowMessageBox(Window(), question, AfxGetAppName(), MB_YESNO | MB_ICONQUESTION);
+    std::string reason;
+    if (answer != IDYES) {
+        // Never dropped unasked: it stays among the backups, where Restore finds it.
+        if (backups::MoveIn(kDataFileName, UnsavedWork::kFileName, &reason).empty()) {
+            CString text;
+            text.Format("\"%s\" could not be moved into \"%s\": %s.", UnsavedWork::kFileName,
+                        backups::kFolderName, reason.c_str());
+            ShowMessageBox(Window(), text, AfxGetAppName(), MB_OK | MB_ICONERROR);
+        }
+        return;
+    }
+    VantryArray recovered;
+    if (recovered.LoadData(UnsavedWork::kFileName) != 1) {
+        // Kept aside like a damaged data file; the inventory read from the data file stays.
+        CString text;
+        text.Format("\"%s\" could not be read completely: %d account(s) were read.",
+                    UnsavedWork::kFileName, recovered.GetCount());
+        const std::string kept = KeepDamagedFile(UnsavedWork::kFileName);
+        if (!kept.empty()) {
+            ::unlink(UnsavedWork::kFileName);
+            CString where;
+            where.Format("\n\nIts contents were kept as \"%s\".", kept.c_str());
+            text += where;
+        }
+        ShowMessageBox(Window(), text, AfxGetAppName(), MB_OK | MB_ICONERROR);
+        return;
+    }
+    while (m_accounts.GetCount() > 0)
+        m_accounts.DeleteAcct(m_accounts.GetCount() - 1);
+    for (int i = 0; i < recovered.GetCount(); ++i)
+        m_accounts.Add(recovered[i]);
+    m_bRecoveredAtStart = true;
+}

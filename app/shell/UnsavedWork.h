@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <string>
+
+class QSocketNotifier;
+class QTimer;
+class VantryArray;
+
+// Unsaved work kept against a crash, a kill or the end of the session: while there are
+// changes not yet written, the inventory goes to "vantry.dat.recovery" (through the
+// library's save, so a crash while writing leaves the previous one) at most once per
+// interval and only when something changed since the last write. SIGTERM, SIGHUP and
+// SIGINT write it and end the program at once, releasing the lock first.
+class UnsavedWork : public QObject
+{
+public:
+    static constexpr char kFileName[] = "vantry.dat.recovery";
+    // The interval is a minute unless this variable gives it in milliseconds.
+    static constexpr char kIntervalVariable[] = "HOARDWELL_RECOVERY_INTERVAL_MS";
+
+    struct Hooks {
+        std::function<bool()> modified;
+        std::function<VantryArray&()> inventory;
+        std::function<void()> releaseLock;
+    };
+
+    explicit UnsavedWork(Hooks hooks, QObject* parent = nullptr);
+    ~UnsavedWork() override;
+
+    // Something in the inventory changed.
+    void Changed() { ++m_changes; }
+    // Writes the inventory now, saying nothing on failure; false when it is not on the
+    // disk.
+    bool Write();
+    // The changes were saved, or the user chose to drop them.
+    void Discard();
+
+    // A recovery file newer than the data file (or with no data file), and when it was
+    // written ("2026-12-17 09:30:00"), local time.
+    static bool Pending(std::string* writtenAt);
+
+private:
+    void WriteIfChanged();
+    void OnSignal();
+
+    Hooks m_hooks;
+    unsigned long m_changes = 0;
+    unsigned long m_changesWritten = 0;
+    QTimer* m_timer;
+    QSocketNotifier* m_signals = nullptr;
+};
