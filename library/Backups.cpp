@@ -211,6 +211,38 @@ std::vector<Entry> List(const CString& dataFile)
     return entries;
 }
 
+namespace
+{
+
+// Puts a file into the backups folder under the first free name of the present time;
+// `place` makes the file at the name given, or answers false with errno set (EEXIST: the
+// name is taken).
+std::string PlaceUnderFreeName(const CString& dataFile, std::string* reason,
+                               const std::function<bool(const std::string& path)>& place)
+{
+    const std::string folder = FolderFor(dataFile);
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        *reason = std::strerror(errno);
+        return {};
+    }
+    const std::time_t now = Now();
+    for (int sequence = 1; sequence <= kMaxSequence; ++sequence) {
+        const std::string path = folder + "/" + NameFor(dataFile.Bytes(), now, sequence);
+        if (place(path)) {
+            SyncFolder(folder);
+            return path;
+        }
+        if (errno != EEXIST) {
+            *reason = std::strerror(errno);
+            return {};
+        }
+    }
+    *reason = "every name for this second is taken";
+    return {};
+}
+
+} // namespace
+
 std::string Keep(const CString& dataFile, std::string* reason)
 {
     reason->clear();
@@ -224,55 +256,26 @@ std::string Keep(const CString& dataFile, std::string* reason)
     }
     if (!S_ISREG(info.st_mode) || info.st_size == 0)
         return {};
-    const std::string folder = FolderFor(dataFile);
-    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-        *reason = std::strerror(errno);
-        return {};
-    }
-    const std::time_t now = Now();
-    for (int sequence = 1; sequence <= kMaxSequence; ++sequence) {
-        const std::string path = folder + "/" + NameFor(dataFile.Bytes(), now, sequence);
+    return PlaceUnderFreeName(dataFile, reason, [&](const std::string& path) {
         // A link costs nothing and keeps the replaced file's bytes once the save puts the
-        // new file in its place.
-        const bool linked = !LinksFail() && ::link(replaced.GetString(), path.c_str()) == 0;
-        if (!linked && errno == EEXIST && !LinksFail())
-            continue;
-        if (!linked && !CopyTo(replaced.Bytes(), path, info.st_mode)) {
+        // new file in its place; where the folder takes none, a copy does.
+        if (!LinksFail()) {
+            if (::link(replaced.GetString(), path.c_str()) == 0)
+                return true;
             if (errno == EEXIST)
-                continue;
-            *reason = std::strerror(errno);
-            return {};
+                return false;
         }
-        SyncFolder(folder);
-        return path;
-    }
-    *reason = "every name for this second is taken";
-    return {};
+        return CopyTo(replaced.Bytes(), path, info.st_mode);
+    });
 }
 
 std::string MoveIn(const CString& dataFile, const CString& file, std::string* reason)
 {
     reason->clear();
-    const std::string folder = FolderFor(dataFile);
-    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-        *reason = std::strerror(errno);
-        return {};
-    }
-    const std::time_t now = Now();
-    for (int sequence = 1; sequence <= kMaxSequence; ++sequence) {
-        const std::string path = folder + "/" + NameFor(dataFile.Bytes(), now, sequence);
-        if (::renameat2(AT_FDCWD, file.GetString(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) ==
-            0) {
-            SyncFolder(folder);
-            return path;
-        }
-        if (errno != EEXIST) {
-            *reason = std::strerror(errno);
-            return {};
-        }
-    }
-    *reason = "every name for this second is taken";
-    return {};
+    return PlaceUnderFreeName(dataFile, reason, [&](const std::string& path) {
+        return ::renameat2(AT_FDCWD, file.GetString(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) ==
+               0;
+    });
 }
 
 std::vector<Entry> ToRemove(const std::vector<Entry>& newestFirst)

@@ -166,15 +166,11 @@ int VantryArray::ReadFile(const CString& path)
 int VantryArray::SaveData(CString path)
 {
     try {
-        if (!WriteFile(path))
-            return 0;
+        return WriteFile(path);
     } catch (const std::bad_alloc&) {
         SayWhyNot("Cannot write file ", path, std::strerror(ENOMEM));
         return 0;
     }
-    m_fileStamp = FileStamp::Of(path);
-    m_fileItems = CountItems();
-    return 1;
 }
 
 int VantryArray::SaveDataKeepingBackup(CString path)
@@ -182,6 +178,7 @@ int VantryArray::SaveDataKeepingBackup(CString path)
     // The replaced file is kept by a link made before the new file takes the name, so no
     // copy is made.
     const FileStamp replaced = FileStamp::Of(path);
+    const FileStamp known = m_fileStamp;
     const long long replacedItems = m_fileItems;
     const bool folderExisted = FileStamp::Of(CString(backups::FolderFor(path))).exists;
     std::string reason;
@@ -201,11 +198,13 @@ int VantryArray::SaveDataKeepingBackup(CString path)
             ::rmdir(backups::FolderFor(path).c_str());
         return 0;
     }
+    m_fileStamp = FileStamp::Of(path);
+    m_fileItems = CountItems();
     // Backups go only after a save that worked, and never for one that lost half the
     // inventory: the backups from before it may be the only good ones.
     if (!kept.empty() && !backups::ToRemove(backups::List(path)).empty()) {
         long long before = replacedItems;
-        if (replaced != m_fileStamp) {
+        if (replaced != known) {
             // Another writer's file: read it to know what it held.
             VantryArray other;
             other.LoadData(CString(kept));

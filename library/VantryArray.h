@@ -70,7 +70,8 @@ public:
     // save through this.
     int SaveDataKeepingBackup(CString path);
 
-    // The data file as this table last read or wrote it, and the items it held then.
+    // The data file as this table last read it (LoadData) or wrote it (SaveDataKeepingBackup),
+    // and the items it held then.
     const FileStamp& GetFileStamp() const { return m_fileStamp; }
     long long GetFileItems() const { return m_fileItems; }
     // The items of all characters of all accounts.

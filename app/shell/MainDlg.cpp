@@ -12,7 +12,6 @@
 namespace
 {
 
-
 struct ButtonLook {
     UINT id;
     int icon;

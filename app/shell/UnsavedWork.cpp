@@ -40,7 +40,7 @@ int IntervalMs()
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
     return *end == '\0' && value >= 10 && value <= kDefaultIntervalMs ? static_cast<int>(value)
-                                                                       : kDefaultIntervalMs;
+                                                                      : kDefaultIntervalMs;
 }
 
 } // namespace
@@ -115,10 +115,9 @@ bool UnsavedWork::Pending(std::string* writtenAt)
     }, data{};
     if (::stat(kFileName, &recovery) != 0 || !S_ISREG(recovery.st_mode))
         return false;
-    if (::stat(kDataFileName, &data) == 0 &&
-        (data.st_mtim.tv_sec > recovery.st_mtim.tv_sec ||
-         (data.st_mtim.tv_sec == recovery.st_mtim.tv_sec &&
-          data.st_mtim.tv_nsec >= recovery.st_mtim.tv_nsec)))
+    if (::stat(kDataFileName, &data) == 0 && (data.st_mtim.tv_sec > recovery.st_mtim.tv_sec ||
+                                              (data.st_mtim.tv_sec == recovery.st_mtim.tv_sec &&
+                                               data.st_mtim.tv_nsec >= recovery.st_mtim.tv_nsec)))
         return false;
     std::tm local{};
     localtime_r(&recovery.st_mtim.tv_sec, &local);

@@ -1,16 +1,25 @@
 // What keeps a user's inventory safe beyond a single save: the check for a file that
-// another program changed, backups made by Save.
+// another program changed, backups made by Save, unsaved work kept against a crash or a
+// signal and offered back at the next start.
 
 #include "Backups.h"
 #include "Bytes.h"
 #include "GuiTest.h"
+#include "InstanceLock.h"
 #include "MainDlg.h"
 #include "MainWindowDriver.h"
 #include "ResourceIds.h"
+#include "UnsavedWork.h"
 
 #include <QMessageBox>
+#include <QTest>
 
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -59,6 +68,155 @@ TEST_F(SafetyNet, SaveAsksBeforeReplacingAFileAnotherProgramChanged)
         EXPECT_TRUE(none.Seen().empty());
         EXPECT_FALSE(dlg.IsModified());
     });
+}
+
+// The accounts in a data file, or "unreadable".
+QStringList AccountsIn(const char* path)
+{
+    VantryArray table;
+    if (table.LoadData(path) != 1)
+        return {"unreadable"};
+    QStringList names;
+    for (int i = 0; i < table.GetCount(); ++i)
+        names << QString::fromStdString(table[i]->GetName().Bytes());
+    return names;
+}
+
+void AddAccount(CMainDlg& dlg, const char* name)
+{
+    Acct acct(name);
+    dlg.m_accounts.Add(&acct);
+    dlg.SetModified(TRUE);
+}
+
+// While changes are unsaved they reach the recovery file within the interval, once per
+// change; Save and the answer No remove it.
+TEST_F(SafetyNet, UnsavedWorkIsWrittenWhileItChangesAndGoesWithSaveOrNo)
+{
+    ::setenv(UnsavedWork::kIntervalVariable, "20", 1);
+    const auto written = [] { return std::filesystem::exists(UnsavedWork::kFileName); };
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        QTest::qWait(100);
+        EXPECT_FALSE(written()) << "nothing changed";
+        AddAccount(dlg, "Zed");
+        ASSERT_TRUE(QTest::qWaitFor(written, 5000));
+        EXPECT_EQ(AccountsIn(UnsavedWork::kFileName), QStringList({"Al", "Bo", "Cat", "Zed"}));
+        const auto firstWrite = std::filesystem::last_write_time(UnsavedWork::kFileName);
+        QTest::qWait(100);
+        EXPECT_EQ(std::filesystem::last_write_time(UnsavedWork::kFileName), firstWrite)
+            << "written again without a change";
+
+        ClickControl(dlg, IDC_SAVE);
+        EXPECT_FALSE(written()) << "saved";
+        AddAccount(dlg, "Yan");
+        ASSERT_TRUE(QTest::qWaitFor(written, 5000));
+        MessageBoxAnswer dropThem(QMessageBox::No);
+        ClickControl(dlg, IDC_EXIT);
+        EXPECT_EQ(dropThem.Seen().text, "Save changes?");
+        EXPECT_FALSE(written()) << "the user let them go";
+    });
+    ::unsetenv(UnsavedWork::kIntervalVariable);
+}
+
+// The session ends the program by a signal: the unsaved work is written, the lock is
+// released and the program ends at once, asking nothing.
+TEST_F(SafetyNet, EndingSignalsKeepUnsavedWorkAndReleaseTheLock)
+{
+    struct Case {
+        int signal;
+        bool changes;
+    };
+    for (const Case c : {Case{SIGTERM, true}, Case{SIGHUP, false}, Case{SIGINT, true}}) {
+        SCOPED_TRACE(strsignal(c.signal));
+        std::filesystem::remove(UnsavedWork::kFileName);
+        int output[2];
+        ASSERT_EQ(::pipe(output), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(output[1], STDOUT_FILENO);
+            ::close(output[0]);
+            const std::string folder = std::filesystem::current_path().string();
+            ::execl(RECOVERY_PROBE, RECOVERY_PROBE, folder.c_str(),
+                    c.changes ? "changes" : "nochanges", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(output[1]);
+        std::string said;
+        char ch;
+        while (::read(output[0], &ch, 1) == 1 && ch != '\n')
+            said += ch;
+        ::close(output[0]);
+        ASSERT_EQ(said, "ready");
+        EXPECT_TRUE(std::filesystem::exists(InstanceLock::kFileName));
+        ::kill(pid, c.signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_FALSE(std::filesystem::exists(InstanceLock::kFileName));
+        if (c.changes)
+            EXPECT_EQ(AccountsIn(UnsavedWork::kFileName),
+                      QStringList({"Al", "Bo", "Cat", "Recovered"}));
+        else
+            EXPECT_FALSE(std::filesystem::exists(UnsavedWork::kFileName));
+        EXPECT_EQ(AccountsIn("vantry.dat"), QStringList({"Al", "Bo", "Cat"}));
+    }
+}
+
+// After a crash, the next start offers the unsaved work: Yes shows it as unsaved changes,
+// No moves it among the backups; a damaged one is kept aside and reported.
+TEST_F(SafetyNet, TheNextStartOffersUnsavedWork)
+{
+    struct Case {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        bool damaged;
+        QStringList shown;
+    };
+    const QStringList saved = {"Al", "Bo", "Cat"};
+    for (const Case& c : {Case{"taken back", QMessageBox::Yes, false, {"Al", "Recovered"}},
+                          Case{"declined", QMessageBox::No, false, saved},
+                          Case{"damaged", QMessageBox::Yes, true, saved}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("backups");
+        WriteInventory(UnsavedWork::kFileName, {{"Al", {}}, {"Recovered", {}}});
+        Bytes recovery = ReadFileBytes(UnsavedWork::kFileName);
+        if (c.damaged) {
+            recovery.resize(recovery.size() - 3);
+            WriteFileBytes(UnsavedWork::kFileName, recovery);
+        }
+        // Written after the data file, as by a run that crashed after its last save.
+        std::filesystem::last_write_time(UnsavedWork::kFileName,
+                                         std::filesystem::last_write_time("vantry.dat") +
+                                             std::chrono::seconds(5));
+
+        MessageBoxAnswer offer(c.answer);
+        std::unique_ptr<MessageBoxAnswer> report;
+        if (c.damaged)
+            report = std::make_unique<MessageBoxAnswer>(QMessageBox::Ok);
+        CMainDlg dlg;
+        RunInsideModal(dlg, [&] {
+            EXPECT_EQ(Rows(dlg.m_listAccounts), c.shown);
+            EXPECT_EQ(dlg.IsModified(), c.answer == QMessageBox::Yes && !c.damaged);
+            dlg.SetModified(FALSE);
+        });
+        EXPECT_TRUE(
+            offer.Seen().text.startsWith("Hoardwell found changes that were not saved, from "))
+            << offer.Seen().text.toStdString();
+        EXPECT_TRUE(offer.Seen().text.endsWith(". Restore them?"));
+        if (c.answer == QMessageBox::No) {
+            EXPECT_FALSE(std::filesystem::exists(UnsavedWork::kFileName));
+            const auto kept = backups::List("vantry.dat");
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(ReadFileBytes(kept.front().path), recovery);
+        }
+        if (c.damaged) {
+            EXPECT_TRUE(report->Seen().text.startsWith(
+                "\"vantry.dat.recovery\" could not be read completely"));
+            EXPECT_EQ(ReadFileBytes("vantry.dat.recovery.damaged"), recovery);
+        }
+        std::filesystem::remove(UnsavedWork::kFileName);
+    }
 }
 
 } // namespace
