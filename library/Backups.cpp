@@ -243,7 +243,10 @@ std::string PlaceUnderFreeName(const CString& dataFile, std::string* reason,
 
 } // namespace
 
-std::string Keep(const CString& dataFile, std::string* reason)
+namespace
+{
+
+std::string KeepBy(const CString& dataFile, std::string* reason, bool mayLink)
 {
     reason->clear();
     const CString replaced = ReplacementFile::TargetOf(dataFile);
@@ -259,7 +262,7 @@ std::string Keep(const CString& dataFile, std::string* reason)
     return PlaceUnderFreeName(dataFile, reason, [&](const std::string& path) {
         // A link costs nothing and keeps the replaced file's bytes once the save puts the
         // new file in its place; where the folder takes none, a copy does.
-        if (!LinksFail()) {
+        if (mayLink && !LinksFail()) {
             if (::link(replaced.GetString(), path.c_str()) == 0)
                 return true;
             if (errno == EEXIST)
@@ -267,6 +270,18 @@ std::string Keep(const CString& dataFile, std::string* reason)
         }
         return CopyTo(replaced.Bytes(), path, info.st_mode);
     });
+}
+
+} // namespace
+
+std::string Keep(const CString& dataFile, std::string* reason)
+{
+    return KeepBy(dataFile, reason, true);
+}
+
+std::string KeepCopy(const CString& dataFile, std::string* reason)
+{
+    return KeepBy(dataFile, reason, false);
 }
 
 std::string MoveIn(const CString& dataFile, const CString& file, std::string* reason)

@@ -36,6 +36,9 @@ VANTRYDEF_API std::vector<Entry> List(const CString& dataFile);
 // empty string and why in *reason. Nothing to keep (no file, or an empty one) answers an
 // empty string with an empty reason.
 VANTRYDEF_API std::string Keep(const CString& dataFile, std::string* reason);
+// Keep, always by a copy: for a file that no save is about to replace, which another
+// program could go on writing in place (and so into a linked backup).
+VANTRYDEF_API std::string KeepCopy(const CString& dataFile, std::string* reason);
 
 // Moves another file of the data file's (such as unsaved work the user did not take back)
 // into the backups under a backup's name of the present time. Answers its new path, or an

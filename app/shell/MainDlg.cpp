@@ -208,7 +208,7 @@ bool CMainDlg::ReplacingWhatWasRead()
         return true; // the save keeps the other program's version as a backup
     // The other program's version is kept as well, whatever comes next.
     std::string reason;
-    backups::Keep(kDataFileName, &reason);
+    backups::KeepCopy(kDataFileName, &reason);
     return false;
 }
 
