@@ -60,9 +60,10 @@ TEST_F(SafetyNet, SaveAsksBeforeReplacingAFileAnotherProgramChanged)
             const auto kept = backups::List("vantry.dat");
             ASSERT_FALSE(kept.empty());
             EXPECT_EQ(ReadFileBytes(kept.front().path), theirs);
-            if (answer == QMessageBox::No)
+            if (answer == QMessageBox::No) {
                 EXPECT_EQ(std::filesystem::hard_link_count(kept.front().path), 1u)
                     << "a copy: the other program may go on writing its file in place";
+            }
         }
         // Once saved, the file is the one shown: the next save asks nothing.
         dlg.SetModified(TRUE);
