@@ -12,7 +12,11 @@ MenuTemplate MainMenuTemplate()
 {
     return {IDR_MAINMENU,
             {
-                {"File", {{"Save", IDC_SAVE}, kSeparator, {"Exit", IDC_EXIT}}},
+                {"File",
+                 {{"Save", IDC_SAVE},
+                  {"Restore from Backup\u2026", IDC_RESTORE_BACKUP},
+                  kSeparator,
+                  {"Exit", IDC_EXIT}}},
                 {"Search", {{"Search Item", IDC_SEARCH_ITEM}}},
                 {"Vantry",
                  {{"New Account", IDC_NEW_ACCOUNT},

@@ -8,6 +8,7 @@ DialogTemplate NameDialogTemplate();
 DialogTemplate ItemDetailsDialogTemplate();
 DialogTemplate TransferDialogTemplate();
 DialogTemplate SearchDialogTemplate();
+DialogTemplate RestoreDialogTemplate();
 MenuTemplate MainMenuTemplate();
 MenuTemplate ContextMenuTemplate();
 
@@ -20,6 +21,7 @@ void RegisterProgramResources()
     RegisterDialogTemplate(ItemDetailsDialogTemplate());
     RegisterDialogTemplate(TransferDialogTemplate());
     RegisterDialogTemplate(SearchDialogTemplate());
+    RegisterDialogTemplate(RestoreDialogTemplate());
     RegisterMenuTemplate(MainMenuTemplate());
     RegisterMenuTemplate(ContextMenuTemplate());
     RegisterStringResource(IDS_ABOUTBOX, QStringLiteral("&About Hoardwin..."));

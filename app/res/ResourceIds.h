@@ -9,6 +9,7 @@ enum DialogId {
     IDD_NAME = 143,
     IDD_SEARCH = 144,
     IDD_TRANSFER = 145,
+    IDD_RESTORE = 146,
 };
 enum StringId { IDS_ABOUTBOX = 101 };
 enum MenuId { IDR_MAINMENU = 150, IDR_CONTEXTMENU = 151 };
@@ -72,6 +73,8 @@ enum SearchControlId : unsigned {
     IDC_SEARCH_RESULTS = 1021,
     IDC_SEARCH_MATCH_CASE = 1027,
     IDC_SEARCH_HEADER = 1028, // the column header; nothing else refers to it
+    IDC_RESTORE_BACKUP = 1029, // the command
+    IDC_BACKUP_LIST = 1030,
 };
 
 // Registers every template, menu and string with the window layer; call once at start.

@@ -60,6 +60,7 @@ void CMainDlg::MapShellHandlers()
     MapCommand(IDC_SAVE, &CMainDlg::OnSave);
     MapCommand(IDC_ABOUT, &CMainDlg::OnAbout);
     MapCommand(IDC_EXIT, &CMainDlg::OnExit);
+    MapCommand(IDC_RESTORE_BACKUP, &CMainDlg::OnRestoreBackup);
     MapNotify(IDC_LIST_ACCOUNTS, LBN_SELCHANGE, &CMainDlg::OnSelChangeAccounts);
     MapNotify(IDC_LIST_CHARS, LBN_SELCHANGE, &CMainDlg::OnSelChangeCharacters);
     MapNotify(IDC_LIST_ITEMS, LBN_SELCHANGE, &CMainDlg::OnSelChangeItems);

@@ -39,6 +39,7 @@ public:
     void OnSave();
     void OnExit();
     void OnAbout();
+    void OnRestoreBackup();
 
     // The editing commands and the search; their handlers live with their dialogs.
     void OnNewAccount();
@@ -85,6 +86,8 @@ private:
     void OfferUnsavedWork();
     // From then on: keeps unsaved work against a crash or the end of the session.
     void KeepUnsavedWork();
+    // The accounts of `from` take the place of the table's.
+    void ReplaceInventory(VantryArray& from);
     void MapShellHandlers();
     void MapEditingHandlers();
     void MapSearchHandlers();

@@ -1,5 +1,5 @@
 // Unsaved work kept against a crash or the end of the session, and offered back at the
-// next start.
+// next start; backups restored into the window.
 
 #include "MainDlg.h"
 
@@ -7,6 +7,8 @@
 #include "DamagedFileBackup.h"
 #include "DataFileName.h"
 #include "MessageBoxes.h"
+#include "ResourceIds.h"
+#include "RestoreDlg.h"
 #include "UnsavedWork.h"
 
 #include <QGuiApplication>
@@ -80,9 +82,49 @@ void CMainDlg::OfferUnsavedWork()
         ShowMessageBox(Window(), text, AfxGetAppName(), MB_OK | MB_ICONERROR);
         return;
     }
+    ReplaceInventory(recovered);
+    m_bRecoveredAtStart = true;
+}
+
+void CMainDlg::ReplaceInventory(VantryArray& from)
+{
     while (m_accounts.GetCount() > 0)
         m_accounts.DeleteAcct(m_accounts.GetCount() - 1);
-    for (int i = 0; i < recovered.GetCount(); ++i)
-        m_accounts.Add(recovered[i]);
-    m_bRecoveredAtStart = true;
+    for (int i = 0; i < from.GetCount(); ++i)
+        m_accounts.Add(from[i]);
+}
+
+void CMainDlg::OnRestoreBackup()
+{
+    std::vector<backups::Entry> entries = backups::List(kDataFileName);
+    if (entries.empty()) {
+        CString text;
+        text.Format("There are no backups of %s in \"%s\" yet.", kDataFileName,
+                    backups::kFolderName);
+        ShowMessageBox(Window(), text, AfxGetAppName(), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    CRestoreDlg dialog(std::move(entries), this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    VantryArray restored;
+    if (restored.LoadData(CString(dialog.GetChosen().path)) != 1) {
+        CString text;
+        text.Format("\"%s\" could not be read completely, so it was not restored.",
+                    dialog.GetChosen().name.c_str());
+        ShowMessageBox(Window(), text, AfxGetAppName(), MB_OK | MB_ICONERROR);
+        return;
+    }
+    ReplaceInventory(restored);
+    // Shown with nothing chosen; Save makes it stick, keeping the present file as a backup.
+    m_pCurAcct = nullptr;
+    m_pCurChar = nullptr;
+    m_pCurItem = nullptr;
+    m_listItems.ResetContent();
+    m_listChars.ResetContent();
+    m_listAccounts.ResetContent();
+    for (int i = 0; i < m_accounts.GetCount(); ++i)
+        m_listAccounts.AddString(m_accounts[i]->GetName());
+    UpdateControls();
+    SetModified(TRUE);
 }

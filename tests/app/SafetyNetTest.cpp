@@ -12,6 +12,7 @@
 #include "UnsavedWork.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <csignal>
@@ -220,6 +221,75 @@ TEST_F(SafetyNet, TheNextStartOffersUnsavedWork)
             EXPECT_EQ(ReadFileBytes("vantry.dat.recovery.damaged"), recovery);
         }
         std::filesystem::remove(UnsavedWork::kFileName);
+    }
+}
+
+// Restore lists the backups newest first with what each holds, and loads the one chosen
+// into the window as unsaved changes; Save then keeps the file it replaces in turn.
+TEST_F(SafetyNet, RestoreLoadsTheChosenBackupAsUnsavedChanges)
+{
+    {
+        MessageBoxAnswer none(QMessageBox::Ok);
+        CMainDlg dlg;
+        RunInsideModal(dlg, [&] {
+            ASSERT_TRUE(ChooseMenuEntry(dlg.MenuBar(), "File", "Restore from Backup\u2026"));
+        });
+        EXPECT_EQ(none.Seen().text, "There are no backups of vantry.dat in \"backups\" yet.");
+    }
+    // Two saves by the program: the sample, then a one-account inventory, are kept.
+    for (const char* name : {"Old", "Older"}) {
+        VantryArray table;
+        ASSERT_EQ(table.LoadData("vantry.dat"), 1);
+        Acct acct(name);
+        table.Add(&acct);
+        ASSERT_EQ(table.SaveDataKeepingBackup("vantry.dat"), 1);
+    }
+    std::vector<backups::Entry> kept = backups::List("vantry.dat");
+    ASSERT_EQ(kept.size(), 2u);
+    WriteFileBytes("backups/vantry-2000-01-01_00-00-00.dat", Bytes{0xF9, 1, 2});
+
+    for (const bool restore : {false, true}) {
+        SCOPED_TRACE(restore ? "Restore" : "Cancel");
+        CMainDlg dlg;
+        RunInsideModal(dlg, [&] {
+            ClickRow(dlg.m_listAccounts, 0);
+            DialogScript chooser("Restore from Backup", [&](QWidget* d) {
+                CListBox list;
+                list.Attach(d->findChild<QWidget*>("control" + QString::number(IDC_BACKUP_LIST)),
+                            IDC_BACKUP_LIST);
+                const QStringList rows = Rows(list);
+                ASSERT_EQ(rows.size(), 3);
+                EXPECT_TRUE(rows[0].contains("   4 accounts, 3 characters, 4 items   "))
+                    << rows[0].toStdString();
+                EXPECT_TRUE(rows[1].contains("   3 accounts, 3 characters, 4 items   "))
+                    << rows[1].toStdString();
+                EXPECT_TRUE(rows[2].startsWith("2000-01-01 00:00:00   damaged   3 bytes"))
+                    << rows[2].toStdString();
+                QWidget* restoreButton = ButtonNamed(d, "Restore");
+                EXPECT_FALSE(restoreButton->isEnabled()) << "nothing chosen yet";
+                ClickRow(list, 1); // the sample as it was at first
+                EXPECT_TRUE(restoreButton->isEnabled());
+                ClickButton(d, restore ? "Restore" : "Cancel");
+            });
+            ASSERT_TRUE(ChooseMenuEntry(dlg.MenuBar(), "File", "Restore from Backup\u2026"));
+            ASSERT_TRUE(chooser.Seen());
+            if (!restore) {
+                EXPECT_EQ(Rows(dlg.m_listAccounts),
+                          QStringList({"Al", "Bo", "Cat", "Old", "Older"}));
+                EXPECT_EQ(dlg.m_listAccounts.GetCurSel(), 0);
+                EXPECT_FALSE(dlg.IsModified());
+                return;
+            }
+            EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList({"Al", "Bo", "Cat"}));
+            EXPECT_EQ(dlg.m_listAccounts.GetSelCount(), 0);
+            EXPECT_TRUE(Rows(dlg.m_listChars).isEmpty());
+            EXPECT_TRUE(dlg.IsModified());
+            const Bytes before = ReadFileBytes("vantry.dat");
+            ClickControl(dlg, IDC_SAVE);
+            EXPECT_FALSE(dlg.IsModified());
+            EXPECT_EQ(AccountsIn("vantry.dat"), QStringList({"Al", "Bo", "Cat"}));
+            EXPECT_EQ(ReadFileBytes(backups::List("vantry.dat").front().path), before);
+        });
     }
 }
 

@@ -1,0 +1,100 @@
+#include "RestoreDlg.h"
+
+#include "MessageBox.h"
+#include "ResourceIds.h"
+#include "VantryArray.h"
+
+#include <QFontDatabase>
+
+#include <ctime>
+#include <sys/stat.h>
+
+namespace
+{
+
+CString SizeText(long long bytes)
+{
+    CString text;
+    if (bytes < 1024)
+        text.Format("%lld bytes", bytes);
+    else if (bytes < 1024 * 1024)
+        text.Format("%.1f KB", static_cast<double>(bytes) / 1024);
+    else
+        text.Format("%.1f MB", static_cast<double>(bytes) / (1024 * 1024));
+    return text;
+}
+
+} // namespace
+
+CRestoreDlg::CRestoreDlg(std::vector<backups::Entry> newestFirst, CWnd* parent)
+    : CDialog(IDD_RESTORE, parent), m_entries(std::move(newestFirst))
+{
+    MapNotify(IDC_BACKUP_LIST, LBN_SELCHANGE, &CRestoreDlg::OnSelChangeList);
+    MapNotify(IDC_BACKUP_LIST, LBN_DBLCLK, [this] { OnOK(); });
+}
+
+CString CRestoreDlg::Describe(const backups::Entry& entry)
+{
+    std::tm local{};
+    localtime_r(&entry.when, &local);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    CString row = when;
+    if (entry.sequence > 1) {
+        CString sequence;
+        sequence.Format(" (%d)", entry.sequence);
+        row += sequence;
+    }
+    // Read quietly: a damaged backup is said so in its row, not in a message.
+    const MessageHandler previous =
+        AfxSetMessageHandler([](const CString&, const CString&, UINT) { return IDNO; });
+    VantryArray table;
+    const bool complete = table.LoadData(CString(entry.path)) == 1;
+    AfxSetMessageHandler(previous);
+    int characters = 0;
+    for (int i = 0; i < table.GetCount(); ++i)
+        characters += table[i]->GetCount();
+    CString contents;
+    if (complete)
+        contents.Format("   %d accounts, %d characters, %lld items", table.GetCount(), characters,
+                        table.CountItems());
+    else
+        contents = "   damaged";
+    row += contents;
+    struct stat info {
+    };
+    if (::stat(entry.path.c_str(), &info) == 0)
+        row += "   " + SizeText(static_cast<long long>(info.st_size));
+    return row;
+}
+
+void CRestoreDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_BACKUP_LIST, m_list);
+    DDX_Control(dx, IDOK, m_btnRestore);
+}
+
+BOOL CRestoreDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSize(Template().fontPoints);
+    m_list.View()->setFont(fixed);
+    for (const backups::Entry& entry : m_entries)
+        m_list.AddString(Describe(entry));
+    return TRUE;
+}
+
+void CRestoreDlg::OnSelChangeList()
+{
+    m_chosen = m_list.GetCurSel();
+    m_btnRestore.EnableWindow(m_chosen != LB_ERR);
+}
+
+void CRestoreDlg::OnOK()
+{
+    if (m_chosen < 0 || m_chosen >= static_cast<int>(m_entries.size()))
+        return;
+    EndDialog(IDOK);
+}

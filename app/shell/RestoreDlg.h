@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Backups.h"
+#include "Button.h"
+#include "Dialog.h"
+#include "ListBox.h"
+
+#include <string>
+#include <vector>
+
+// "Restore from Backup": the backups of the data file, newest first, each with its date
+// and time, what it holds (or that it is damaged) and its size; ends with IDOK and the
+// backup chosen.
+class CRestoreDlg : public CDialog
+{
+public:
+    explicit CRestoreDlg(std::vector<backups::Entry> newestFirst, CWnd* parent = nullptr);
+
+    const backups::Entry& GetChosen() const { return m_entries[static_cast<size_t>(m_chosen)]; }
+
+    // One row: "2026-12-17 09:30:00   3 accounts, 5 characters, 12 items   1.2 KB".
+    static CString Describe(const backups::Entry& entry);
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    void OnSelChangeList();
+
+    std::vector<backups::Entry> m_entries;
+    CListBox m_list;
+    CButton m_btnRestore;
+    int m_chosen = -1;
+};
