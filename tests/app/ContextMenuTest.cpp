@@ -6,6 +6,8 @@
 #include "MainWindowDriver.h"
 #include "ResourceIds.h"
 
+#include <QTest>
+
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -80,6 +82,18 @@ TEST_F(ContextMenu, KeyboardRequestsOpenTheDefaultPopupNearTheTopLeftCorner)
         RunInsideModal(dlg, [&] {
             ClickRow(dlg.m_listAccounts, 0);
             ClickRow(dlg.m_listChars, 0);
+            // On a real display the window manager may still be placing the window (its
+            // frame comes a moment later): the user presses the key once it stays put.
+            QPoint settled;
+            (void)QTest::qWaitFor(
+                [&] {
+                    const QPoint now = dlg.Window()->mapToGlobal(QPoint(0, 0));
+                    const bool still = now == settled;
+                    settled = now;
+                    QTest::qWait(50);
+                    return still;
+                },
+                2000);
             PressKey(dlg.Window(), key, modifiers);
         });
         EXPECT_TRUE(popup.Seen()) << key;
