@@ -94,6 +94,31 @@ void AddAccount(CMainDlg& dlg, const char* name)
     dlg.SetModified(TRUE);
 }
 
+// Starts the window in a process of its own in the working folder, with an unsaved change
+// or none; answers its process id once it is up, or -1.
+pid_t StartRecoveryProbe(bool changes)
+{
+    int output[2];
+    if (::pipe(output) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(output[1], STDOUT_FILENO);
+        ::close(output[0]);
+        const std::string folder = std::filesystem::current_path().string();
+        ::execl(RECOVERY_PROBE, RECOVERY_PROBE, folder.c_str(), changes ? "changes" : "nochanges",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    std::string said;
+    char ch;
+    while (::read(output[0], &ch, 1) == 1 && ch != '\n')
+        said += ch;
+    ::close(output[0]);
+    return said == "ready" ? pid : -1;
+}
+
 // While changes are unsaved they reach the recovery file within the interval, once per
 // change; Save and the answer No remove it.
 TEST_F(SafetyNet, UnsavedWorkIsWrittenWhileItChangesAndGoesWithSaveOrNo)
@@ -135,24 +160,8 @@ TEST_F(SafetyNet, EndingSignalsKeepUnsavedWorkAndReleaseTheLock)
     for (const Case c : {Case{SIGTERM, true}, Case{SIGHUP, false}, Case{SIGINT, true}}) {
         SCOPED_TRACE(strsignal(c.signal));
         std::filesystem::remove(UnsavedWork::kFileName);
-        int output[2];
-        ASSERT_EQ(::pipe(output), 0);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(output[1], STDOUT_FILENO);
-            ::close(output[0]);
-            const std::string folder = std::filesystem::current_path().string();
-            ::execl(RECOVERY_PROBE, RECOVERY_PROBE, folder.c_str(),
-                    c.changes ? "changes" : "nochanges", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(output[1]);
-        std::string said;
-        char ch;
-        while (::read(output[0], &ch, 1) == 1 && ch != '\n')
-            said += ch;
-        ::close(output[0]);
-        ASSERT_EQ(said, "ready");
+        const pid_t pid = StartRecoveryProbe(c.changes);
+        ASSERT_GT(pid, 0);
         EXPECT_TRUE(std::filesystem::exists(InstanceLock::kFileName));
         ::kill(pid, c.signal);
         int status = 0;
@@ -166,6 +175,28 @@ TEST_F(SafetyNet, EndingSignalsKeepUnsavedWorkAndReleaseTheLock)
             EXPECT_FALSE(std::filesystem::exists(UnsavedWork::kFileName));
         EXPECT_EQ(AccountsIn("vantry.dat"), QStringList({"Al", "Bo", "Cat"}));
     }
+}
+
+// Killed outright once the interval has passed: the next start offers the changes.
+TEST_F(SafetyNet, KilledAfterTheIntervalTheNextStartOffersTheChanges)
+{
+    ::setenv(UnsavedWork::kIntervalVariable, "20", 1);
+    const pid_t pid = StartRecoveryProbe(true);
+    ::unsetenv(UnsavedWork::kIntervalVariable);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return std::filesystem::exists(UnsavedWork::kFileName); }, 5000));
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+
+    MessageBoxAnswer offer(QMessageBox::Yes);
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList({"Al", "Bo", "Cat", "Recovered"}));
+        EXPECT_TRUE(dlg.IsModified());
+        dlg.SetModified(FALSE);
+    });
+    EXPECT_TRUE(offer.Seen().seen);
 }
 
 // After a crash, the next start offers the unsaved work: Yes shows it as unsaved changes,
