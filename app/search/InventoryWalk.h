@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MatchWholeWord.h"
-#include "TextCodec.h"
+#include "ShownText.h"
 #include "VantryArray.h"
 
 #include <type_traits>

@@ -1,0 +1,48 @@
+// hoardwell: the inventory in "vantry.dat" from the command line.
+
+#include "ReadCommands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"Hoardwell's inventory from the command line.", "hoardwell"};
+    app.set_version_flag("--version", std::string("hoardwell ") + HOARDWELL_VERSION);
+    app.require_subcommand(1);
+    std::string dataFile = "vantry.dat";
+    app.add_option("--file", dataFile, "the data file (default: vantry.dat here)")
+        ->type_name("PATH");
+
+    std::string account, character;
+    CLI::App* list = app.add_subcommand(
+        "list", "the accounts, the characters of an account, or the items of a character");
+    list->add_option("ACCOUNT", account, "an account, matched without regard to case");
+    list->add_option("CHARACTER", character, "a character of it, matched the same way");
+
+    std::string keyword;
+    bool inDescriptions = false, matchCase = false;
+    CLI::App* search =
+        app.add_subcommand("search", "items with the keyword as a whole word, one per line");
+    search->add_option("KEYWORD", keyword, "the word or words to find")->required();
+    search->add_flag("--desc", inDescriptions, "search the descriptions too");
+    search->add_flag("--case", matchCase, "match the letter case");
+
+    CLI::App* check = app.add_subcommand(
+        "check", "read the whole file and print its counts; exit status 2 when it is damaged");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int status = app.exit(error);
+        return status == 0 ? 0 : cli::kUsage;
+    }
+    if (*list)
+        return cli::List(dataFile, account, character, std::cout, std::cerr);
+    if (*search)
+        return cli::Search(dataFile, keyword, inDescriptions, matchCase, std::cout, std::cerr);
+    if (*check)
+        return cli::Check(dataFile, std::cout, std::cerr);
+    return cli::kUsage;
+}
