@@ -18,9 +18,9 @@ std::string Shown(const CString& name)
     return ShownAsUtf8(name).Bytes();
 }
 
-// Loads the data file for reading. A missing file is reported, never created; a damaged
-// one is reported with how much was read, and answers false.
-bool Load(const std::string& dataFile, VantryArray& table, std::ostream& err)
+} // namespace
+
+bool LoadForReading(const std::string& dataFile, VantryArray& table, std::ostream& err)
 {
     struct stat info {
     };
@@ -40,13 +40,11 @@ bool Load(const std::string& dataFile, VantryArray& table, std::ostream& err)
     return false;
 }
 
-} // namespace
-
 int List(const std::string& dataFile, const std::string& account, const std::string& character,
          std::ostream& out, std::ostream& err)
 {
     VantryArray table;
-    if (!Load(dataFile, table, err))
+    if (!LoadForReading(dataFile, table, err))
         return kBadInput;
     if (account.empty()) {
         for (int i = 0; i < table.GetCount(); ++i)
@@ -85,7 +83,7 @@ int Search(const std::string& dataFile, const std::string& keyword, bool inDescr
         return kUsage;
     }
     VantryArray table;
-    if (!Load(dataFile, table, err))
+    if (!LoadForReading(dataFile, table, err))
         return kBadInput;
     const SearchKeyword word(trimmed);
     WalkInventory(
@@ -101,7 +99,7 @@ int Search(const std::string& dataFile, const std::string& keyword, bool inDescr
 int Check(const std::string& dataFile, std::ostream& out, std::ostream& err)
 {
     VantryArray table;
-    const bool complete = Load(dataFile, table, err);
+    const bool complete = LoadForReading(dataFile, table, err);
     int characters = 0;
     for (int i = 0; i < table.GetCount(); ++i)
         characters += table[i]->GetCount();

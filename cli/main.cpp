@@ -1,5 +1,6 @@
 // hoardwell: the inventory in "vantry.dat" from the command line.
 
+#include "Export.h"
 #include "ReadCommands.h"
 
 #include <CLI/CLI.hpp>
@@ -32,6 +33,15 @@ int main(int argc, char** argv)
     CLI::App* check = app.add_subcommand(
         "check", "read the whole file and print its counts; exit status 2 when it is damaged");
 
+    std::string format, outFile;
+    CLI::App* exporter = app.add_subcommand("export", "the whole inventory as JSON, CSV or text");
+    exporter
+        ->add_option("--format", format,
+                     "json, csv or text (default: from -o's extension, else json)")
+        ->check(CLI::IsMember({"json", "csv", "text"}));
+    exporter->add_option("-o", outFile, "write to FILE instead of standard output")
+        ->type_name("FILE");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -44,5 +54,7 @@ int main(int argc, char** argv)
         return cli::Search(dataFile, keyword, inDescriptions, matchCase, std::cout, std::cerr);
     if (*check)
         return cli::Check(dataFile, std::cout, std::cerr);
+    if (*exporter)
+        return cli::Export(dataFile, format, outFile, std::cout, std::cerr);
     return cli::kUsage;
 }

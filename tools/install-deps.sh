@@ -5,7 +5,8 @@ if [ "$(id -u)" -eq 0 ]; then as_root=""; else as_root="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $as_root apt-get update
 $as_root apt-get install -y --no-install-recommends \
-    g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev clang-format libcli11-dev \
+    g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev clang-format \
+    libcli11-dev nlohmann-json3-dev libcsv-dev \
     qt6-base-dev qt6-svg-dev libqt6svg6 fonts-dejavu-core \
     clang libclang-rt-14-dev \
     xvfb openbox xdotool x11-utils

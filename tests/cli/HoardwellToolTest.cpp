@@ -6,6 +6,7 @@
 #include "VantryArray.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <fstream>
@@ -149,6 +150,85 @@ TEST_F(HoardwellTool, UsageHelpAndVersion)
         EXPECT_TRUE(result.out.empty()) << wrong;
         EXPECT_FALSE(result.err.empty()) << wrong;
     }
+}
+
+// The export formats on an inventory with the awkward cases: an 8-bit name, a description
+// with quotes, a comma and a CR LF line break, a character without items, an account
+// without characters.
+class Export : public HoardwellTool
+{
+protected:
+    Export()
+    {
+        VantryArray table;
+        Acct al("Al");
+        Char bob("Bob");
+        bob.AddItem(Item("Sword"));
+        bob.AddItem(Item("Caf\xE9 cup", "\"old\", chipped\r\nstill good"));
+        al.AddChar(bob);
+        al.AddChar(Char("Idle"));
+        Acct empty("Empty");
+        table.Add(&al);
+        table.Add(&empty);
+        EXPECT_EQ(table.SaveData(m_dir.File("export.dat").c_str()), 1);
+    }
+};
+
+TEST_F(Export, JsonKeepsEveryByte)
+{
+    const Result result = Run("--file export.dat export");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const nlohmann::json inventory = nlohmann::json::parse(result.out);
+    EXPECT_EQ(inventory["format"], "hoardwell-inventory");
+    EXPECT_EQ(inventory["version"], 1);
+    const nlohmann::json expected = nlohmann::json::parse(R"([
+        {"name": "Al", "characters": [
+            {"name": "Bob", "items": [
+                {"name": "Sword", "description": " "},
+                {"name": {"hex": "436166e920637570"},
+                 "description": "\"old\", chipped\r\nstill good"}]},
+            {"name": "Idle", "items": []}]},
+        {"name": "Empty", "characters": []}])");
+    EXPECT_EQ(inventory["accounts"], expected);
+}
+
+TEST_F(Export, CsvAndTextShowTheTextAsTheProgramDoes)
+{
+    const std::string csv = "\"Account\",\"Character\",\"Item\",\"Description\"\r\n"
+                            "\"Al\",\"Bob\",\"Sword\",\" \"\r\n"
+                            "\"Al\",\"Bob\",\"Caf\xC3\xA9 cup\",\"\"\"old\"\", chipped\r\n"
+                            "still good\"\r\n"
+                            "\"Al\",\"Idle\",,\r\n"
+                            "\"Empty\",,,\r\n";
+    const std::string text = "Al\n"
+                             "    Bob\n"
+                             "        Sword\n"
+                             "        Caf\xC3\xA9 cup\n"
+                             "            \"old\", chipped\n"
+                             "            still good\n"
+                             "    Idle\n"
+                             "Empty\n";
+    struct Case {
+        const char* arguments;
+        const char* file; // where the export goes; empty: standard output
+        const std::string& expected;
+    };
+    const Case cases[] = {
+        {"--file export.dat export --format csv", "", csv},
+        {"--file export.dat export --format text", "", text},
+        {"--file export.dat export -o list.csv", "list.csv", csv},
+        {"--file export.dat export -o list.txt", "list.txt", text},
+        {"--file export.dat export --format text -o list.csv", "list.csv", text},
+    };
+    for (const Case& c : cases) {
+        const Result result = Run(c.arguments);
+        EXPECT_EQ(result.status, 0) << c.arguments << ": " << result.err;
+        EXPECT_EQ(*c.file ? Slurp(m_dir.File(c.file)) : result.out, c.expected) << c.arguments;
+    }
+    const Result nowhere = Run("--file export.dat export -o no/such/folder.json");
+    EXPECT_EQ(nowhere.status, 2);
+    EXPECT_NE(nowhere.err.find("cannot be written"), std::string::npos) << nowhere.err;
+    EXPECT_EQ(Run("--file export.dat export --format xml").status, 1);
 }
 
 } // namespace
