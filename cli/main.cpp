@@ -1,6 +1,7 @@
 // hoardwell: the inventory in "vantry.dat" from the command line.
 
 #include "Export.h"
+#include "Import.h"
 #include "ReadCommands.h"
 
 #include <CLI/CLI.hpp>
@@ -42,8 +43,23 @@ int main(int argc, char** argv)
     exporter->add_option("-o", outFile, "write to FILE instead of standard output")
         ->type_name("FILE");
 
+    cli::ImportOptions import;
+    CLI::App* importer = app.add_subcommand(
+        "import", "read an inventory from JSON or CSV and write it to the data file");
+    importer->add_option("FILE", import.input, "the inventory to read")->required();
+    importer->add_option("--format", import.format, "json or csv (default: from FILE's extension)")
+        ->check(CLI::IsMember({"json", "csv"}));
+    CLI::Option* replace =
+        importer->add_flag("--replace", "the file's inventory takes the place of the current one");
+    CLI::Option* merge =
+        importer->add_flag("--merge", import.merge, "add to the current inventory");
+    replace->excludes(merge);
+    importer->add_flag("--dry-run", import.dryRun, "say what would change and write nothing");
+
     try {
         app.parse(argc, argv);
+        if (*importer && !*replace && !*merge)
+            throw CLI::RequiredError("--replace or --merge");
     } catch (const CLI::ParseError& error) {
         const int status = app.exit(error);
         return status == 0 ? 0 : cli::kUsage;
@@ -54,6 +70,8 @@ int main(int argc, char** argv)
         return cli::Search(dataFile, keyword, inDescriptions, matchCase, std::cout, std::cerr);
     if (*check)
         return cli::Check(dataFile, std::cout, std::cerr);
+    if (*importer)
+        return cli::Import(dataFile, import, std::cout, std::cerr);
     if (*exporter)
         return cli::Export(dataFile, format, outFile, std::cout, std::cerr);
     return cli::kUsage;

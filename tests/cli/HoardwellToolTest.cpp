@@ -2,6 +2,7 @@
 // its exit status.
 
 #include "Bytes.h"
+#include "InstanceLock.h"
 #include "TempDir.h"
 #include "VantryArray.h"
 
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -229,6 +231,181 @@ TEST_F(Export, CsvAndTextShowTheTextAsTheProgramDoes)
     EXPECT_EQ(nowhere.status, 2);
     EXPECT_NE(nowhere.err.find("cannot be written"), std::string::npos) << nowhere.err;
     EXPECT_EQ(Run("--file export.dat export --format xml").status, 1);
+}
+
+// Import: what export wrote comes back the same, bad input is refused whole with every
+// problem listed, merging follows the program's rules, and a running program's lock is
+// respected.
+class Import : public HoardwellTool
+{
+protected:
+    void WriteText(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(m_dir.File(name), std::ios::binary) << text;
+    }
+};
+
+TEST_F(Import, ExportThenImportGivesTheSameInventory)
+{
+    VantryArray table;
+    Acct cafe("Caf\xE9"); // 8-bit
+    Char dee("D\xC3\xA9\x65");
+    dee.AddItem(Item(CString(std::string(300, 'n')), CString(std::string(70000, 'd'))));
+    dee.AddItem(Item("Two lines", "first\r\nsecond"));
+    dee.AddItem(Item("\xA3 coin", "\xE9t\xE9"));
+    cafe.AddChar(dee);
+    cafe.AddChar(Char("Idle"));
+    Acct empty("Empty");
+    for (Acct* acct : {&cafe, &empty})
+        table.Add(acct);
+    ASSERT_EQ(table.SaveData(m_dir.File("original.dat").c_str()), 1);
+
+    const Result json = Run("--file original.dat export -o all.json");
+    ASSERT_EQ(json.status, 0) << json.err;
+    std::filesystem::create_directory(m_dir.File("empty"));
+    const Result imported = Run("--file empty/vantry.dat import all.json --replace");
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.out, "wrote 2 accounts, 2 characters, 3 items\n");
+    EXPECT_EQ(Run("--file empty/vantry.dat export").out, Run("--file original.dat export").out);
+
+    // CSV keeps UTF-8 inventories (8-bit names come back as shown, in UTF-8).
+    ASSERT_EQ(Run("--file vantry.dat export -o all.csv").status, 0);
+    std::filesystem::create_directory(m_dir.File("fromcsv"));
+    ASSERT_EQ(Run("--file fromcsv/vantry.dat import all.csv --replace").status, 0);
+    EXPECT_EQ(Run("--file fromcsv/vantry.dat export --format text").out,
+              Run("export --format text").out);
+}
+
+TEST_F(Import, BadInputIsRefusedWholeWithEveryProblemListed)
+{
+    const std::string head = R"({"format":"hoardwell-inventory","version":1,"accounts":)";
+    const auto accounts = [&](const std::string& list) { return head + list + "}"; };
+    std::string many = "[";
+    for (int i = 0; i < 256; ++i)
+        many += (i ? "," : "") + std::string(R"({"name":"A)") + std::to_string(i) +
+                R"(","characters":[]})";
+    many += "]";
+    std::string crowd = R"([{"name":"Crowd","characters":[)";
+    for (int i = 0; i < 65; ++i)
+        crowd +=
+            (i ? "," : "") + std::string(R"({"name":"C)") + std::to_string(i) + R"(","items":[]})";
+    crowd += "]}]";
+    const std::string csvHead = "Account,Character,Item,Description\r\n";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string text;
+        const char* merge; // "" replaces
+        std::vector<std::string> problems;
+    };
+    const std::vector<Case> cases = {
+        {"malformed JSON",
+         "in.json",
+         "{\n  \"format\": ",
+         "",
+         {"malformed JSON at line 2, column"}},
+        {"another format",
+         "in.json",
+         R"({"format":"other","version":1,"accounts":[]})",
+         "",
+         {"not a Hoardwell inventory"}},
+        {"another version",
+         "in.json",
+         R"({"format":"hoardwell-inventory","version":2})",
+         "",
+         {"\"version\" is not 1"}},
+        {"no accounts",
+         "in.json",
+         R"({"format":"hoardwell-inventory","version":1})",
+         "",
+         {"\"accounts\" is missing or not a list"}},
+        {"mistyped fields",
+         "in.json",
+         accounts(R"([{"name":5,"characters":[{"name":"B","items":[{"name":"x"}]}]}])"),
+         "",
+         {"account 1: \"name\" is missing or not a text",
+          "account 1, character 1, item 1: \"description\" is missing or not a text"}},
+        {"blank and duplicate names",
+         "in.json",
+         accounts(
+             R"([{"name":"  ","characters":[]},{"name":"Al","characters":[{"name":"Bob","items":[]}]},)"
+             R"({"name":"aL","characters":[{"name":"BOB","items":[{"name":" ","description":""}]}]}])"),
+         "",
+         {"account 1: the name is blank", "account \"aL\" appears twice",
+          "character \"BOB\" appears twice", "character \"BOB\": an item's name is blank"}},
+        {"too many accounts",
+         "in.json",
+         accounts(many),
+         "",
+         {"256 accounts: the file holds at most 255"}},
+        {"too many characters",
+         "in.json",
+         accounts(crowd),
+         "",
+         {"account \"Crowd\": 65 characters, at most 64"}},
+        {"malformed CSV", "in.csv", csvHead + "\"Al,Bob", "", {"malformed CSV at line 2"}},
+        {"another header",
+         "in.csv",
+         "Name,Owner\r\n",
+         "",
+         {"the first row is not Account,Character,Item,Description"}},
+        {"short row", "in.csv", csvHead + "Al,Bob,Sword\r\n", "", {"row 2: 3 fields, not 4"}},
+        {"a merge that duplicates a character",
+         "in.csv",
+         csvHead + "Cy,bob,,\r\n",
+         "--merge",
+         {"character \"bob\" appears twice"}},
+    };
+    const Bytes before = ReadFileBytes(m_dir.File("vantry.dat"));
+    for (const Case& c : cases) {
+        WriteText(c.file, c.text);
+        const Result result = Run("import " + c.file + " " + (*c.merge ? c.merge : "--replace"));
+        EXPECT_EQ(result.status, 2) << c.name;
+        for (const std::string& problem : c.problems)
+            EXPECT_NE(result.err.find(problem), std::string::npos)
+                << c.name << ": no \"" << problem << "\" in\n"
+                << result.err;
+        EXPECT_NE(result.err.find("nothing was written"), std::string::npos) << c.name;
+        EXPECT_EQ(ReadFileBytes(m_dir.File("vantry.dat")), before) << c.name;
+    }
+}
+
+TEST_F(Import, MergeAddsToWhatIsThereAndDryRunWritesNothing)
+{
+    WriteText("more.csv", "Account,Character,Item,Description\r\n"
+                          "AL,BOB,Gem,\"shiny, red\"\r\n"
+                          "New,Nia,,\r\n");
+    const Bytes before = ReadFileBytes(m_dir.File("vantry.dat"));
+    const Result dry = Run("import more.csv --merge --dry-run");
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(dry.out, "would write 4 accounts, 3 characters, 5 items (merged); nothing was "
+                       "written\n");
+    EXPECT_EQ(ReadFileBytes(m_dir.File("vantry.dat")), before);
+
+    const Result merged = Run("import more.csv --merge");
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(Run("list Al Bob").out, "Sword\nLong Sword\nShield\nGem\n");
+    EXPECT_EQ(Run("list").out, "Al\nCaf\xC3\xA9\nEmpty\nNew\n");
+    const auto kept = std::filesystem::directory_iterator(m_dir.File("backups"));
+    EXPECT_EQ(std::distance(kept, {}), 1) << "the replaced file is kept as a backup";
+    EXPECT_EQ(Run("import more.csv").status, 1) << "--replace or --merge is required";
+    EXPECT_EQ(Run("import more.csv --replace --merge").status, 1);
+}
+
+TEST_F(Import, WaitsForNoRunningProgram)
+{
+    WriteText("one.csv", "Account,Character,Item,Description\r\nSolo,,,\r\n");
+    const std::string previous = std::filesystem::current_path().string();
+    std::filesystem::current_path(m_dir.Path());
+    InstanceLock running; // as a running Hoardwin holds it
+    ASSERT_EQ(running.Acquire(), InstanceLock::Outcome::held);
+    std::filesystem::current_path(previous);
+    const Bytes before = ReadFileBytes(m_dir.File("vantry.dat"));
+    const Result refused = Run("import one.csv --replace");
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_NE(refused.err.find("in use by a running Hoardwell"), std::string::npos) << refused.err;
+    EXPECT_EQ(ReadFileBytes(m_dir.File("vantry.dat")), before);
+    EXPECT_EQ(Run("list").status, 0) << "reading needs no lock";
 }
 
 } // namespace
