@@ -7,6 +7,7 @@
 #include <csv.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <vector>
@@ -21,6 +22,15 @@ namespace
 void PutJsonText(std::ostream& out, const CString& text)
 {
     const std::string& bytes = text.Bytes();
+    // Most texts need no escaping at all; only the others go through the JSON library.
+    const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char ch) {
+        const auto byte = static_cast<unsigned char>(ch);
+        return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
+    });
+    if (plain) {
+        out << '"' << bytes << '"';
+        return;
+    }
     if (IsUtf8(bytes)) {
         out << nlohmann::json(bytes).dump();
         return;
