@@ -89,20 +89,12 @@ std::string LineAndColumn(const std::string& text, size_t offset)
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// A text in the JSON: a string, or {"hex": "..."} for bytes that are not UTF-8.
-bool ReadJsonText(const nlohmann::json& value, std::string* text)
+bool DecodeHex(const std::string& hex, std::string* bytes)
 {
-    if (value.is_string()) {
-        *text = value.get<std::string>();
-        return true;
-    }
-    if (!value.is_object() || value.size() != 1 || !value.contains("hex") ||
-        !value["hex"].is_string())
-        return false;
-    const std::string hex = value["hex"].get<std::string>();
     if (hex.size() % 2 != 0)
         return false;
-    text->clear();
+    bytes->clear();
+    bytes->reserve(hex.size() / 2);
     for (size_t i = 0; i < hex.size(); i += 2) {
         int byte = 0;
         for (size_t k = i; k < i + 2; ++k) {
@@ -115,78 +107,276 @@ bool ReadJsonText(const nlohmann::json& value, std::string* text)
                 return false;
             byte = byte * 16 + nibble;
         }
-        *text += static_cast<char>(byte);
+        *bytes += static_cast<char>(byte);
     }
     return true;
 }
 
-// The array under `key` of an object, or a problem.
-const nlohmann::json* ArrayAt(const nlohmann::json& object, const char* key,
-                              const std::string& where, Problems& problems)
+// Reads the JSON as it streams by (no document is built, so the input's size bounds the
+// memory, not a tree of it) into the inventory, noting what is missing or mistyped.
+class JsonInventoryReader : public nlohmann::json_sax<nlohmann::json>
 {
-    if (!object.is_object() || !object.contains(key) || !object[key].is_array()) {
-        problems.Add(where + ": \"" + key + "\" is missing or not a list");
-        return nullptr;
+public:
+    JsonInventoryReader(const std::string& text, Inventory& inventory, Problems& problems)
+        : m_text(text), m_inventory(inventory), m_problems(problems)
+    {
     }
-    return &object[key];
-}
 
-bool TextAt(const nlohmann::json& object, const char* key, const std::string& where,
-            Problems& problems, std::string* text)
-{
-    if (!object.is_object() || !object.contains(key) || !ReadJsonText(object[key], text)) {
-        problems.Add(where + ": \"" + key + "\" is missing or not a text");
+    // The problems found once the whole text was read.
+    void Finish()
+    {
+        if (m_malformed)
+            return;
+        if (!m_formatRight) {
+            m_problems.Add("not a Hoardwell inventory (\"format\" is not \"hoardwell-inventory\")");
+            return;
+        }
+        if (!m_versionRight) {
+            m_problems.Add("\"version\" is not 1");
+            return;
+        }
+        if (!m_sawAccounts) {
+            m_problems.Add("the inventory: \"accounts\" is missing or not a list");
+            return;
+        }
+        for (std::string& problem : m_found)
+            m_problems.Add(std::move(problem));
+    }
+
+    bool null() override { return Value(Kind::other); }
+    bool boolean(bool) override { return Value(Kind::other); }
+    bool number_integer(number_integer_t value) override { return Number(value); }
+    bool number_unsigned(number_unsigned_t value) override
+    {
+        return Number(static_cast<long long>(value));
+    }
+    bool number_float(number_float_t, const string_t&) override { return Value(Kind::other); }
+    bool binary(binary_t&) override { return Value(Kind::other); }
+
+    bool string(string_t& value) override
+    {
+        Frame& frame = m_frames.back();
+        if (frame.level == Level::hexText) {
+            if (frame.key == "hex" && !frame.hexSeen)
+                frame.hexValid = DecodeHex(value, &frame.hexBytes);
+            else
+                frame.hexValid = false;
+            frame.hexSeen = true;
+            return true;
+        }
+        if (std::string* text = TextField(frame)) {
+            *text = std::move(value);
+            MarkText(frame, true);
+            return true;
+        }
+        if (frame.level == Level::root && frame.key == "format")
+            m_formatRight = value == "hoardwell-inventory";
+        return Value(Kind::other);
+    }
+
+    bool start_object(std::size_t) override
+    {
+        Frame& parent = m_frames.empty() ? m_outside : m_frames.back();
+        Level level = Level::skip;
+        if (m_frames.empty())
+            level = Level::root;
+        else if (parent.level == Level::accounts)
+            level = Level::account, m_inventory.push_back({});
+        else if (parent.level == Level::characters)
+            level = Level::character, m_inventory.back().characters.push_back({});
+        else if (parent.level == Level::items)
+            level = Level::item, m_inventory.back().characters.back().items.push_back({});
+        else if (TextField(parent))
+            level = Level::hexText;
+        else
+            Value(Kind::other);
+        Frame frame;
+        frame.level = level;
+        frame.index = ++parent.children;
+        m_frames.push_back(frame);
+        return true;
+    }
+
+    bool end_object() override
+    {
+        Frame frame = std::move(m_frames.back());
+        m_frames.pop_back();
+        switch (frame.level) {
+        case Level::hexText: {
+            Frame& owner = m_frames.back();
+            const bool valid =
+                frame.hexSeen && frame.hexValid && frame.children == 0 && frame.keys == 1;
+            if (valid)
+                *TextField(owner) = std::move(frame.hexBytes);
+            MarkText(owner, valid);
+            break;
+        }
+        case Level::account:
+            RequireText(frame, "name", frame.nameOk);
+            RequireList(frame, "characters", frame.listOk);
+            break;
+        case Level::character:
+            RequireText(frame, "name", frame.nameOk);
+            RequireList(frame, "items", frame.listOk);
+            break;
+        case Level::item:
+            RequireText(frame, "name", frame.nameOk);
+            RequireText(frame, "description", frame.descriptionOk);
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+
+    bool start_array(std::size_t) override
+    {
+        Frame& parent = m_frames.empty() ? m_outside : m_frames.back();
+        Level level = Level::skip;
+        if (parent.level == Level::root && parent.key == "accounts")
+            level = Level::accounts, m_sawAccounts = true;
+        else if (parent.level == Level::account && parent.key == "characters")
+            level = Level::characters, parent.listOk = true;
+        else if (parent.level == Level::character && parent.key == "items")
+            level = Level::items, parent.listOk = true;
+        else
+            Value(Kind::other);
+        Frame frame;
+        frame.level = level;
+        ++parent.children;
+        m_frames.push_back(frame);
+        return true;
+    }
+
+    bool end_array() override
+    {
+        m_frames.pop_back();
+        return true;
+    }
+
+    bool key(string_t& name) override
+    {
+        Frame& frame = m_frames.back();
+        frame.key = std::move(name);
+        ++frame.keys;
+        return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception&) override
+    {
+        m_malformed = true;
+        m_problems.Add("malformed JSON at " + LineAndColumn(m_text, position ? position - 1 : 0));
         return false;
     }
-    return true;
-}
+
+private:
+    enum class Level {
+        outside,
+        root,
+        accounts,
+        account,
+        characters,
+        character,
+        items,
+        item,
+        hexText,
+        skip
+    };
+    enum class Kind { other };
+    struct Frame {
+        Level level = Level::outside;
+        std::string key;
+        int index = 0;    // 1-based among its parent's children
+        int children = 0; // objects and arrays opened inside
+        int keys = 0;
+        bool nameOk = false, descriptionOk = false, listOk = false;
+        bool hexSeen = false, hexValid = false;
+        std::string hexBytes;
+    };
+
+    // The text that the frame's current key names, for the records' "name" and
+    // "description".
+    std::string* TextField(Frame& frame)
+    {
+        if (frame.level == Level::account && frame.key == "name")
+            return &m_inventory.back().name;
+        if (frame.level == Level::character && frame.key == "name")
+            return &m_inventory.back().characters.back().name;
+        if (frame.level == Level::item && (frame.key == "name" || frame.key == "description")) {
+            ItemIn& item = m_inventory.back().characters.back().items.back();
+            return frame.key == "name" ? &item.name : &item.description;
+        }
+        return nullptr;
+    }
+
+    void MarkText(Frame& frame, bool valid)
+    {
+        (frame.key == "name" ? frame.nameOk : frame.descriptionOk) = valid;
+    }
+
+    bool Number(long long value)
+    {
+        Frame& frame = m_frames.back();
+        if (frame.level == Level::root && frame.key == "version")
+            m_versionRight = value == 1;
+        return Value(Kind::other);
+    }
+
+    // A value that is not what its key asks for: a text field's is then mistyped.
+    bool Value(Kind)
+    {
+        if (m_frames.empty())
+            return true;
+        Frame& frame = m_frames.back();
+        if (frame.level == Level::hexText) {
+            frame.hexValid = false;
+            return true;
+        }
+        if (TextField(frame))
+            MarkText(frame, false);
+        return true;
+    }
+
+    std::string Where(const Frame& frame) const
+    {
+        const Inventory& all = m_inventory;
+        std::string where = "account " + std::to_string(all.size());
+        if (frame.level == Level::character || frame.level == Level::item)
+            where += ", character " + std::to_string(all.back().characters.size());
+        if (frame.level == Level::item)
+            where += ", item " + std::to_string(all.back().characters.back().items.size());
+        return where;
+    }
+
+    void RequireText(const Frame& frame, const char* key, bool ok)
+    {
+        if (!ok)
+            m_found.push_back(Where(frame) + ": \"" + key + "\" is missing or not a text");
+    }
+
+    void RequireList(const Frame& frame, const char* key, bool ok)
+    {
+        if (!ok)
+            m_found.push_back(Where(frame) + ": \"" + key + "\" is missing or not a list");
+    }
+
+    const std::string& m_text;
+    Inventory& m_inventory;
+    Problems& m_problems;
+    std::vector<Frame> m_frames;
+    Frame m_outside;
+    std::vector<std::string> m_found;
+    bool m_malformed = false, m_formatRight = false, m_versionRight = false;
+    bool m_sawAccounts = false;
+};
 
 Inventory ParseJson(const std::string& text, Problems& problems)
 {
     Inventory inventory;
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        problems.Add("malformed JSON at " + LineAndColumn(text, error.byte ? error.byte - 1 : 0));
-        return inventory;
-    }
-    if (!document.is_object() || document.value("format", "") != "hoardwell-inventory") {
-        problems.Add("not a Hoardwell inventory (\"format\" is not \"hoardwell-inventory\")");
-        return inventory;
-    }
-    if (!document.contains("version") || document["version"] != 1) {
-        problems.Add("\"version\" is not 1");
-        return inventory;
-    }
-    const nlohmann::json* accounts = ArrayAt(document, "accounts", "the inventory", problems);
-    if (!accounts)
-        return inventory;
-    for (size_t a = 0; a < accounts->size(); ++a) {
-        const nlohmann::json& account = (*accounts)[a];
-        const std::string where = "account " + std::to_string(a + 1);
-        AcctIn acct;
-        TextAt(account, "name", where, problems, &acct.name);
-        if (const nlohmann::json* characters = ArrayAt(account, "characters", where, problems)) {
-            for (size_t c = 0; c < characters->size(); ++c) {
-                const nlohmann::json& character = (*characters)[c];
-                const std::string at = where + ", character " + std::to_string(c + 1);
-                CharIn holder;
-                TextAt(character, "name", at, problems, &holder.name);
-                if (const nlohmann::json* items = ArrayAt(character, "items", at, problems)) {
-                    for (size_t i = 0; i < items->size(); ++i) {
-                        const std::string itemAt = at + ", item " + std::to_string(i + 1);
-                        ItemIn item;
-                        TextAt((*items)[i], "name", itemAt, problems, &item.name);
-                        TextAt((*items)[i], "description", itemAt, problems, &item.description);
-                        holder.items.push_back(std::move(item));
-                    }
-                }
-                acct.characters.push_back(std::move(holder));
-            }
-        }
-        inventory.push_back(std::move(acct));
-    }
+    JsonInventoryReader reader(text, inventory, problems);
+    nlohmann::json::sax_parse(text, &reader);
+    reader.Finish();
     return inventory;
 }
 
@@ -359,18 +549,21 @@ void Merge(Inventory& into, const Inventory& added)
     }
 }
 
+// Fills the table in place: every account, character and item is made once where it stays,
+// never copied whole.
 bool Build(const Inventory& inventory, VantryArray& table)
 {
     for (const AcctIn& in : inventory) {
-        Acct acct(CString(in.name));
+        Acct empty{CString(in.name)};
+        if (!table.Add(&empty))
+            return false;
+        Acct& acct = *table[table.GetCount() - 1];
         for (const CharIn& character : in.characters) {
-            Char holder{CString(character.name)};
+            acct.AddChar(Char(CString(character.name)));
+            Char& holder = *acct.GetSingleChar(acct.GetCount() - 1);
             for (const ItemIn& item : character.items)
                 holder.AddItem(Item(CString(item.name), CString(item.description)));
-            acct.AddChar(holder);
         }
-        if (!table.Add(&acct))
-            return false;
     }
     return true;
 }
@@ -418,11 +611,15 @@ int Import(const std::string& dataFile, const ImportOptions& options, std::ostre
         err << "hoardwell: " << options.input << ": cannot be read\n";
         return kBadInput;
     }
-    std::stringstream text;
-    text << file.rdbuf();
+    std::string text;
+    {
+        std::stringstream read;
+        read << file.rdbuf();
+        text = std::move(read).str();
+    }
     Problems problems;
-    const Inventory imported =
-        format == "csv" ? ParseCsv(text.str(), problems) : ParseJson(text.str(), problems);
+    Inventory imported = format == "csv" ? ParseCsv(text, problems) : ParseJson(text, problems);
+    std::string().swap(text); // the input's memory goes before the table is built
     if (!problems.Any())
         CheckRules(imported, problems);
     if (problems.Any()) {
@@ -453,8 +650,10 @@ int Import(const std::string& dataFile, const ImportOptions& options, std::ostre
     }
     const std::string path = options.dryRun ? dataFile : name;
 
-    Inventory result = imported;
+    Inventory result;
     VantryArray current;
+    if (!options.merge)
+        result = std::move(imported);
     if (options.merge) {
         if (::access(path.c_str(), F_OK) == 0 && !LoadForReading(path, current, err))
             return kBadInput;

@@ -325,6 +325,14 @@ TEST_F(Import, BadInputIsRefusedWholeWithEveryProblemListed)
          "",
          {"account 1: \"name\" is missing or not a text",
           "account 1, character 1, item 1: \"description\" is missing or not a text"}},
+        {"bad bytes",
+         "in.json",
+         accounts(R"([{"name":{"hex":"4g"},"characters":[]},)"
+                  R"({"name":{"hex":"41","x":1},"characters":"none"}])"),
+         "",
+         {"account 1: \"name\" is missing or not a text",
+          "account 2: \"name\" is missing or not a text",
+          "account 2: \"characters\" is missing or not a list"}},
         {"blank and duplicate names",
          "in.json",
          accounts(
