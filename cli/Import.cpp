@@ -3,7 +3,6 @@
 #include "InstanceLock.h"
 #include "ReadCommands.h"
 #include "ShownText.h"
-#include "StringCompare.h"
 #include "VantryArray.h"
 
 #include <csv.h>
@@ -16,6 +15,8 @@
 #include <ostream>
 #include <sstream>
 #include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace cli
@@ -64,11 +65,57 @@ private:
     size_t m_count = 0;
 };
 
-// Names are the same as the program compares them: as shown, A-Z folding to a-z.
-bool SameName(const std::string& a, const std::string& b)
+// The form in which two names are the same exactly when the program takes them for the
+// same: as shown, with A-Z folded to a-z.
+std::string NameKey(const std::string& name)
 {
-    return CompareNoCase(ShownAsUtf8(CString(a)), ShownAsUtf8(CString(b))) == 0;
+    std::string key = ShownAsUtf8(CString(name)).Bytes();
+    for (char& ch : key) {
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    }
+    return key;
 }
+
+// An inventory that finds its accounts, and their characters, by name as the program
+// compares names, adding those it does not hold.
+class NamedInventory
+{
+public:
+    explicit NamedInventory(Inventory& inventory) : m_inventory(inventory)
+    {
+        for (size_t a = 0; a < inventory.size(); ++a) {
+            m_accounts.emplace(NameKey(inventory[a].name), a);
+            m_characters.emplace_back();
+            for (size_t c = 0; c < inventory[a].characters.size(); ++c)
+                m_characters.back().emplace(NameKey(inventory[a].characters[c].name), c);
+        }
+    }
+
+    size_t Account(const std::string& name)
+    {
+        const auto [at, added] = m_accounts.emplace(NameKey(name), m_inventory.size());
+        if (added) {
+            m_inventory.push_back({name, {}});
+            m_characters.emplace_back();
+        }
+        return at->second;
+    }
+
+    CharIn& Character(size_t account, const std::string& name)
+    {
+        std::vector<CharIn>& characters = m_inventory[account].characters;
+        const auto [at, added] = m_characters[account].emplace(NameKey(name), characters.size());
+        if (added)
+            characters.push_back({name, {}});
+        return characters[at->second];
+    }
+
+private:
+    Inventory& m_inventory;
+    std::unordered_map<std::string, size_t> m_accounts;
+    std::vector<std::unordered_map<std::string, size_t>> m_characters;
+};
 
 std::string Quoted(const std::string& name)
 {
@@ -395,26 +442,6 @@ extern "C" void OnCsvRow(int, void* data)
     static_cast<CsvRows*>(data)->rows.emplace_back();
 }
 
-AcctIn& AccountNamed(Inventory& inventory, const std::string& name)
-{
-    for (AcctIn& acct : inventory) {
-        if (SameName(acct.name, name))
-            return acct;
-    }
-    inventory.push_back({name, {}});
-    return inventory.back();
-}
-
-CharIn& CharacterNamed(AcctIn& acct, const std::string& name)
-{
-    for (CharIn& holder : acct.characters) {
-        if (SameName(holder.name, name))
-            return holder;
-    }
-    acct.characters.push_back({name, {}});
-    return acct.characters.back();
-}
-
 Inventory ParseCsv(const std::string& text, Problems& problems)
 {
     Inventory inventory;
@@ -440,6 +467,7 @@ Inventory ParseCsv(const std::string& text, Problems& problems)
         problems.Add("the first row is not Account,Character,Item,Description");
         return inventory;
     }
+    NamedInventory named(inventory);
     for (size_t r = 1; r < rows.rows.size(); ++r) {
         const std::vector<std::string>& row = rows.rows[r];
         const std::string where = "row " + std::to_string(r + 1);
@@ -451,10 +479,10 @@ Inventory ParseCsv(const std::string& text, Problems& problems)
             problems.Add(where + ": a field is empty before one that is not");
             continue;
         }
-        AcctIn& acct = AccountNamed(inventory, row[0]);
+        const size_t acct = named.Account(row[0]);
         if (row[1].empty())
             continue;
-        CharIn& holder = CharacterNamed(acct, row[1]);
+        CharIn& holder = named.Character(acct, row[1]);
         if (!row[2].empty())
             holder.items.push_back({row[2], row[3].empty() ? " " : row[3]});
     }
@@ -476,17 +504,13 @@ void CheckRules(const Inventory& inventory, Problems& problems)
         problems.Add(std::to_string(inventory.size()) + " accounts: the file holds at most " +
                      std::to_string(VantryArray::kMaxStoredAccounts));
     const auto tooLong = [](const std::string& text) { return text.size() > INT_MAX - 1u; };
-    std::vector<const std::string*> characterNames;
+    std::unordered_set<std::string> accountNames, characterNames;
     for (size_t a = 0; a < inventory.size(); ++a) {
         const AcctIn& acct = inventory[a];
         if (IsBlank(acct.name))
             problems.Add("account " + std::to_string(a + 1) + ": the name is blank");
-        for (size_t other = 0; other < a; ++other) {
-            if (SameName(inventory[other].name, acct.name)) {
-                problems.Add("account " + Quoted(acct.name) + " appears twice");
-                break;
-            }
-        }
+        if (!accountNames.insert(NameKey(acct.name)).second)
+            problems.Add("account " + Quoted(acct.name) + " appears twice");
         if (acct.characters.size() > static_cast<size_t>(Acct::kMaxChars))
             problems.Add("account " + Quoted(acct.name) + ": " +
                          std::to_string(acct.characters.size()) + " characters, at most " +
@@ -494,13 +518,8 @@ void CheckRules(const Inventory& inventory, Problems& problems)
         for (const CharIn& holder : acct.characters) {
             if (IsBlank(holder.name))
                 problems.Add("account " + Quoted(acct.name) + ": a character's name is blank");
-            for (const std::string* seen : characterNames) {
-                if (SameName(*seen, holder.name)) {
-                    problems.Add("character " + Quoted(holder.name) + " appears twice");
-                    break;
-                }
-            }
-            characterNames.push_back(&holder.name);
+            if (!characterNames.insert(NameKey(holder.name)).second)
+                problems.Add("character " + Quoted(holder.name) + " appears twice");
             if (holder.items.size() > static_cast<size_t>(Char::kMaxItems))
                 problems.Add("character " + Quoted(holder.name) + ": " +
                              std::to_string(holder.items.size()) + " items, at most " +
@@ -540,10 +559,11 @@ Inventory FromTable(VantryArray& table)
 // characters, a known character of it the new items.
 void Merge(Inventory& into, const Inventory& added)
 {
+    NamedInventory named(into);
     for (const AcctIn& acct : added) {
-        AcctIn& target = AccountNamed(into, acct.name);
+        const size_t target = named.Account(acct.name);
         for (const CharIn& holder : acct.characters) {
-            CharIn& character = CharacterNamed(target, holder.name);
+            CharIn& character = named.Character(target, holder.name);
             character.items.insert(character.items.end(), holder.items.begin(), holder.items.end());
         }
     }
