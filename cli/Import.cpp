@@ -9,9 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <climits>
-#include <cstdlib>
 #include <fstream>
-#include <map>
 #include <ostream>
 #include <sstream>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "RestoreDlg.h"
 
-#include "MessageBox.h"
+#include "QuietMessages.h"
 #include "ResourceIds.h"
 #include "VantryArray.h"
 
@@ -45,12 +45,13 @@ CString CRestoreDlg::Describe(const backups::Entry& entry)
         sequence.Format(" (%d)", entry.sequence);
         row += sequence;
     }
-    // Read quietly: a damaged backup is said so in its row, not in a message.
-    const MessageHandler previous =
-        AfxSetMessageHandler([](const CString&, const CString&, UINT) { return IDNO; });
     VantryArray table;
-    const bool complete = table.LoadData(CString(entry.path)) == 1;
-    AfxSetMessageHandler(previous);
+    bool complete = false;
+    {
+        // Read quietly: a damaged backup is said so in its row, not in a message.
+        const QuietMessages quiet;
+        complete = table.LoadData(CString(entry.path)) == 1;
+    }
     int characters = 0;
     for (int i = 0; i < table.GetCount(); ++i)
         characters += table[i]->GetCount();

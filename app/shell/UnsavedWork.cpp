@@ -1,7 +1,7 @@
 #include "UnsavedWork.h"
 
 #include "DataFileName.h"
-#include "MessageBox.h"
+#include "QuietMessages.h"
 #include "VantryArray.h"
 
 #include <QSocketNotifier>
@@ -74,11 +74,12 @@ UnsavedWork::~UnsavedWork()
 
 bool UnsavedWork::Write()
 {
-    // Nobody is there to answer: a failure waits for the next interval.
-    const MessageHandler previous =
-        AfxSetMessageHandler([](const CString&, const CString&, UINT) { return IDNO; });
-    const bool written = m_hooks.inventory().SaveData(kFileName) == 1;
-    AfxSetMessageHandler(previous);
+    bool written = false;
+    {
+        // Nobody is there to answer: a failure waits for the next interval.
+        const QuietMessages quiet;
+        written = m_hooks.inventory().SaveData(kFileName) == 1;
+    }
     if (written)
         m_changesWritten = m_changes;
     return written;
