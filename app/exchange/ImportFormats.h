@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class VantryArray;
+
+// An inventory read from JSON or CSV (docs/formats.md) and checked against the data file's
+// rules before anything is written. The program and the command-line tool both import
+// through this.
+namespace exchange
+{
+
+// Every problem an import found: the first ones listed, all of them counted.
+class ImportProblems
+{
+public:
+    static constexpr size_t kListed = 20;
+
+    void Add(std::string problem);
+    bool Any() const { return m_count > 0; }
+    const std::vector<std::string>& Listed() const { return m_listed; }
+    // How many were found beyond those listed.
+    size_t NotListed() const { return m_count - m_listed.size(); }
+
+private:
+    std::vector<std::string> m_listed;
+    size_t m_count = 0;
+};
+
+// The import format a file name asks for by its extension: "json", "csv", or empty.
+std::string ImportFormatOf(const std::string& fileName);
+
+class ImportedInventory
+{
+public:
+    ImportedInventory();
+    ~ImportedInventory();
+
+    // Reads `input` in `format` (json or csv) and checks it; false, with the problems, when
+    // it cannot be read, is malformed or breaks the file's rules.
+    bool Read(const std::string& input, const std::string& format, ImportProblems& problems);
+    // Puts the inventory read after the accounts of `current`: a known account receives
+    // the new characters, a known character the new items, names compared as the program
+    // compares them. False, with the problems, when the whole would break the file's rules.
+    bool MergeAfter(VantryArray& current, ImportProblems& problems);
+    // "N accounts, N characters, N items".
+    std::string Counts() const;
+    // Fills an empty table with the inventory; false when memory ran out.
+    bool Build(VantryArray& table) const;
+
+private:
+    struct Inventory;
+    std::unique_ptr<Inventory> m_inventory;
+};
+
+} // namespace exchange
