@@ -29,6 +29,13 @@ Item::Item(CString name, CString desc)
 {
 }
 
+Item Item::AsStored(CString name, CString desc)
+{
+    Item item(std::move(name));
+    item.m_strDesc = std::move(desc);
+    return item;
+}
+
 Item::Item(const Item& other) : CObject(), m_strName(other.m_strName), m_strDesc(other.m_strDesc) {}
 
 Item::~Item() = default;

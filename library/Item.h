@@ -20,6 +20,9 @@ public:
     Item();
     explicit Item(CString name);
     Item(CString name, CString desc);
+    // An item exactly as a data file holds it: an empty description stays empty, as when
+    // it is loaded. For rebuilding an inventory that was written out elsewhere.
+    static Item AsStored(CString name, CString desc);
     Item(const Item& other);
     ~Item() override;
     // When memory runs out it says "No enough memory." and changes nothing.

@@ -550,7 +550,7 @@ bool BuildTable(const AccountList& inventory, VantryArray& table)
             acct.AddChar(Char(CString(character.name)));
             Char& holder = *acct.GetSingleChar(acct.GetCount() - 1);
             for (const ItemIn& item : character.items)
-                holder.AddItem(Item(CString(item.name), CString(item.description)));
+                holder.AddItem(Item::AsStored(CString(item.name), CString(item.description)));
         }
     }
     return true;

@@ -253,6 +253,7 @@ TEST_F(Import, ExportThenImportGivesTheSameInventory)
     dee.AddItem(Item(CString(std::string(300, 'n')), CString(std::string(70000, 'd'))));
     dee.AddItem(Item("Two lines", "first\r\nsecond"));
     dee.AddItem(Item("\xA3 coin", "\xE9t\xE9"));
+    dee.AddItem(Item::AsStored("Bare", "")); // a description only a file can hold
     cafe.AddChar(dee);
     cafe.AddChar(Char("Idle"));
     Acct empty("Empty");
@@ -265,7 +266,7 @@ TEST_F(Import, ExportThenImportGivesTheSameInventory)
     std::filesystem::create_directory(m_dir.File("empty"));
     const Result imported = Run("--file empty/vantry.dat import all.json --replace");
     ASSERT_EQ(imported.status, 0) << imported.err;
-    EXPECT_EQ(imported.out, "wrote 2 accounts, 2 characters, 3 items\n");
+    EXPECT_EQ(imported.out, "wrote 2 accounts, 2 characters, 4 items\n");
     EXPECT_EQ(Run("--file empty/vantry.dat export").out, Run("--file original.dat export").out);
 
     // CSV keeps UTF-8 inventories (8-bit names come back as shown, in UTF-8).

@@ -60,6 +60,8 @@ TEST(Item, LoadingAndCopyingKeepAnEmptyDescriptionEmpty)
     assigned = loaded;
     ExpectItem(assigned, "A", "", 0);
 
+    ExpectItem(Item::AsStored("A", ""), "A", "", 0);
+
     Item blank("B");
     Item blankCopy(blank);
     ExpectItem(blankCopy, "B", " ", 0);
