@@ -75,6 +75,8 @@ enum SearchControlId : unsigned {
     IDC_SEARCH_HEADER = 1028, // the column header; nothing else refers to it
     IDC_RESTORE_BACKUP = 1029, // the command
     IDC_BACKUP_LIST = 1030,
+    IDC_EXPORT = 1031, // the commands
+    IDC_IMPORT = 1032,
 };
 
 // Registers every template, menu and string with the window layer; call once at start.

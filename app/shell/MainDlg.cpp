@@ -61,6 +61,8 @@ void CMainDlg::MapShellHandlers()
     MapCommand(IDC_ABOUT, &CMainDlg::OnAbout);
     MapCommand(IDC_EXIT, &CMainDlg::OnExit);
     MapCommand(IDC_RESTORE_BACKUP, &CMainDlg::OnRestoreBackup);
+    MapCommand(IDC_EXPORT, &CMainDlg::OnExport);
+    MapCommand(IDC_IMPORT, &CMainDlg::OnImport);
     MapNotify(IDC_LIST_ACCOUNTS, LBN_SELCHANGE, &CMainDlg::OnSelChangeAccounts);
     MapNotify(IDC_LIST_CHARS, LBN_SELCHANGE, &CMainDlg::OnSelChangeCharacters);
     MapNotify(IDC_LIST_ITEMS, LBN_SELCHANGE, &CMainDlg::OnSelChangeItems);

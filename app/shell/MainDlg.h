@@ -17,7 +17,8 @@ class UnsavedWork;
 // the current character, a row of icon buttons, a menu bar and context menus. The window
 // is declared here once; each part of the program defines its handlers in its own files:
 // start-up and shutdown (MainDlg.cpp), selection (MainDlgSelection.cpp), saving and
-// leaving (MainDlgSaving.cpp), context menus (MainDlgContextMenu.cpp), the editing
+// leaving (MainDlgSaving.cpp), context menus (MainDlgContextMenu.cpp), backups and unsaved
+// work (MainDlgRecovery.cpp), export and import (MainDlgExchange.cpp), the editing
 // commands (app/commands/) and the search (app/search/).
 class CMainDlg : public CDialog
 {
@@ -40,6 +41,8 @@ public:
     void OnExit();
     void OnAbout();
     void OnRestoreBackup();
+    void OnExport();
+    void OnImport();
 
     // The editing commands and the search; their handlers live with their dialogs.
     void OnNewAccount();
@@ -88,6 +91,9 @@ private:
     void KeepUnsavedWork();
     // The accounts of `from` take the place of the table's.
     void ReplaceInventory(VantryArray& from);
+    // After the inventory was replaced: the accounts listed with nothing chosen, and the
+    // change to be saved.
+    void ShowReplacedInventory();
     void MapShellHandlers();
     void MapEditingHandlers();
     void MapSearchHandlers();

@@ -116,7 +116,12 @@ void CMainDlg::OnRestoreBackup()
         return;
     }
     ReplaceInventory(restored);
-    // Shown with nothing chosen; Save makes it stick, keeping the present file as a backup.
+    // Save makes it stick, keeping the present file as a backup.
+    ShowReplacedInventory();
+}
+
+void CMainDlg::ShowReplacedInventory()
+{
     m_pCurAcct = nullptr;
     m_pCurChar = nullptr;
     m_pCurItem = nullptr;

@@ -108,6 +108,12 @@ void ScrollIfTooTall(QMessageBox& box)
 
 int ShowMessageBox(QWidget* owner, const CString& text, const CString& caption, UINT type)
 {
+    return ShowMessageBox(owner, text, caption, type, {});
+}
+
+int ShowMessageBox(QWidget* owner, const CString& text, const CString& caption, UINT type,
+                   const AnswerLabels& labels)
+{
     CentredMessageBox box(owner);
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQString(text));
@@ -139,6 +145,10 @@ int ShowMessageBox(QWidget* owner, const CString& text, const CString& caption, 
         break;
     }
     box.setDefaultButton((type & MB_DEFBUTTON2) && second ? second : first);
+    if (!labels.first.IsEmpty())
+        first->setText(ToQString(labels.first));
+    if (second && !labels.second.IsEmpty())
+        second->setText(ToQString(labels.second));
     ScrollIfTooTall(box);
 
     box.Centre(box.sizeHint());

@@ -12,5 +12,13 @@ class QWidget;
 // Answers IDOK, IDYES, IDNO or IDCANCEL.
 int ShowMessageBox(QWidget* owner, const CString& text, const CString& caption, UINT type);
 
+// The same box with its first two buttons labelled for the question ("&Replace" for Yes,
+// …); the answers stay IDYES, IDNO and IDCANCEL. An empty label keeps the standard one.
+struct AnswerLabels {
+    CString first, second;
+};
+int ShowMessageBox(QWidget* owner, const CString& text, const CString& caption, UINT type,
+                   const AnswerLabels& labels);
+
 // Sends every AfxMessageBox to ShowMessageBox, owned by the active window.
 void InstallMessageBoxHandler();

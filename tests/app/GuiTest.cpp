@@ -125,6 +125,23 @@ bool MessageBoxAnswer::Answer()
     return true;
 }
 
+MessageBoxesInTurn::MessageBoxesInTurn(QList<QMessageBox::StandardButton> presses)
+    : m_presses(std::move(presses))
+{
+}
+
+bool MessageBoxesInTurn::Answer()
+{
+    QMessageBox* box = ActiveMessageBox();
+    if (!box)
+        return false;
+    const InHand hold(box);
+    m_seen << Record(box);
+    if (QAbstractButton* button = box->button(m_presses.at(m_seen.size() - 1)))
+        Click(button);
+    return m_seen.size() == m_presses.size();
+}
+
 bool EveryMessageBox::Answer()
 {
     if (QMessageBox* box = ActiveMessageBox()) {

@@ -87,6 +87,21 @@ private:
     SeenMessageBox m_seen;
 };
 
+// Answers the next message boxes in turn with these buttons, recording what each showed.
+class MessageBoxesInTurn : public WindowWatcher
+{
+public:
+    explicit MessageBoxesInTurn(QList<QMessageBox::StandardButton> presses);
+    const QList<SeenMessageBox>& Seen() const { return m_seen; }
+
+protected:
+    bool Answer() override;
+
+private:
+    QList<QMessageBox::StandardButton> m_presses;
+    QList<SeenMessageBox> m_seen;
+};
+
 // Runs body inside the dialog's modal loop and answers DoModal's result. The body ends
 // the dialog itself, or the dialog is ended with IDCANCEL after it.
 int RunInsideModal(CDialog& dialog, const std::function<void()>& body);

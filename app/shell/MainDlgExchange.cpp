@@ -1,0 +1,123 @@
+// The inventory written out to, and read in from, JSON, CSV and text files.
+
+#include "MainDlg.h"
+
+#include "ExportFormats.h"
+#include "FileDialog.h"
+#include "ImportFormats.h"
+#include "MessageBoxes.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include <fstream>
+
+namespace
+{
+
+// The hourglass while a large inventory is written or read.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+CString FileNameOf(const CString& path)
+{
+    const size_t slash = path.Bytes().rfind('/');
+    return slash == std::string::npos ? path : CString(path.Bytes().substr(slash + 1));
+}
+
+// The import's problems, as the command-line tool lists them.
+CString ProblemsText(const CString& fileName, const exchange::ImportProblems& problems)
+{
+    CString text;
+    text.Format("\"%s\" was not imported; the inventory is unchanged.\n", fileName.GetString());
+    for (const std::string& problem : problems.Listed())
+        text += CString("\n" + problem);
+    if (problems.NotListed() > 0) {
+        CString more;
+        more.Format("\nand %zu more problem(s)", problems.NotListed());
+        text += more;
+    }
+    return text;
+}
+
+} // namespace
+
+void CMainDlg::OnExport()
+{
+    CFileDialog dialog(false, "json", "vantry.json",
+                       {"JSON (*.json)", "CSV for spreadsheets (*.csv)", "Text (*.txt)"}, Window());
+    dialog.SetTitle("Export");
+    if (dialog.DoModal() != IDOK)
+        return;
+    const CString path = dialog.GetPathName();
+    bool written;
+    {
+        WaitCursor wait;
+        std::ofstream file(path.Bytes(), std::ios::binary | std::ios::trunc);
+        written = file && exchange::WriteInventory(m_accounts,
+                                                   exchange::ExportFormatOf(path.Bytes()), file);
+    }
+    if (!written) {
+        CString text;
+        text.Format("The inventory could not be written to \"%s\".", FileNameOf(path).GetString());
+        ShowMessageBox(Window(), text, "Export", MB_OK | MB_ICONERROR);
+    }
+}
+
+void CMainDlg::OnImport()
+{
+    CFileDialog dialog(true, "json", "",
+                       {"Inventories (*.json *.csv)", "JSON (*.json)", "CSV (*.csv)"}, Window());
+    dialog.SetTitle("Import");
+    if (dialog.DoModal() != IDOK)
+        return;
+    const CString path = dialog.GetPathName();
+    const CString fileName = FileNameOf(path);
+    const std::string format = exchange::ImportFormatOf(path.Bytes());
+    if (format.empty()) {
+        CString text;
+        text.Format("\"%s\" is not an inventory: its name ends neither in .json nor in .csv.",
+                    fileName.GetString());
+        ShowMessageBox(Window(), text, "Import", MB_OK | MB_ICONERROR);
+        return;
+    }
+    exchange::ImportedInventory imported;
+    exchange::ImportProblems problems;
+    bool read;
+    {
+        WaitCursor wait;
+        read = imported.Read(path.Bytes(), format, problems);
+    }
+    if (!read) {
+        ShowMessageBox(Window(), ProblemsText(fileName, problems), "Import", MB_OK | MB_ICONERROR);
+        return;
+    }
+    CString question;
+    question.Format("\"%s\" holds %s.\n\nReplace the current inventory with it, or merge it "
+                    "into the current inventory?",
+                    fileName.GetString(), imported.Counts().c_str());
+    const int answer = ShowMessageBox(Window(), question, "Import",
+                                      MB_YESNOCANCEL | MB_ICONQUESTION, {"&Replace", "&Merge"});
+    if (answer == IDCANCEL)
+        return;
+    VantryArray table;
+    {
+        WaitCursor wait;
+        if (answer == IDNO && !imported.MergeAfter(m_accounts, problems))
+            read = false;
+        else if (!imported.Build(table))
+            return; // the table said so
+    }
+    if (!read) {
+        ShowMessageBox(Window(), ProblemsText(fileName, problems), "Import", MB_OK | MB_ICONERROR);
+        return;
+    }
+    ReplaceInventory(table);
+    ShowReplacedInventory();
+}

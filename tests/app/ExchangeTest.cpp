@@ -1,0 +1,164 @@
+// Export and import from the File menu: the file dialog worked by typing a name, the
+// question and the problems answered as a user answers them.
+
+#include "Bytes.h"
+#include "GuiTest.h"
+#include "MainDlg.h"
+#include "MainWindowDriver.h"
+#include "ResourceIds.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace
+{
+
+class Exchange : public ::testing::Test
+{
+protected:
+    Exchange() { WriteSampleInventory("vantry.dat"); }
+
+    WorkingFolder m_folder;
+};
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Chooses the File menu's entry and, in the file dialog it opens, types the name over what
+// the field holds and presses Enter.
+void ChooseFile(CMainDlg& dlg, const QString& entry, const QString& caption,
+                const QString& fileName)
+{
+    DialogScript picker(caption, [&](QWidget* dialog) {
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        PressKeyIn(field, Qt::Key_A, Qt::ControlModifier);
+        TypeInto(field, fileName);
+        PressKeyIn(field, Qt::Key_Return);
+    });
+    ASSERT_TRUE(ChooseMenuEntry(dlg.MenuBar(), "File", entry));
+    ASSERT_TRUE(picker.Seen()) << caption.toStdString();
+}
+
+// The sample's items are each described "d".
+const char kSampleListing[] = "Al\n    Bob\n        Sword\n            d\n        Shield\n"
+                              "            d\n        Axe\n            d\n    Cy\nBo\nCat\n"
+                              "    Dan\n        Gem\n            d\n";
+
+TEST_F(Exchange, ExportWritesTheWindowsInventoryInTheFormatOfTheName)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        ChooseFile(dlg, "Export\u2026", "Export", "listing.txt");
+        EXPECT_EQ(Slurp("listing.txt"), kSampleListing);
+        ChooseFile(dlg, "Export\u2026", "Export", "sheet.csv");
+        EXPECT_EQ(Slurp("sheet.csv"),
+                  "\"Account\",\"Character\",\"Item\",\"Description\"\r\n"
+                  "\"Al\",\"Bob\",\"Sword\",\"d\"\r\n\"Al\",\"Bob\",\"Shield\",\"d\"\r\n"
+                  "\"Al\",\"Bob\",\"Axe\",\"d\"\r\n\"Al\",\"Cy\",,\r\n\"Bo\",,,\r\n"
+                  "\"Cat\",\"Dan\",\"Gem\",\"d\"\r\n");
+        // A name without an extension is the JSON the file type asks for.
+        ChooseFile(dlg, "Export\u2026", "Export", "everything");
+        EXPECT_EQ(Slurp("everything.json").rfind("{\"format\":\"hoardwell-inventory\"", 0), 0u)
+            << Slurp("everything.json");
+        EXPECT_FALSE(dlg.IsModified());
+    });
+}
+
+TEST_F(Exchange, ImportReplacesOrMergesAfterAskingAndTheChangeIsSavedAsAlways)
+{
+    std::ofstream("more.json", std::ios::binary)
+        << R"({"format":"hoardwell-inventory","version":1,"accounts":[)"
+        << R"({"name":"al","characters":[{"name":"Eve","items":[)"
+        << R"({"name":"Rope","description":"long"}]}]},{"name":"Zed","characters":[]}]})";
+    struct Case {
+        QMessageBox::StandardButton answer;
+        QStringList accounts;
+        QStringList charactersOfFirst;
+        bool modified;
+    };
+    const Case cases[] = {
+        {QMessageBox::Cancel, {"Al", "Bo", "Cat"}, {"Bob", "Cy"}, false},
+        {QMessageBox::Yes, {"al", "Zed"}, {"Eve"}, true},
+        {QMessageBox::No, {"Al", "Bo", "Cat", "Zed"}, {"Bob", "Cy", "Eve"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        WriteSampleInventory("vantry.dat");
+        CMainDlg dlg;
+        RunInsideModal(dlg, [&] {
+            ClickRow(dlg.m_listAccounts, 0);
+            MessageBoxAnswer question(c.answer);
+            ChooseFile(dlg, "Import\u2026", "Import", "more.json");
+            ASSERT_TRUE(question.Seen().seen);
+            EXPECT_EQ(question.Seen().text,
+                      "\"more.json\" holds 2 accounts, 1 characters, 1 items.\n\nReplace the "
+                      "current inventory with it, or merge it into the current inventory?");
+            EXPECT_EQ(question.Seen().caption, "Import");
+            EXPECT_EQ(question.Seen().buttons, QStringList({"Cancel", "Merge", "Replace"}));
+            EXPECT_EQ(Rows(dlg.m_listAccounts), c.accounts);
+            EXPECT_EQ(dlg.IsModified(), c.modified);
+            if (!c.modified)
+                return;
+            EXPECT_EQ(dlg.m_listAccounts.GetSelCount(), 0);
+            EXPECT_TRUE(Rows(dlg.m_listChars).isEmpty());
+            ClickRow(dlg.m_listAccounts, 0);
+            EXPECT_EQ(Rows(dlg.m_listChars), c.charactersOfFirst);
+            ClickControl(dlg, IDC_SAVE);
+            EXPECT_FALSE(dlg.IsModified());
+            VantryArray saved;
+            ASSERT_EQ(saved.LoadData("vantry.dat"), 1);
+            EXPECT_EQ(saved.GetCount(), c.accounts.size());
+        });
+    }
+}
+
+TEST_F(Exchange, AnImportWithProblemsListsThemAndChangesNothing)
+{
+    std::ofstream("broken.json", std::ios::binary) << R"({"format":"hoardwell-inventory",)";
+    // Fine on its own; merged, its "bob" is the sample's Bob a second time.
+    std::ofstream("clash.csv", std::ios::binary)
+        << "Account,Character,Item,Description\r\nOther,bob,Cup,\r\n";
+    struct Case {
+        const char* fileName;
+        QMessageBox::StandardButton questionAnswer; // NoButton: no question comes
+        QString problems;
+    };
+    const Case cases[] = {
+        {"broken.json", QMessageBox::NoButton, "malformed JSON at line 1, column 33"},
+        {"clash.csv", QMessageBox::No, "character \"bob\" appears twice"},
+        {"sample.txt", QMessageBox::NoButton, "its name ends neither in .json nor in .csv"},
+    };
+    std::ofstream("sample.txt") << kSampleListing;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        CMainDlg dlg;
+        RunInsideModal(dlg, [&] {
+            ClickRow(dlg.m_listAccounts, 0);
+            QList<QMessageBox::StandardButton> answers{QMessageBox::Ok};
+            if (c.questionAnswer != QMessageBox::NoButton)
+                answers.prepend(c.questionAnswer);
+            MessageBoxesInTurn boxes(answers);
+            ChooseFile(dlg, "Import\u2026", "Import", c.fileName);
+            ASSERT_EQ(boxes.Seen().size(), answers.size());
+            const SeenMessageBox& problem = boxes.Seen().back();
+            EXPECT_EQ(problem.caption, "Import");
+            EXPECT_EQ(problem.icon, QMessageBox::Critical);
+            EXPECT_TRUE(problem.text.contains(c.problems)) << problem.text.toStdString();
+            EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList({"Al", "Bo", "Cat"}));
+            EXPECT_EQ(dlg.m_listAccounts.GetCurSel(), 0);
+            EXPECT_FALSE(dlg.IsModified());
+        });
+    }
+}
+
+} // namespace
