@@ -90,12 +90,13 @@ int Import(const std::string& dataFile, const ImportOptions& options, std::ostre
             << (options.merge ? "merged" : "replaced") << "); nothing was written\n";
         return kDone;
     }
+    const std::string counts = imported.Counts();
     VantryArray table;
     if (!imported.Build(table) || table.SaveDataKeepingBackup(path.c_str()) != 1) {
         err << "hoardwell: " << dataFile << " was not written\n";
         return kBadInput;
     }
-    out << "wrote " << imported.Counts() << "\n";
+    out << "wrote " << counts << "\n";
     return kDone;
 }
 

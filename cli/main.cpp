@@ -10,6 +10,9 @@
 
 int main(int argc, char** argv)
 {
+    // The streams buffer on their own: an export to standard output is one write per
+    // buffer, not one locked C call per piece.
+    std::ios::sync_with_stdio(false);
     CLI::App app{"Hoardwell's inventory from the command line.", "hoardwell"};
     app.set_version_flag("--version", std::string("hoardwell ") + HOARDWELL_VERSION);
     app.require_subcommand(1);

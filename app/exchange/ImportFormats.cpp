@@ -7,12 +7,16 @@
 #include <nlohmann/json.hpp>
 
 #include <climits>
-#include <fstream>
 #include <ostream>
-#include <sstream>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace exchange
 {
@@ -90,7 +94,7 @@ std::string Quoted(const std::string& name)
     return "\"" + ShownAsUtf8(CString(name)).Bytes() + "\"";
 }
 
-std::string LineAndColumn(const std::string& text, size_t offset)
+std::string LineAndColumn(std::string_view text, size_t offset)
 {
     size_t line = 1, column = 1;
     for (size_t i = 0; i < offset && i < text.size(); ++i) {
@@ -127,12 +131,64 @@ bool DecodeHex(const std::string& hex, std::string* bytes)
     return true;
 }
 
+// The input's bytes: a regular file mapped as it is (no copy, no zero-filled buffer), a pipe
+// or other stream read whole.
+class InputBytes
+{
+public:
+    InputBytes() = default;
+    InputBytes(const InputBytes&) = delete;
+    InputBytes& operator=(const InputBytes&) = delete;
+    ~InputBytes()
+    {
+        if (m_mapped)
+            ::munmap(m_mapped, m_size);
+    }
+
+    bool Open(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat info {
+        };
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            void* mapped =
+                ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (mapped != MAP_FAILED) {
+                ::madvise(mapped, static_cast<size_t>(info.st_size), MADV_SEQUENTIAL);
+                m_mapped = mapped;
+                m_size = static_cast<size_t>(info.st_size);
+                ::close(fd);
+                return true;
+            }
+        }
+        char chunk[65536];
+        ssize_t got;
+        while ((got = ::read(fd, chunk, sizeof chunk)) > 0)
+            m_read.append(chunk, static_cast<size_t>(got));
+        ::close(fd);
+        return got == 0;
+    }
+
+    std::string_view View() const
+    {
+        return m_mapped ? std::string_view(static_cast<const char*>(m_mapped), m_size)
+                        : std::string_view(m_read);
+    }
+
+private:
+    void* m_mapped = nullptr;
+    size_t m_size = 0;
+    std::string m_read;
+};
+
 // Reads the JSON as it streams by (no document is built, so the input's size bounds the
 // memory, not a tree of it) into the inventory, noting what is missing or mistyped.
 class JsonInventoryReader : public nlohmann::json_sax<nlohmann::json>
 {
 public:
-    JsonInventoryReader(const std::string& text, AccountList& inventory, ImportProblems& problems)
+    JsonInventoryReader(std::string_view text, AccountList& inventory, ImportProblems& problems)
         : m_text(text), m_inventory(inventory), m_problems(problems)
     {
     }
@@ -180,7 +236,9 @@ public:
             return true;
         }
         if (std::string* text = TextField(frame)) {
-            *text = std::move(value);
+            // A copy, not a move: the reader's buffer keeps its size for the next text
+            // instead of growing again from nothing for each one.
+            *text = value;
             MarkText(frame, true);
             return true;
         }
@@ -376,7 +434,7 @@ private:
             m_found.push_back(Where(frame) + ": \"" + key + "\" is missing or not a list");
     }
 
-    const std::string& m_text;
+    std::string_view m_text;
     AccountList& m_inventory;
     ImportProblems& m_problems;
     std::vector<Frame> m_frames;
@@ -386,11 +444,11 @@ private:
     bool m_sawAccounts = false;
 };
 
-AccountList ParseJson(const std::string& text, ImportProblems& problems)
+AccountList ParseJson(std::string_view text, ImportProblems& problems)
 {
     AccountList inventory;
     JsonInventoryReader reader(text, inventory, problems);
-    nlohmann::json::sax_parse(text, &reader);
+    nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &reader);
     reader.Finish();
     return inventory;
 }
@@ -410,7 +468,7 @@ extern "C" void OnCsvRow(int, void* data)
     static_cast<CsvRows*>(data)->rows.emplace_back();
 }
 
-AccountList ParseCsv(const std::string& text, ImportProblems& problems)
+AccountList ParseCsv(std::string_view text, ImportProblems& problems)
 {
     AccountList inventory;
     csv_parser parser;
@@ -457,12 +515,10 @@ AccountList ParseCsv(const std::string& text, ImportProblems& problems)
     return inventory;
 }
 
+// Blank as the program trims names: nothing but C white space.
 bool IsBlank(const std::string& name)
 {
-    CString trimmed(name);
-    trimmed.TrimLeft();
-    trimmed.TrimRight();
-    return trimmed.IsEmpty();
+    return name.find_first_not_of(" \t\n\v\f\r") == std::string::npos;
 }
 
 // The data file's rules, over the whole inventory as it would be written.
@@ -539,18 +595,20 @@ void Merge(AccountList& into, const AccountList& added)
 
 // Fills the table in place: every account, character and item is made once where it stays,
 // never copied whole.
-bool BuildTable(const AccountList& inventory, VantryArray& table)
+bool BuildTable(AccountList& inventory, VantryArray& table)
 {
-    for (const AcctIn& in : inventory) {
-        Acct empty{CString(in.name)};
+    for (AcctIn& in : inventory) {
+        Acct empty{CString(std::move(in.name))};
         if (!table.Add(&empty))
             return false;
         Acct& acct = *table[table.GetCount() - 1];
-        for (const CharIn& character : in.characters) {
-            acct.AddChar(Char(CString(character.name)));
+        for (CharIn& character : in.characters) {
+            acct.AddChar(Char(CString(std::move(character.name))));
             Char& holder = *acct.GetSingleChar(acct.GetCount() - 1);
-            for (const ItemIn& item : character.items)
-                holder.AddItem(Item::AsStored(CString(item.name), CString(item.description)));
+            for (ItemIn& item : character.items)
+                holder.AddItem(Item::AsStored(CString(std::move(item.name)),
+                                              CString(std::move(item.description))));
+            std::vector<ItemIn>().swap(character.items);
         }
     }
     return true;
@@ -583,19 +641,16 @@ ImportedInventory::~ImportedInventory() = default;
 bool ImportedInventory::Read(const std::string& input, const std::string& format,
                              ImportProblems& problems)
 {
-    std::ifstream file(input, std::ios::binary);
-    std::string text;
-    if (file) {
-        std::stringstream read;
-        read << file.rdbuf();
-        text = std::move(read).str();
+    {
+        InputBytes bytes; // gone before the table is built
+        if (!bytes.Open(input)) {
+            problems.Add("cannot be read");
+            return false;
+        }
+        const std::string_view text = bytes.View();
+        m_inventory->accounts =
+            format == "csv" ? ParseCsv(text, problems) : ParseJson(text, problems);
     }
-    if (!file) {
-        problems.Add("cannot be read");
-        return false;
-    }
-    m_inventory->accounts = format == "csv" ? ParseCsv(text, problems) : ParseJson(text, problems);
-    std::string().swap(text); // the input's memory goes before the table is built
     if (!problems.Any())
         CheckRules(m_inventory->accounts, problems);
     return !problems.Any();
@@ -622,9 +677,11 @@ std::string ImportedInventory::Counts() const
            std::to_string(characters) + " characters, " + std::to_string(items) + " items";
 }
 
-bool ImportedInventory::Build(VantryArray& table) const
+bool ImportedInventory::Build(VantryArray& table)
 {
-    return BuildTable(m_inventory->accounts, table);
+    const bool built = BuildTable(m_inventory->accounts, table);
+    m_inventory->accounts.clear();
+    return built;
 }
 
 } // namespace exchange

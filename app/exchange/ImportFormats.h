@@ -47,8 +47,9 @@ public:
     bool MergeAfter(VantryArray& current, ImportProblems& problems);
     // "N accounts, N characters, N items".
     std::string Counts() const;
-    // Fills an empty table with the inventory; false when memory ran out.
-    bool Build(VantryArray& table) const;
+    // Fills an empty table with the inventory, moving its texts there (this is then empty);
+    // false when memory ran out.
+    bool Build(VantryArray& table);
 
 private:
     struct Inventory;
