@@ -1,6 +1,7 @@
 // hoardwell: the inventory in "vantry.dat" from the command line.
 
 #include "Export.h"
+#include "HoardwellVersion.h"
 #include "Import.h"
 #include "ReadCommands.h"
 

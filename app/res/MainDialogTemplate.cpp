@@ -1,4 +1,5 @@
 #include "DialogTemplate.h"
+#include "HoardwellVersion.h"
 #include "ResourceIds.h"
 
 namespace
@@ -15,7 +16,7 @@ ControlTemplate IconButton(int id, const char* text, int x)
 DialogTemplate MainDialogTemplate()
 {
     return {IDD_MAIN,
-            "Hoardwell 3.0",
+            "Hoardwell " HOARDWELL_VERSION_SHORT,
             233,
             223,
             8,
@@ -57,7 +58,8 @@ DialogTemplate AboutDialogTemplate()
             0,
             {
                 {ControlKind::Icon, -1, "", 11, 17, 21, 20, 0, IDR_MAINFRAME},
-                {ControlKind::Text, -1, "Hoardwell v3.0", 40, 10, 77, 8, kStyleNoPrefix},
+                {ControlKind::Text, -1, "Hoardwell v" HOARDWELL_VERSION_SHORT, 40, 10, 77, 8,
+                 kStyleNoPrefix},
                 {ControlKind::DefPushButton, 1, "OK", 155, 7, 50, 14},
             }};
 }

@@ -8,32 +8,51 @@ const MenuEntry kSeparator{"", 0};
 
 } // namespace
 
+// The menu bar, with mnemonics and the keys of MainKeysTemplate shown beside the entries.
 MenuTemplate MainMenuTemplate()
 {
     return {IDR_MAINMENU,
             {
-                {"File",
-                 {{"Save", IDC_SAVE},
-                  {"Restore from Backup\u2026", IDC_RESTORE_BACKUP},
+                {"&File",
+                 {{"&Save\tCtrl+S", IDC_SAVE},
+                  {"&Restore from Backup\u2026", IDC_RESTORE_BACKUP},
                   kSeparator,
-                  {"Export\u2026", IDC_EXPORT},
-                  {"Import\u2026", IDC_IMPORT},
+                  {"&Export\u2026", IDC_EXPORT},
+                  {"&Import\u2026", IDC_IMPORT},
                   kSeparator,
-                  {"Exit", IDC_EXIT}}},
-                {"Search", {{"Search Item", IDC_SEARCH_ITEM}}},
-                {"Vantry",
-                 {{"New Account", IDC_NEW_ACCOUNT},
-                  {"Delete Account(s)", IDC_DELETE_ACCOUNTS},
+                  {"E&xit\tCtrl+Q", IDC_EXIT}}},
+                {"&Search", {{"&Search Item\tCtrl+F", IDC_SEARCH_ITEM}}},
+                {"&Vantry",
+                 {{"New &Account\tCtrl+N", IDC_NEW_ACCOUNT},
+                  {"&Delete Account(s)\tDel", IDC_DELETE_ACCOUNTS},
                   kSeparator,
-                  {"New Character", IDC_NEW_CHAR},
-                  {"Delete Character(s)", IDC_DELETE_CHARS}}},
-                {"Items",
-                 {{"Add Item", IDC_ADD_ITEM},
-                  {"Remove Item(s)", IDC_REMOVE_ITEMS},
+                  {"New &Character\tCtrl+N", IDC_NEW_CHAR},
+                  {"Delete C&haracter(s)\tDel", IDC_DELETE_CHARS}}},
+                {"&Items",
+                 {{"&Add Item\tCtrl+N", IDC_ADD_ITEM},
+                  {"&Remove Item(s)\tDel", IDC_REMOVE_ITEMS},
                   kSeparator,
-                  {"View/Edit Item", IDC_VIEW_ITEM},
-                  {"Transfer To...", IDC_TRANSFER}}},
-                {"Help", {{"About Hoardwell", IDC_ABOUT}}},
+                  {"&View/Edit Item\tF2", IDC_VIEW_ITEM},
+                  {"&Transfer To...\tCtrl+T", IDC_TRANSFER}}},
+                {"&Help", {{"&About Hoardwell\tF1", IDC_ABOUT}}},
+            }};
+}
+
+// The main window's keys. Insert (or Ctrl+N), Delete and F2 act on the list that has the
+// keyboard; the window maps them to that list's command.
+AcceleratorTemplate MainKeysTemplate()
+{
+    return {IDR_MAINKEYS,
+            {
+                {"Ctrl+S", IDC_SAVE},
+                {"Ctrl+F", IDC_SEARCH_ITEM},
+                {"Ctrl+Q", IDC_EXIT},
+                {"Ctrl+T", IDC_TRANSFER},
+                {"F1", IDC_ABOUT},
+                {"Ins", ID_KEY_NEW},
+                {"Ctrl+N", ID_KEY_NEW},
+                {"Del", ID_KEY_DELETE},
+                {"F2", ID_KEY_VIEW},
             }};
 }
 

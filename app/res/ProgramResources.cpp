@@ -11,6 +11,7 @@ DialogTemplate SearchDialogTemplate();
 DialogTemplate RestoreDialogTemplate();
 MenuTemplate MainMenuTemplate();
 MenuTemplate ContextMenuTemplate();
+AcceleratorTemplate MainKeysTemplate();
 
 void RegisterProgramResources()
 {
@@ -24,5 +25,6 @@ void RegisterProgramResources()
     RegisterDialogTemplate(RestoreDialogTemplate());
     RegisterMenuTemplate(MainMenuTemplate());
     RegisterMenuTemplate(ContextMenuTemplate());
+    RegisterAcceleratorTemplate(MainKeysTemplate());
     RegisterStringResource(IDS_ABOUTBOX, QStringLiteral("&About Hoardwin..."));
 }

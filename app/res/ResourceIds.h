@@ -12,7 +12,7 @@ enum DialogId {
     IDD_RESTORE = 146,
 };
 enum StringId { IDS_ABOUTBOX = 101 };
-enum MenuId { IDR_MAINMENU = 150, IDR_CONTEXTMENU = 151 };
+enum MenuId { IDR_MAINMENU = 150, IDR_CONTEXTMENU = 151, IDR_MAINKEYS = 152 };
 enum IconId {
     IDR_MAINFRAME = 128,
     IDI_ABOUT = 129,
@@ -72,11 +72,15 @@ enum SearchControlId : unsigned {
     IDC_SEARCH_STATUS = 1020,
     IDC_SEARCH_RESULTS = 1021,
     IDC_SEARCH_MATCH_CASE = 1027,
-    IDC_SEARCH_HEADER = 1028, // the column header; nothing else refers to it
+    IDC_SEARCH_HEADER = 1028,  // the column header; nothing else refers to it
     IDC_RESTORE_BACKUP = 1029, // the command
     IDC_BACKUP_LIST = 1030,
     IDC_EXPORT = 1031, // the commands
     IDC_IMPORT = 1032,
+    // Keys whose command depends on the list that has the keyboard.
+    ID_KEY_NEW = 1033,    // New Account / New Character / Add Item
+    ID_KEY_DELETE = 1034, // Delete Account(s) / Delete Character(s) / Remove Item(s)
+    ID_KEY_VIEW = 1035,   // View/Edit Item, on the item list
 };
 
 // Registers every template, menu and string with the window layer; call once at start.

@@ -42,6 +42,7 @@ CMainDlg::CMainDlg(CWnd* parent)
     MapShellHandlers();
     MapEditingHandlers();
     MapSearchHandlers();
+    MapKeyHandlers();
 }
 
 CMainDlg::~CMainDlg()
@@ -85,6 +86,9 @@ BOOL CMainDlg::OnInitDialog()
     // The window manager owns the window menu here, so the About entry lives on the
     // button, the Help menu and the context menus.
     Window()->setWindowIcon(m_hIcon);
+    LoadAccelTable(IDR_MAINKEYS);
+    // Unsaved changes show in the title the desktop's way ("Hoardwell 3.0*").
+    Window()->setWindowTitle(Window()->windowTitle() + QStringLiteral("[*]"));
 
     m_bModified = FALSE;
     m_pCurAcct = nullptr;

@@ -59,6 +59,7 @@ public:
     void SelectSearchHit();
 
     void OnClose() override;
+    void OnEnterKey() override;
     void OnContextMenu(CWnd* window, CPoint screenPoint) override;
     // The height is fitted again whenever the window manager may have changed the frame.
     void OnWindowPosChanged() override { FitWindowHeight(); }
@@ -97,6 +98,7 @@ private:
     void MapShellHandlers();
     void MapEditingHandlers();
     void MapSearchHandlers();
+    void MapKeyHandlers();
     // Ends the window with result after asking about unsaved changes; false when the user
     // chose to stay.
     bool EndAfterAskingToSave(int result);

@@ -11,6 +11,8 @@ void CMainDlg::SetModified(BOOL modified)
 {
     m_bModified = modified;
     Button(IDC_SAVE).EnableWindow(modified);
+    if (Window())
+        Window()->setWindowModified(modified != FALSE);
     if (modified && m_unsavedWork)
         m_unsavedWork->Changed();
 }
@@ -49,7 +51,8 @@ void CMainDlg::OnClose()
     EndAfterAskingToSave(IDCANCEL);
 }
 
-// Enter away from the buttons, and Escape, leave the way closing the window does.
+// The IDOK command, and Escape, leave the way closing the window does; Enter gives no
+// IDOK here (OnEnterKey).
 void CMainDlg::OnOK()
 {
     OnClose();

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextDocument>
 
 #include <functional>
@@ -349,6 +350,7 @@ int CDialog::DoModal()
         }
         if (parent) {
             m_pWindow->exec();
+            ReturnActivationTo(parent);
         } else {
             // Modal to its owner, and it has none: it blocks no other window, so the
             // window manager sees an ordinary window rather than a modal dialog.
@@ -403,6 +405,18 @@ BOOL CDialog::OnCmdMsg(UINT id)
         return TRUE;
     }
     return FALSE;
+}
+
+void CDialog::LoadAccelTable(int id)
+{
+    for (const AcceleratorEntry& entry : FindAcceleratorTemplate(id).entries) {
+        auto* shortcut =
+            new QShortcut(QKeySequence(QString::fromStdString(entry.keys)), m_pWindow.get());
+        shortcut->setContext(Qt::WindowShortcut);
+        const UINT command = entry.command;
+        QObject::connect(shortcut, &QShortcut::activated, shortcut,
+                         [this, command] { OnCmdMsg(command); });
+    }
 }
 
 void CDialog::OnEnterKey()

@@ -67,7 +67,10 @@ public:
     // the window manager has put it around the window, which comes with one of these.
     virtual void OnWindowPosChanged() {}
     // A command from Enter: the focused push button's, or IDOK.
-    void OnEnterKey();
+    virtual void OnEnterKey();
+    // The table's keys give their commands, by the same route as buttons and menus, while
+    // the window is the active one.
+    void LoadAccelTable(int id);
 
     // Data exchange keeps the bytes a text control was filled with, so that text the user
     // did not change goes back byte for byte, even bytes that had to be shown converted.

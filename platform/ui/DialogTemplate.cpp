@@ -18,7 +18,26 @@ std::map<int, MenuTemplate>& Menus()
     return menus;
 }
 
+std::map<int, AcceleratorTemplate>& Accelerators()
+{
+    static std::map<int, AcceleratorTemplate> tables;
+    return tables;
+}
+
 } // namespace
+
+void RegisterAcceleratorTemplate(const AcceleratorTemplate& table)
+{
+    Accelerators()[table.id] = table;
+}
+
+const AcceleratorTemplate& FindAcceleratorTemplate(int id)
+{
+    const auto found = Accelerators().find(id);
+    if (found == Accelerators().end())
+        throw std::logic_error("accelerator table " + std::to_string(id) + " is not registered");
+    return found->second;
+}
 
 void RegisterDialogTemplate(const DialogTemplate& dialog)
 {

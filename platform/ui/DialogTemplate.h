@@ -56,8 +56,21 @@ struct MenuTemplate {
     std::vector<MenuPopup> popups;
 };
 
+// Keys that give commands while the window is the active one, written as Qt writes key
+// sequences ("Ctrl+S", "Ins", "Del", "F1").
+struct AcceleratorEntry {
+    std::string keys;
+    UINT command;
+};
+struct AcceleratorTemplate {
+    int id;
+    std::vector<AcceleratorEntry> entries;
+};
+
 // The program registers its resources once at start; the window layer looks them up by number.
 void RegisterDialogTemplate(const DialogTemplate& dialog);
 void RegisterMenuTemplate(const MenuTemplate& menu);
+void RegisterAcceleratorTemplate(const AcceleratorTemplate& table);
 const DialogTemplate& FindDialogTemplate(int id);
+const AcceleratorTemplate& FindAcceleratorTemplate(int id);
 const MenuTemplate& FindMenuTemplate(int id);

@@ -1,6 +1,7 @@
 #include "MessageBoxes.h"
 
 #include "TextCodec.h"
+#include "Wnd.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -153,6 +154,7 @@ int ShowMessageBox(QWidget* owner, const CString& text, const CString& caption, 
 
     box.Centre(box.sizeHint());
     box.exec();
+    ReturnActivationTo(owner);
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Yes:
         return IDYES;

@@ -53,10 +53,9 @@ void BuildPopup(QMenu* menu, const MenuPopup& popup, CCmdTarget* target)
             menu->addSeparator();
             continue;
         }
-        // The entries carry no mnemonics: an '&' is shown as it is.
-        QString text = QString::fromStdString(entry.text);
-        text.replace('&', "&&");
-        QAction* action = menu->addAction(text);
+        // "&" marks the mnemonic ("&&" shows one); what follows a tab is shown as the
+        // entry's key, which the window's accelerator table makes work.
+        QAction* action = menu->addAction(QString::fromStdString(entry.text));
         action->setData(entry.command);
         const UINT command = entry.command;
         if (target)

@@ -13,5 +13,5 @@ int CWinApp::Run(int& argc, char** argv)
     QApplication::setApplicationName(QString::fromUtf8(name));
     InstallMessageBoxHandler();
     InitInstance();
-    return 0;
+    return m_nExitCode;
 }

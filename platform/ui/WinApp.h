@@ -20,4 +20,5 @@ public:
     virtual BOOL InitInstance() = 0;
 
     CWnd* m_pMainWnd = nullptr;
+    int m_nExitCode = 0; // what Run answers once InitInstance is done
 };

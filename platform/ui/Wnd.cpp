@@ -2,6 +2,14 @@
 
 #include "MessageBoxes.h"
 
+#include <QApplication>
+
+void ReturnActivationTo(QWidget* owner)
+{
+    if (owner && owner->window()->isVisible() && !QApplication::activeWindow())
+        owner->window()->activateWindow();
+}
+
 void CWnd::Attach(QWidget* widget, UINT id)
 {
     m_pWidget = widget;

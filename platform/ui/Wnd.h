@@ -7,6 +7,11 @@
 #include <QPointer>
 #include <QWidget>
 
+// When a modal box or dialog has closed and no window is active, the window it belonged to
+// becomes the active one again, as the framework's owner windows do: without that its keys
+// would go nowhere on a platform that has no window manager to hand the activation back.
+void ReturnActivationTo(QWidget* owner);
+
 // A window or control as the framework's classes see it: a Qt widget and its number.
 class CWnd : public CCmdTarget
 {

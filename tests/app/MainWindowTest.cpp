@@ -59,7 +59,7 @@ TEST_F(MainWindow, StartsWithTheAccountsListedAndOnlyFourButtonsEnabled)
     {
         CMainDlg dlg;
         RunInsideModal(dlg, [&] {
-            EXPECT_EQ(dlg.Window()->windowTitle(), "Hoardwell 3.0");
+            EXPECT_EQ(dlg.Window()->windowHandle()->title(), "Hoardwell 3.0"); // as shown
             EXPECT_EQ(Rows(dlg.m_listAccounts), (QStringList{"Al", "Bo", "Cat"}));
             EXPECT_TRUE(Rows(dlg.m_listChars).isEmpty());
             EXPECT_EQ(EnabledButtons(dlg),
@@ -77,7 +77,7 @@ TEST_F(MainWindow, StartsWithTheAccountsListedAndOnlyFourButtonsEnabled)
             QStringList menus;
             for (QAction* action : dlg.MenuBar()->actions())
                 menus << action->text();
-            EXPECT_EQ(menus, (QStringList{"File", "Search", "Vantry", "Items", "Help"}));
+            EXPECT_EQ(menus, (QStringList{"&File", "&Search", "&Vantry", "&Items", "&Help"}));
         });
         EXPECT_TRUE(std::filesystem::exists("temp.flg")) << "held until the window object goes";
     }
@@ -260,7 +260,8 @@ void PrintTo(const LeavingCase& c, std::ostream* out)
     *out << c.name;
 }
 
-// Exit, the close box and Escape all ask the same question about unsaved changes.
+// Exit, the close box and Escape all ask the same question about unsaved changes (Enter
+// never leaves: KeyboardTest.cpp).
 TEST_P(Leaving, AsksAboutUnsavedChanges)
 {
     const LeavingCase& c = GetParam();
@@ -269,9 +270,6 @@ TEST_P(Leaving, AsksAboutUnsavedChanges)
         [](CMainDlg& dlg) { ClickControl(dlg, IDC_EXIT); },
         [](CMainDlg& dlg) { dlg.Window()->close(); }, // as the window manager's close box does
         [](CMainDlg& dlg) { PressKey(dlg.Window(), Qt::Key_Escape); },
-        [](CMainDlg& dlg) { // Enter while the account list has the keyboard
-            PressKeyIn(dlg.GetDlgItem(IDC_LIST_ACCOUNTS), Qt::Key_Return);
-        },
     };
     for (const auto& leave : ways) {
         CMainDlg dlg;

@@ -182,12 +182,14 @@ void ClickControl(CDialog& dialog, UINT id)
 
 bool ChooseMenuEntry(QMenuBar* bar, const QString& popup, const QString& entry)
 {
+    // Entries are found by what they say: without their mnemonic's mark and key.
+    const auto said = [](const QString& text) { return text.section('\t', 0, 0).remove('&'); };
     for (QAction* top : bar->actions()) {
-        if (top->text().remove('&') != popup || !top->menu())
+        if (said(top->text()) != said(popup) || !top->menu())
             continue;
         EXPECT_TRUE(top->isEnabled() && top->isVisible()) << popup.toStdString();
         for (QAction* action : top->menu()->actions()) {
-            if (action->isSeparator() || action->text() != entry)
+            if (action->isSeparator() || said(action->text()) != said(entry))
                 continue;
             const bool reachable = top->isEnabled() && action->isEnabled() && action->isVisible();
             EXPECT_TRUE(reachable)
