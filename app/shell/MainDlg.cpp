@@ -8,6 +8,7 @@
 #include "ResourceIds.h"
 #include "Resources.h"
 #include "UnsavedWork.h"
+#include "WindowPlace.h"
 
 namespace
 {
@@ -86,6 +87,7 @@ BOOL CMainDlg::OnInitDialog()
     // The window manager owns the window menu here, so the About entry lives on the
     // button, the Help menu and the context menus.
     Window()->setWindowIcon(m_hIcon);
+    windowplace::Restore(Window()); // before the start-up's boxes centre over it
     LoadAccelTable(IDR_MAINKEYS);
     // Unsaved changes show in the title the desktop's way ("Hoardwell 3.0*").
     Window()->setWindowTitle(Window()->windowTitle() + QStringLiteral("[*]"));

@@ -69,6 +69,7 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
     void OnOK() override;
     void OnCancel() override;
+    void OnDestroy() override;
 
 public:
     CMultiSelListBox m_listItems;

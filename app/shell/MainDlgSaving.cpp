@@ -6,6 +6,7 @@
 #include "MessageBoxes.h"
 #include "ResourceIds.h"
 #include "UnsavedWork.h"
+#include "WindowPlace.h"
 
 void CMainDlg::SetModified(BOOL modified)
 {
@@ -39,6 +40,12 @@ bool CMainDlg::EndAfterAskingToSave(int result)
     }
     EndDialog(result);
     return true;
+}
+
+void CMainDlg::OnDestroy()
+{
+    windowplace::Keep(Window());
+    CDialog::OnDestroy();
 }
 
 void CMainDlg::OnExit()

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
+#include <QSettings>
 #include <QTimer>
 #include <QToolTip>
 #include <QtTest/QTest>
@@ -305,6 +306,35 @@ void QuietOffscreenWarnings(QtMsgType type, const QMessageLogContext& context, c
 
 // Every test ends with no window of its own left open: a window, dialog, box or popup
 // still showing fails the test (and is closed, so that the next test starts clean).
+// Each test starts from settings of its own, in a folder of the run's own: nothing a test
+// remembers (the window's place) reaches the next test or the user's desktop.
+class FreshSettings : public ::testing::EmptyTestEventListener
+{
+public:
+    FreshSettings()
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "hoardwin-settings-XXXXXX").string();
+        m_folder = ::mkdtemp(pattern.data());
+        ::setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+    }
+    ~FreshSettings() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+private:
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        QSettings settings(QStringLiteral("Hoardwell"), QStringLiteral("Hoardwin"));
+        settings.clear();
+        settings.sync();
+    }
+
+    std::string m_folder;
+};
+
 class NoStrayWindows : public ::testing::EmptyTestEventListener
 {
     void OnTestEnd(const ::testing::TestInfo&) override
@@ -329,6 +359,7 @@ int main(int argc, char** argv)
     // Real widgets without a screen, unless the caller chose a platform (the real-display
     // checks run some of these tests on an X server): set before the application exists.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    auto* settings = new FreshSettings; // the environment is set before Qt reads it
     QApplication application(argc, argv);
     AfxSetAppName("Hoardwin");
     InstallMessageBoxHandler();
@@ -337,6 +368,7 @@ int main(int argc, char** argv)
     // Checked before the result is printed, so a stray window shows as the test's failure.
     ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
     ::testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
+    listeners.Append(settings);
     listeners.Append(new NoStrayWindows);
     listeners.Append(printer);
     return RUN_ALL_TESTS();

@@ -59,6 +59,8 @@ wait_for xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 ||
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Settings (the window's place) of this run's own, never the user's.
+export XDG_CONFIG_HOME="$work/config"
 say "desktop on $DISPLAY"
 
 # --- where the controls lie (client coordinates) ---
@@ -222,6 +224,12 @@ check "the window minimises" wait_for iconic
 xdotool windowactivate "$main" 2>/dev/null
 check "and comes back" wait_for normal
 check "in sight and active" wait_for eval 'viewable && active'
+
+say "# moved by the user, it is left there"
+xdotool windowmove --sync "$main" 130 90
+moved() { [ "$(absolute "$main" X)" -ne "$origin_x" ]; }
+check "the window moves" wait_for moved
+left_x=$(absolute "$main" X)
 origin_x=$(absolute "$main" X)
 origin_y=$(absolute "$main" Y)
 check "and answers the mouse again" settled
@@ -235,6 +243,21 @@ wait "$program"
 check "with exit status 0" test "$?" -eq 0
 check "the new account was saved" grep -q Zed vantry.dat
 check "the lock file is gone" test ! -e temp.flg
+
+say "# a data folder named on the command line, and the window where it was left"
+"$hoardwin" "$work/new/place" >>"$work/hoardwin.log" 2>&1 &
+program=$!
+pids+=("$program")
+check "the window appears" wait_for is_shown "Hoardwell 3.0"
+check "the missing folder is made and worked in" wait_for test -e "$work/new/place/temp.flg"
+main=$(window_named "Hoardwell 3.0")
+at_left_place() { [ "$(absolute "$main" X)" -eq "$left_x" ]; }
+check "where the last run left it" wait_for at_left_place
+xdotool windowactivate --sync "$main" key Escape 2>/dev/null
+check "Escape without changes ends it" wait_for stopped "$program"
+wait "$program"
+check "with exit status 0" test "$?" -eq 0
+check "its lock file is gone" test ! -e "$work/new/place/temp.flg"
 
 if [ -n "$gui_tests" ]; then
     say "# the GUI tests under the real window manager"
