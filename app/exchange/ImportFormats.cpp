@@ -6,7 +6,9 @@
 #include <csv.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ostream>
 #include <string_view>
 #include <unordered_map>
@@ -167,7 +169,9 @@ public:
         ssize_t got;
         while ((got = ::read(fd, chunk, sizeof chunk)) > 0)
             m_read.append(chunk, static_cast<size_t>(got));
+        const int error = errno;
         ::close(fd);
+        errno = error; // why the reading stopped, for the caller
         return got == 0;
     }
 
@@ -644,7 +648,7 @@ bool ImportedInventory::Read(const std::string& input, const std::string& format
     {
         InputBytes bytes; // gone before the table is built
         if (!bytes.Open(input)) {
-            problems.Add("cannot be read");
+            problems.Add(std::string("cannot be read: ") + std::strerror(errno));
             return false;
         }
         const std::string_view text = bytes.View();

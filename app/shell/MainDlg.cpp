@@ -125,25 +125,24 @@ void CMainDlg::LoadInventory()
 {
     if (m_accounts.LoadData(kDataFileName))
         return;
-    CString text;
-    if (m_accounts.GetLoadProblem() == VantryArray::loadUnreadable) {
-        text.Format("\"%s\" could not be read: %s.", kDataFileName,
-                    m_accounts.GetLoadProblemReason().GetString());
-        // Something other than a file under the name is refused by every save anyway, and
-        // has no contents to keep.
-        if (!IsRegularFile(kDataFileName)) {
-            ShowMessageBox(Window(), text, AfxGetAppName(), MB_OK | MB_ICONERROR);
-            return;
-        }
-    } else {
-        text.Format("\"%s\" could not be read completely: %d account(s) were read.", kDataFileName,
-                    m_accounts.GetCount());
+    CString text = ReadProblem(kDataFileName, m_accounts);
+    // Something other than a file under the name is refused by every save anyway, and has
+    // no contents to keep.
+    if (m_accounts.GetLoadProblem() == VantryArray::loadUnreadable &&
+        !IsRegularFile(kDataFileName)) {
+        ShowMessageBox(Window(), text, AfxGetAppName(), MB_OK | MB_ICONERROR);
+        return;
     }
     // Keep the file's bytes aside before any save can replace it.
-    const std::string backup = KeepDamagedFile(kDataFileName);
+    std::string reason;
+    const std::string backup = KeepDamagedFile(kDataFileName, &reason);
     m_bBackupPending = backup.empty();
     if (backup.empty()) {
-        text += "\n\nIts contents could not be kept aside, so Hoardwell will not save over it.";
+        CString notKept;
+        notKept.Format("\n\nIts contents could not be kept aside: %s.\nHoardwell will not save "
+                       "over it.",
+                       reason.c_str());
+        text += notKept;
     } else {
         CString kept;
         kept.Format("\n\nIts contents were kept as \"%s\".", backup.c_str());
@@ -183,10 +182,12 @@ void CMainDlg::LockDataFile(BOOL lock)
 bool CMainDlg::WriteInventory()
 {
     if (m_bBackupPending) {
-        m_bBackupPending = KeepDamagedFile(kDataFileName).empty();
+        std::string reason;
+        m_bBackupPending = KeepDamagedFile(kDataFileName, &reason).empty();
         if (m_bBackupPending) {
             AfxMessageBox(CString("Cannot write file ") + kDataFileName +
-                              ": its earlier contents could not be kept aside.",
+                              ": its earlier contents could not be kept aside: " + CString(reason) +
+                              ".",
                           MB_ICONERROR);
             return false;
         }

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QCursor>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 namespace
@@ -57,15 +59,25 @@ void CMainDlg::OnExport()
         return;
     const CString path = dialog.GetPathName();
     bool written;
+    int error = 0;
     {
         WaitCursor wait;
+        errno = 0;
         std::ofstream file(path.Bytes(), std::ios::binary | std::ios::trunc);
         written = file && exchange::WriteInventory(m_accounts,
                                                    exchange::ExportFormatOf(path.Bytes()), file);
+        error = errno; // the system's reason for a stream that failed
+        if (written) {
+            file.close();
+            written = !file.fail();
+            error = errno;
+        }
     }
     if (!written) {
         CString text;
-        text.Format("The inventory could not be written to \"%s\".", FileNameOf(path).GetString());
+        text.Format("The inventory could not be written to \"%s\": %s.",
+                    FileNameOf(path).GetString(),
+                    error ? std::strerror(error) : "the writing stopped");
         ShowMessageBox(Window(), text, "Export", MB_OK | MB_ICONERROR);
     }
 }

@@ -69,16 +69,17 @@ void CMainDlg::OfferUnsavedWork()
     VantryArray recovered;
     if (recovered.LoadData(UnsavedWork::kFileName) != 1) {
         // Kept aside like a damaged data file; the inventory read from the data file stays.
-        CString text;
-        text.Format("\"%s\" could not be read completely: %d account(s) were read.",
-                    UnsavedWork::kFileName, recovered.GetCount());
-        const std::string kept = KeepDamagedFile(UnsavedWork::kFileName);
+        CString text = ReadProblem(UnsavedWork::kFileName, recovered);
+        std::string reason;
+        const std::string kept = KeepDamagedFile(UnsavedWork::kFileName, &reason);
+        CString where;
         if (!kept.empty()) {
             ::unlink(UnsavedWork::kFileName);
-            CString where;
             where.Format("\n\nIts contents were kept as \"%s\".", kept.c_str());
-            text += where;
+        } else {
+            where.Format("\n\nIts contents could not be kept aside: %s.", reason.c_str());
         }
+        text += where;
         ShowMessageBox(Window(), text, AfxGetAppName(), MB_OK | MB_ICONERROR);
         return;
     }
@@ -110,8 +111,13 @@ void CMainDlg::OnRestoreBackup()
     VantryArray restored;
     if (restored.LoadData(CString(dialog.GetChosen().path)) != 1) {
         CString text;
-        text.Format("\"%s\" could not be read completely, so it was not restored.",
-                    dialog.GetChosen().name.c_str());
+        if (restored.GetLoadProblem() == VantryArray::loadUnreadable)
+            text.Format("\"%s\" could not be read: %s. It was not restored.",
+                        dialog.GetChosen().name.c_str(),
+                        restored.GetLoadProblemReason().GetString());
+        else
+            text.Format("\"%s\" could not be read completely, so it was not restored.",
+                        dialog.GetChosen().name.c_str());
         ShowMessageBox(Window(), text, AfxGetAppName(), MB_OK | MB_ICONERROR);
         return;
     }

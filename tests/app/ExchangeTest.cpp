@@ -13,6 +13,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace
 {
@@ -71,6 +72,21 @@ TEST_F(Exchange, ExportWritesTheWindowsInventoryInTheFormatOfTheName)
         EXPECT_EQ(Slurp("everything.json").rfind("{\"format\":\"hoardwell-inventory\"", 0), 0u)
             << Slurp("everything.json");
         EXPECT_FALSE(dlg.IsModified());
+    });
+}
+
+TEST_F(Exchange, AnExportThatCannotBeWrittenSaysWhy)
+{
+    ASSERT_EQ(::symlink("/dev/full", "full.json"), 0); // every write: no space left
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        // The file dialog asks before replacing the file there; then the export fails.
+        MessageBoxesInTurn boxes({QMessageBox::Yes, QMessageBox::Ok});
+        ChooseFile(dlg, "Export\u2026", "Export", "full.json");
+        ASSERT_EQ(boxes.Seen().size(), 2);
+        EXPECT_EQ(boxes.Seen()[1].text,
+                  "The inventory could not be written to \"full.json\": No space left on device.");
+        EXPECT_EQ(boxes.Seen()[1].icon, QMessageBox::Critical);
     });
 }
 

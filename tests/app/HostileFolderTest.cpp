@@ -4,6 +4,7 @@
 
 #include "Bytes.h"
 #include "ChildProcess.h"
+#include "DamagedFileBackup.h"
 #include "GuiTest.h"
 #include "MainDlg.h"
 #include "VantryArray.h"
@@ -115,6 +116,25 @@ TEST_F(HostileFolder, ALockFileThatCannotServeIsNamedWithTheReason)
         EXPECT_FALSE(std::filesystem::exists("vantry.dat"));
         EXPECT_FALSE(std::filesystem::exists("made-elsewhere.flg"));
     }
+}
+
+TEST_F(HostileFolder, ADamagedFileThatCannotBeKeptAsideIsNamedWithTheReason)
+{
+    const std::string folder = std::filesystem::current_path().string();
+    WriteFileBytes("vantry.dat", Bytes{0xF9, 1, 2});
+    const int code = RunAsOrdinaryUser(folder, [&] {
+        ::chmod(folder.c_str(), 0555); // neither a second name nor a copy can be made here
+        std::string reason;
+        const bool said =
+            KeepDamagedFile("vantry.dat", &reason).empty() && reason == "Permission denied";
+        ::chmod(folder.c_str(), 0755);
+        return said ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    std::string reason;
+    ::mkfifo("pipe.dat", 0644);
+    EXPECT_EQ(KeepDamagedFile("pipe.dat", &reason), "");
+    EXPECT_EQ(reason, "it is not a regular file");
 }
 
 TEST_F(HostileFolder, AFolderThatTakesNoLockFileIsNotTakenForAnotherCopy)

@@ -377,6 +377,11 @@ TEST_F(Import, BadInputIsRefusedWholeWithEveryProblemListed)
         EXPECT_NE(result.err.find("nothing was written"), std::string::npos) << c.name;
         EXPECT_EQ(ReadFileBytes(m_dir.File("vantry.dat")), before) << c.name;
     }
+    const Result missing = Run("import missing.json --replace");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("missing.json: cannot be read: No such file or directory"),
+              std::string::npos)
+        << missing.err;
 }
 
 TEST_F(Import, MergeAddsToWhatIsThereAndDryRunWritesNothing)
