@@ -33,7 +33,9 @@ MenuTemplate MainMenuTemplate()
                   {"&Remove Item(s)\tDel", IDC_REMOVE_ITEMS},
                   kSeparator,
                   {"&View/Edit Item\tF2", IDC_VIEW_ITEM},
-                  {"&Transfer To...\tCtrl+T", IDC_TRANSFER}}},
+                  {"&Transfer To...\tCtrl+T", IDC_TRANSFER},
+                  kSeparator,
+                  {"A&ll Items\u2026\tCtrl+L", IDC_ALL_ITEMS}}},
                 {"&Help", {{"&About Hoardwell\tF1", IDC_ABOUT}}},
             }};
 }
@@ -48,6 +50,7 @@ AcceleratorTemplate MainKeysTemplate()
                 {"Ctrl+F", IDC_SEARCH_ITEM},
                 {"Ctrl+Q", IDC_EXIT},
                 {"Ctrl+T", IDC_TRANSFER},
+                {"Ctrl+L", IDC_ALL_ITEMS},
                 {"F1", IDC_ABOUT},
                 {"Ins", ID_KEY_NEW},
                 {"Ctrl+N", ID_KEY_NEW},
@@ -64,7 +67,8 @@ MenuTemplate ContextMenuTemplate()
     const MenuEntry about{"About", IDC_ABOUT};
     return {IDR_CONTEXTMENU,
             {
-                {"default", {search, kSeparator, exit, kSeparator, about}},
+                {"default",
+                 {search, {"All Items\u2026", IDC_ALL_ITEMS}, kSeparator, exit, kSeparator, about}},
                 {"acct_1",
                  {search,
                   kSeparator,

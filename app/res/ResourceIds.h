@@ -81,6 +81,7 @@ enum SearchControlId : unsigned {
     ID_KEY_NEW = 1033,    // New Account / New Character / Add Item
     ID_KEY_DELETE = 1034, // Delete Account(s) / Delete Character(s) / Remove Item(s)
     ID_KEY_VIEW = 1035,   // View/Edit Item, on the item list
+    IDC_ALL_ITEMS = 1036, // the browse window
 };
 
 // Registers every template, menu and string with the window layer; call once at start.

@@ -2,6 +2,7 @@
 
 #include "AboutDlg.h"
 #include "Backups.h"
+#include "BrowseWindow.h"
 #include "DamagedFileBackup.h"
 #include "DataFileName.h"
 #include "MessageBoxes.h"
@@ -65,6 +66,7 @@ void CMainDlg::MapShellHandlers()
     MapCommand(IDC_RESTORE_BACKUP, &CMainDlg::OnRestoreBackup);
     MapCommand(IDC_EXPORT, &CMainDlg::OnExport);
     MapCommand(IDC_IMPORT, &CMainDlg::OnImport);
+    MapCommand(IDC_ALL_ITEMS, &CMainDlg::OnAllItems);
     MapNotify(IDC_LIST_ACCOUNTS, LBN_SELCHANGE, &CMainDlg::OnSelChangeAccounts);
     MapNotify(IDC_LIST_CHARS, LBN_SELCHANGE, &CMainDlg::OnSelChangeCharacters);
     MapNotify(IDC_LIST_ITEMS, LBN_SELCHANGE, &CMainDlg::OnSelChangeItems);

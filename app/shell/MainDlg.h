@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 
+class BrowseWindow;
 class UnsavedWork;
 
 // The main window: the accounts, the characters of the current account and the items of
@@ -43,6 +44,9 @@ public:
     void OnRestoreBackup();
     void OnExport();
     void OnImport();
+    // The browse window over every item; one at a time, beside this window.
+    void OnAllItems();
+    BrowseWindow* GetBrowseWindow() const { return m_browse.get(); }
 
     // The editing commands and the search; their handlers live with their dialogs.
     void OnNewAccount();
@@ -123,5 +127,6 @@ private:
     // replace it; while that could not be done, saving is refused.
     bool m_bBackupPending = false;
     std::unique_ptr<UnsavedWork> m_unsavedWork;
+    std::unique_ptr<BrowseWindow> m_browse;
     bool m_bRecoveredAtStart = false; // shown as unsaved changes once the window is up
 };

@@ -3,6 +3,7 @@
 
 #include "MainDlg.h"
 
+#include "BrowseWindow.h"
 #include "MessageBoxes.h"
 #include "ResourceIds.h"
 #include "UnsavedWork.h"
@@ -16,6 +17,9 @@ void CMainDlg::SetModified(BOOL modified)
         Window()->setWindowModified(modified != FALSE);
     if (modified && m_unsavedWork)
         m_unsavedWork->Changed();
+    // Every change to the inventory ends here; the browse window shows it at once.
+    if (modified && m_browse)
+        m_browse->Refresh();
 }
 
 void CMainDlg::OnSave()
@@ -44,6 +48,7 @@ bool CMainDlg::EndAfterAskingToSave(int result)
 
 void CMainDlg::OnDestroy()
 {
+    m_browse.reset(); // it goes with this window
     windowplace::Keep(Window());
     CDialog::OnDestroy();
 }

@@ -98,7 +98,8 @@ TEST_F(ContextMenu, KeyboardRequestsOpenTheDefaultPopupNearTheTopLeftCorner)
         });
         EXPECT_TRUE(popup.Seen()) << key;
         EXPECT_EQ(popup.Name(), "default") << key;
-        EXPECT_EQ(popup.Entries(), (QStringList{"Search Item", "-", "Exit", "-", "About"}));
+        EXPECT_EQ(popup.Entries(),
+                  (QStringList{"Search Item", "All Items\u2026", "-", "Exit", "-", "About"}));
         EXPECT_EQ(popup.Place(), corner) << key;
     }
 }

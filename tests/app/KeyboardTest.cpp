@@ -43,11 +43,6 @@ void PressKeyInActiveWindow(CMainDlg& dlg, Qt::Key key,
     PressKey(dlg.Window(), key, modifiers);
 }
 
-void PrintTo(const KeyCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 // Al, Bob and Sword chosen by clicks that end in the case's list, so that it has the
 // keyboard (a button gets it by Tab), and the key pressed.
 void PressOnChosenItem(CMainDlg& dlg, const KeyCase& c)
@@ -165,12 +160,12 @@ TEST_F(Keyboard, MenusShowTheKeysAndHaveMnemonics)
                     shown << entry->text();
             }
         }
-        EXPECT_EQ(shown,
-                  (QStringList{"&Save\tCtrl+S", "E&xit\tCtrl+Q", "&Search Item\tCtrl+F",
-                               "New &Account\tCtrl+N", "&Delete Account(s)\tDel",
-                               "New &Character\tCtrl+N", "Delete C&haracter(s)\tDel",
-                               "&Add Item\tCtrl+N", "&Remove Item(s)\tDel", "&View/Edit Item\tF2",
-                               "&Transfer To...\tCtrl+T", "&About Hoardwell\tF1"}));
+        EXPECT_EQ(shown, (QStringList{"&Save\tCtrl+S", "E&xit\tCtrl+Q", "&Search Item\tCtrl+F",
+                                      "New &Account\tCtrl+N", "&Delete Account(s)\tDel",
+                                      "New &Character\tCtrl+N", "Delete C&haracter(s)\tDel",
+                                      "&Add Item\tCtrl+N", "&Remove Item(s)\tDel",
+                                      "&View/Edit Item\tF2", "&Transfer To...\tCtrl+T",
+                                      "A&ll Items\u2026\tCtrl+L", "&About Hoardwell\tF1"}));
         // Alt+I opens the Items menu.
         PressKeyInActiveWindow(dlg, Qt::Key_I, Qt::AltModifier);
         EXPECT_TRUE(Eventually([&] { return QApplication::activePopupWidget() != nullptr; }));

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "InventoryIndex.h"
+
+#include <QAbstractTableModel>
+
+#include <vector>
+
+// The browse window's table: the rows given, read from the records as the view asks for
+// them. A row whose records are gone shows nothing, so the view never reaches a record that
+// was deleted, even in the moment before the rows are replaced.
+class BrowseModel : public QAbstractTableModel
+{
+public:
+    explicit BrowseModel(VantryArray& inventory, QObject* parent = nullptr);
+
+    void SetRows(std::vector<RowRef> rows);
+    const std::vector<RowRef>& Rows() const { return m_rows; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    VantryArray& m_inventory;
+    std::vector<RowRef> m_rows;
+};

@@ -1,0 +1,230 @@
+#include "BrowseWindow.h"
+
+#include "BrowseModel.h"
+#include "TextCodec.h"
+#include "VantryArray.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// A filter step gives the event loop back after this long, so typing never waits.
+constexpr qint64 kStepMs = 12;
+
+} // namespace
+
+BrowseWindow::BrowseWindow(VantryArray& inventory, std::function<void(RowRef)> onChoose,
+                           QWidget* parent)
+    : QWidget(parent, Qt::Window), m_inventory(inventory), m_onChoose(std::move(onChoose)),
+      m_model(new BrowseModel(inventory, this)), m_filter(new QLineEdit(this)),
+      m_inDescriptions(new QCheckBox(QStringLiteral("Search &descriptions"), this)),
+      m_matchCase(new QCheckBox(QStringLiteral("Match &case"), this)),
+      m_table(new QTableView(this)), m_count(new QLabel(this))
+{
+    setWindowTitle(QStringLiteral("All Items"));
+    setObjectName(QStringLiteral("browseWindow"));
+    m_filter->setObjectName(QStringLiteral("filter"));
+    m_filter->setPlaceholderText(QStringLiteral("Filter: words to find"));
+    m_filter->setClearButtonEnabled(true);
+    m_count->setObjectName(QStringLiteral("count"));
+
+    m_table->setModel(m_model);
+    m_table->setObjectName(QStringLiteral("table"));
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+    // Every row as tall as the first: the view never measures two million rows.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setSectionsClickable(true);
+    m_table->horizontalHeader()->setSortIndicatorShown(true);
+    m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    for (int column = 0; column < 3; ++column)
+        m_table->setColumnWidth(column, 130);
+    setTabOrder(m_filter, m_table);
+
+    auto* options = new QHBoxLayout;
+    options->addWidget(m_filter, 1);
+    options->addWidget(m_inDescriptions);
+    options->addWidget(m_matchCase);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(options);
+    layout->addWidget(m_table, 1);
+    layout->addWidget(m_count);
+    resize(760, 520);
+
+    connect(m_filter, &QLineEdit::textChanged, this, [this] { StartFilter(); });
+    connect(m_inDescriptions, &QCheckBox::toggled, this, [this] { StartFilter(); });
+    connect(m_matchCase, &QCheckBox::toggled, this, [this] { StartFilter(); });
+    connect(m_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int column, Qt::SortOrder order) { SortBy(column, order); });
+    // Enter and a double-click on a row.
+    connect(m_table, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+        const auto row = static_cast<size_t>(index.row());
+        if (index.isValid() && row < m_model->Rows().size() &&
+            RowExists(m_inventory, m_model->Rows()[row]))
+            m_onChoose(m_model->Rows()[row]);
+    });
+    auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(clear, &QShortcut::activated, m_filter, &QLineEdit::clear);
+    auto* find = new QShortcut(QKeySequence(QStringLiteral("Ctrl+F")), this);
+    connect(find, &QShortcut::activated, this, [this] {
+        m_filter->setFocus(Qt::ShortcutFocusReason);
+        m_filter->selectAll();
+    });
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_showingRows)
+            m_chosen = RowInView();
+    });
+    m_filterTimer.setInterval(0);
+    connect(&m_filterTimer, &QTimer::timeout, this, [this] { FilterStep(); });
+
+    OrderRows();
+    StartFilter();
+}
+
+BrowseWindow::~BrowseWindow() = default;
+
+void BrowseWindow::Refresh()
+{
+    // Nothing the old rows lead to is shown from here on.
+    m_showingRows = true;
+    m_model->SetRows({});
+    m_showingRows = false;
+    OrderRows();
+    StartFilter();
+}
+
+void BrowseWindow::SortBy(int column, Qt::SortOrder order)
+{
+    m_sortColumn = column;
+    m_sortOrder = order;
+    OrderRows();
+    StartFilter();
+}
+
+void BrowseWindow::OrderRows()
+{
+    // From inventory order every time, so rows that compare equal keep it.
+    m_ordered = IndexInventory(m_inventory);
+    if (m_sortColumn >= 0 && m_sortColumn < 4)
+        SortRows(m_inventory, m_ordered, static_cast<BrowseColumn>(m_sortColumn),
+                 m_sortOrder == Qt::DescendingOrder);
+}
+
+void BrowseWindow::StartFilter()
+{
+    m_filterTimer.stop();
+    m_filterJob.reset();
+    RowFilter filter(FromQString(m_filter->text()), m_inDescriptions->isChecked(),
+                     m_matchCase->isChecked());
+    if (filter.IsEmpty()) {
+        ShowRows(m_ordered);
+        return;
+    }
+    m_filterJob = FilterJob{std::move(filter), 0, {}};
+    FilterStep();
+    if (m_filterJob) {
+        m_filterTimer.start();
+        UpdateCount();
+    }
+}
+
+void BrowseWindow::FilterStep()
+{
+    if (!m_filterJob)
+        return;
+    FilterJob& job = *m_filterJob;
+    QElapsedTimer clock;
+    clock.start();
+    while (job.next < m_ordered.size()) {
+        const size_t end = std::min(job.next + 4096, m_ordered.size());
+        for (; job.next < end; ++job.next) {
+            const RowRef row = m_ordered[job.next];
+            if (RowExists(m_inventory, row) && job.filter.Matches(ItemAt(m_inventory, row)))
+                job.passed.push_back(row);
+        }
+        if (clock.elapsed() >= kStepMs && job.next < m_ordered.size())
+            return; // the rest on the next turn of the event loop
+    }
+    m_filterTimer.stop();
+    std::vector<RowRef> passed = std::move(job.passed);
+    m_filterJob.reset();
+    ShowRows(std::move(passed));
+}
+
+void BrowseWindow::ShowRows(std::vector<RowRef> rows)
+{
+    m_showingRows = true;
+    m_model->SetRows(std::move(rows));
+    if (m_chosen)
+        ChooseAgain(*m_chosen);
+    m_showingRows = false;
+    UpdateCount();
+}
+
+void BrowseWindow::UpdateCount()
+{
+    QString text = QStringLiteral("%1 of %2 items")
+                       .arg(m_filterJob ? m_filterJob->passed.size() : m_model->Rows().size())
+                       .arg(m_ordered.size());
+    if (m_filterJob)
+        text += QStringLiteral(" \u2014 filtering\u2026");
+    m_count->setText(text);
+    m_table->setCursor(m_filterJob ? Qt::BusyCursor : Qt::ArrowCursor);
+}
+
+std::optional<BrowseWindow::RowIdentity> BrowseWindow::RowInView() const
+{
+    const QModelIndex current = m_table->selectionModel()->currentIndex();
+    const auto at = static_cast<size_t>(current.row());
+    if (!current.isValid() || !m_table->selectionModel()->isRowSelected(current.row()) ||
+        at >= m_model->Rows().size())
+        return std::nullopt;
+    const RowRef row = m_model->Rows()[at];
+    if (!RowExists(m_inventory, row))
+        return std::nullopt;
+    RowIdentity identity{ColumnText(m_inventory, row, BrowseColumn::account),
+                         ColumnText(m_inventory, row, BrowseColumn::character),
+                         ColumnText(m_inventory, row, BrowseColumn::item)};
+    const Char& holder = *m_inventory[row.account]->GetSingleChar(row.character);
+    for (int i = 0; i < row.item; ++i)
+        identity.sameNamedBefore += holder.GetSingleItem(i)->GetName() == identity.item;
+    return identity;
+}
+
+void BrowseWindow::ChooseAgain(const RowIdentity& identity)
+{
+    const std::vector<RowRef>& rows = m_model->Rows();
+    for (size_t at = 0; at < rows.size(); ++at) {
+        const RowRef row = rows[at];
+        if (ColumnText(m_inventory, row, BrowseColumn::item) != identity.item ||
+            ColumnText(m_inventory, row, BrowseColumn::character) != identity.character ||
+            ColumnText(m_inventory, row, BrowseColumn::account) != identity.account)
+            continue;
+        const Char& holder = *m_inventory[row.account]->GetSingleChar(row.character);
+        int before = 0;
+        for (int i = 0; i < row.item; ++i)
+            before += holder.GetSingleItem(i)->GetName() == identity.item;
+        if (before != identity.sameNamedBefore)
+            continue;
+        const QModelIndex index = m_model->index(static_cast<int>(at), 0);
+        m_table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
+        m_table->scrollTo(index);
+        return;
+    }
+}

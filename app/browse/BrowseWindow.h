@@ -1,0 +1,75 @@
+#pragma once
+
+#include "InventoryIndex.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class BrowseModel;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+// "All Items": every item of the inventory in one table, sorted by any column and
+// narrowed as the user types. A window of its own beside the main window; a row chosen
+// (double-click or Enter) is handed to onChoose.
+class BrowseWindow : public QWidget
+{
+public:
+    BrowseWindow(VantryArray& inventory, std::function<void(RowRef)> onChoose, QWidget* parent);
+    ~BrowseWindow() override;
+
+    // The inventory changed: the table shows it again, keeping the sort, the filter and,
+    // where it is still there, the chosen row.
+    void Refresh();
+    // True while a filter is still being applied.
+    bool IsFiltering() const { return m_filterJob.has_value(); }
+
+    QLineEdit* FilterField() const { return m_filter; }
+    QTableView* Table() const { return m_table; }
+    QLabel* CountLine() const { return m_count; }
+
+private:
+    struct FilterJob {
+        RowFilter filter;
+        size_t next = 0;
+        std::vector<RowRef> passed;
+    };
+    // An item by who holds it and where: what a chosen row is found by again after a change.
+    struct RowIdentity {
+        CString account, character, item;
+        int sameNamedBefore = 0; // items of that name before it in the character
+    };
+
+    void SortBy(int column, Qt::SortOrder order);
+    void OrderRows();
+    void StartFilter();
+    void FilterStep();
+    void ShowRows(std::vector<RowRef> rows);
+    void UpdateCount();
+    std::optional<RowIdentity> RowInView() const;
+    void ChooseAgain(const RowIdentity& identity);
+
+    VantryArray& m_inventory;
+    std::function<void(RowRef)> m_onChoose;
+    BrowseModel* m_model;
+    QLineEdit* m_filter;
+    QCheckBox* m_inDescriptions;
+    QCheckBox* m_matchCase;
+    QTableView* m_table;
+    QLabel* m_count;
+    std::vector<RowRef> m_ordered; // every row, in the order of the sort
+    int m_sortColumn = -1;         // -1: inventory order
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    std::optional<FilterJob> m_filterJob;
+    // The row the user chose, by identity, so that it is chosen again after the rows change
+    // (positions of records move when the inventory changes).
+    std::optional<RowIdentity> m_chosen;
+    bool m_showingRows = false; // the selection the view loses meanwhile is not the user's
+    QTimer m_filterTimer;
+};

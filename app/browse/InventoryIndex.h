@@ -1,0 +1,55 @@
+#pragma once
+
+#include "CString.h"
+#include "InventoryWalk.h"
+
+#include <cstdint>
+#include <vector>
+
+class VantryArray;
+
+// The browse window's rows: every item of the inventory as three positions (account,
+// character, item), six bytes each, read from the records in place when shown. Sorting and
+// filtering work on arrays of these; no name or description is copied into the index.
+struct RowRef {
+    std::uint16_t account;
+    std::uint16_t character;
+    std::uint16_t item;
+    bool operator==(const RowRef& other) const
+    {
+        return account == other.account && character == other.character && item == other.item;
+    }
+};
+
+enum class BrowseColumn { account, character, item, description };
+
+// Every item in inventory order. Positions beyond what six bytes hold (more than 65,535
+// accounts, characters of an account or items of a character) are left out.
+std::vector<RowRef> IndexInventory(VantryArray& inventory);
+
+// Whether the row's positions still lead to an item.
+bool RowExists(VantryArray& inventory, RowRef row);
+// The row's item; the caller makes sure the row exists.
+Item& ItemAt(VantryArray& inventory, RowRef row);
+// A column's whole text for the row (the description with all its lines).
+CString ColumnText(VantryArray& inventory, RowRef row, BrowseColumn column);
+
+// Sorts by the column without regard to the case of A-Z, stably (rows that compare equal
+// keep their order), ascending or descending.
+void SortRows(VantryArray& inventory, std::vector<RowRef>& rows, BrowseColumn column,
+              bool descending);
+
+// The words of a filter, each to be found as a whole word the way the search dialog finds
+// its keyword.
+class RowFilter
+{
+public:
+    RowFilter(const CString& typed, bool inDescriptions, bool matchCase);
+    bool IsEmpty() const { return m_words.empty(); }
+    bool Matches(const Item& item) const;
+
+private:
+    std::vector<SearchKeyword> m_words;
+    int m_inDesc;
+    int m_matchCase;
+};

@@ -1,0 +1,25 @@
+// The browse window over every item, opened from the main window and kept true to it.
+
+#include "MainDlg.h"
+
+#include "BrowseWindow.h"
+
+void CMainDlg::OnAllItems()
+{
+    if (!m_browse) {
+        // A row chosen there is selected here exactly as the search's Select does.
+        m_browse = std::make_unique<BrowseWindow>(
+            m_accounts,
+            [this](RowRef row) {
+                m_pCurAcct = m_accounts[row.account];
+                m_pCurChar = m_pCurAcct->GetSingleChar(row.character);
+                m_pCurItem = m_pCurChar->GetSingleItem(row.item);
+                SelectSearchHit();
+                UpdateControls();
+            },
+            Window());
+    }
+    m_browse->show();
+    m_browse->raise();
+    m_browse->activateWindow();
+}

@@ -1,0 +1,307 @@
+// The browse window over every item: opened, filtered, sorted and used as a user does,
+// and kept true to the inventory while the main window changes it.
+
+#include "BrowseWindow.h"
+#include "GuiTest.h"
+#include "MainDlg.h"
+#include "MainWindowDriver.h"
+#include "ResourceIds.h"
+#include "VantryArray.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Al: Bob (Long Sword, sword, Shield, Swordfish), Cy (Axe); Bo: Dee (SWORD, Gem).
+void WriteBrowseInventory()
+{
+    VantryArray table;
+    Acct al("Al");
+    Char bob("Bob");
+    bob.AddItem(Item("Long Sword", "a blade of old\r\nsecond line"));
+    bob.AddItem(Item("sword", "plain"));
+    bob.AddItem(Item("Shield", "stops a sword"));
+    bob.AddItem(Item("Swordfish", "a fish"));
+    al.AddChar(bob);
+    Char cy("Cy");
+    cy.AddItem(Item("Axe", "chops"));
+    al.AddChar(cy);
+    Acct bo("Bo");
+    Char dee("Dee");
+    dee.AddItem(Item("SWORD", "loud"));
+    dee.AddItem(Item("Gem", "red"));
+    bo.AddChar(dee);
+    for (Acct* acct : {&al, &bo})
+        table.Add(acct);
+    ASSERT_EQ(table.SaveData("vantry.dat"), 1);
+}
+
+class Browse : public ::testing::Test
+{
+protected:
+    Browse() { WriteBrowseInventory(); }
+
+    // Opens the window from the Items menu and waits until it shows every row.
+    BrowseWindow* Open(CMainDlg& dlg)
+    {
+        EXPECT_TRUE(ChooseMenuEntry(dlg.MenuBar(), "Items", "All Items\u2026"));
+        BrowseWindow* browse = dlg.GetBrowseWindow();
+        EXPECT_NE(browse, nullptr);
+        if (browse)
+            EXPECT_TRUE(Eventually([&] { return browse->isActiveWindow(); }));
+        return browse;
+    }
+
+    static void WaitForFilter(BrowseWindow* browse)
+    {
+        EXPECT_TRUE(Eventually([&] { return !browse->IsFiltering(); }));
+    }
+
+    // The rows as shown: one column, or "account/character/item".
+    static QStringList Column(BrowseWindow* browse, int column)
+    {
+        QStringList cells;
+        const QAbstractItemModel* model = browse->Table()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            cells << model->index(row, column).data().toString();
+        return cells;
+    }
+
+    static QPoint RowPoint(BrowseWindow* browse, int row)
+    {
+        QTableView* table = browse->Table();
+        return table->visualRect(table->model()->index(row, 2)).center();
+    }
+
+    static void ClickHeader(BrowseWindow* browse, int column)
+    {
+        QHeaderView* header = browse->Table()->horizontalHeader();
+        ClickAt(header,
+                QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                       header->height() / 2));
+    }
+
+    static void TypeFilter(BrowseWindow* browse, const QString& text)
+    {
+        PressKeyIn(browse->FilterField(), Qt::Key_A, Qt::ControlModifier);
+        PressKeyIn(browse->FilterField(), Qt::Key_Backspace);
+        TypeInto(browse->FilterField(), text);
+        WaitForFilter(browse);
+    }
+
+    WorkingFolder m_folder;
+};
+
+TEST_F(Browse, OpensOnceFromTheMenuCtrlLAndTheContextMenuAndClosesWithTheMainWindow)
+{
+    QPointer<BrowseWindow> kept;
+    {
+        CMainDlg dlg;
+        RunInsideModal(dlg, [&] {
+            BrowseWindow* browse = Open(dlg);
+            ASSERT_NE(browse, nullptr);
+            kept = browse;
+            EXPECT_EQ(browse->windowTitle(), "All Items");
+            EXPECT_EQ(browse->CountLine()->text(), "7 of 7 items");
+            EXPECT_EQ(Column(browse, 2), (QStringList{"Long Sword", "sword", "Shield", "Swordfish",
+                                                      "Axe", "SWORD", "Gem"}));
+            EXPECT_EQ(Column(browse, 0).first(), "Al");
+            EXPECT_EQ(Column(browse, 1).last(), "Dee");
+            // The first line of a description; all of it as the tooltip.
+            const QModelIndex desc = browse->Table()->model()->index(0, 3);
+            EXPECT_EQ(desc.data().toString(), "a blade of old");
+            EXPECT_EQ(desc.data(Qt::ToolTipRole).toString(), "a blade of old\r\nsecond line");
+
+            // Ctrl+L and the context menu bring the same window back.
+            dlg.Window()->activateWindow();
+            ASSERT_TRUE(Eventually([&] { return dlg.Window()->isActiveWindow(); }));
+            PressKey(dlg.Window(), Qt::Key_L, Qt::ControlModifier);
+            EXPECT_EQ(dlg.GetBrowseWindow(), browse);
+            EXPECT_TRUE(Eventually([&] { return browse->isActiveWindow(); }));
+            dlg.Window()->activateWindow();
+            ASSERT_TRUE(Eventually([&] { return dlg.Window()->isActiveWindow(); }));
+            PopupAnswer popup("All Items\u2026");
+            PressKey(dlg.Window(), Qt::Key_Menu);
+            EXPECT_TRUE(popup.Seen());
+            EXPECT_EQ(dlg.GetBrowseWindow(), browse);
+            int shown = 0;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                shown += window->isVisible() && window->objectName() == "browseWindow";
+            EXPECT_EQ(shown, 1);
+        });
+    }
+    EXPECT_TRUE(kept.isNull()) << "the window goes with the main window";
+}
+
+TEST_F(Browse, TheFilterFindsEveryTypedWordAsAWholeWord)
+{
+    struct Case {
+        const char* typed;
+        bool inDescriptions;
+        bool matchCase;
+        QStringList items;
+        const char* count;
+    };
+    const Case cases[] = {
+        {"sword", false, false, {"Long Sword", "sword", "SWORD"}, "3 of 7 items"},
+        {"  SWORD  ", false, false, {"Long Sword", "sword", "SWORD"}, "3 of 7 items"},
+        {"sword", false, true, {"sword"}, "1 of 7 items"},
+        {"long sword", false, false, {"Long Sword"}, "1 of 7 items"},
+        {"sword", true, false, {"Long Sword", "sword", "Shield", "SWORD"}, "4 of 7 items"},
+        {"fish", false, false, {}, "0 of 7 items"},
+        {"fish", true, false, {"Swordfish"}, "1 of 7 items"},
+        {"",
+         false,
+         false,
+         {"Long Sword", "sword", "Shield", "Swordfish", "Axe", "SWORD", "Gem"},
+         "7 of 7 items"},
+    };
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        BrowseWindow* browse = Open(dlg);
+        ASSERT_NE(browse, nullptr);
+        QList<QCheckBox*> boxes = browse->findChildren<QCheckBox*>();
+        ASSERT_EQ(boxes.size(), 2);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            for (QCheckBox* box : boxes) {
+                const bool wanted = box->text().remove('&') == "Search descriptions"
+                                        ? c.inDescriptions
+                                        : c.matchCase;
+                if (box->isChecked() != wanted)
+                    Click(box);
+            }
+            TypeFilter(browse, c.typed);
+            EXPECT_EQ(Column(browse, 2), c.items);
+            EXPECT_EQ(browse->CountLine()->text(), c.count);
+        }
+    });
+}
+
+TEST_F(Browse, HeaderClicksSortStablyWithoutRegardToCase)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        BrowseWindow* browse = Open(dlg);
+        ASSERT_NE(browse, nullptr);
+        ClickHeader(browse, 2);
+        WaitForFilter(browse);
+        // sword, Sword and SWORD compare equal and keep inventory order.
+        EXPECT_EQ(Column(browse, 2), (QStringList{"Axe", "Gem", "Long Sword", "Shield", "sword",
+                                                  "SWORD", "Swordfish"}));
+        ClickHeader(browse, 2);
+        WaitForFilter(browse);
+        EXPECT_EQ(Column(browse, 2), (QStringList{"Swordfish", "sword", "SWORD", "Shield",
+                                                  "Long Sword", "Gem", "Axe"}));
+        ClickHeader(browse, 0); // accounts: Al's rows keep their order, then Bo's
+        WaitForFilter(browse);
+        EXPECT_EQ(Column(browse, 2), (QStringList{"Long Sword", "sword", "Shield", "Swordfish",
+                                                  "Axe", "SWORD", "Gem"}));
+        // The sort holds while filtering.
+        ClickHeader(browse, 3);
+        WaitForFilter(browse);
+        TypeFilter(browse, "sword");
+        EXPECT_EQ(Column(browse, 3), (QStringList{"a blade of old", "loud", "plain"}));
+    });
+}
+
+TEST_F(Browse, DoubleClickOrEnterSelectsTheItemInTheMainWindow)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        BrowseWindow* browse = Open(dlg);
+        ASSERT_NE(browse, nullptr);
+        DoubleClickAt(browse->Table()->viewport(), RowPoint(browse, 5)); // Bo/Dee/SWORD
+        EXPECT_EQ(dlg.m_pCurAcct, dlg.m_accounts[1]);
+        EXPECT_EQ(dlg.m_pCurChar, dlg.m_accounts[1]->GetSingleChar(0));
+        EXPECT_EQ(dlg.m_pCurItem, dlg.m_accounts[1]->GetSingleChar(0)->GetSingleItem(0));
+        EXPECT_EQ(dlg.m_listAccounts.GetCurSel(), 1);
+        EXPECT_EQ(Rows(dlg.m_listChars), QStringList({"Dee"}));
+        EXPECT_EQ(dlg.m_listItems.GetSelCount(), 1);
+        EXPECT_EQ(dlg.m_listItems.GetSelected(0), 0);
+        EXPECT_TRUE(dlg.GetDlgItem(IDC_LIST_ITEMS)->isVisible()) << "the item list in sight";
+        EXPECT_TRUE(browse->isVisible());
+
+        // Up twice from there, then Enter: Al/Cy/Axe.
+        PressKeyIn(browse->Table(), Qt::Key_Up);
+        PressKeyIn(browse->Table(), Qt::Key_Return);
+        EXPECT_EQ(dlg.m_pCurItem, dlg.m_accounts[0]->GetSingleChar(1)->GetSingleItem(0));
+        EXPECT_EQ(Rows(dlg.m_listItems), QStringList({"Axe"}));
+        EXPECT_TRUE(browse->isVisible());
+    });
+}
+
+TEST_F(Browse, KeysMoveBetweenFilterAndTableAndEscapeClearsTheFilter)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        BrowseWindow* browse = Open(dlg);
+        ASSERT_NE(browse, nullptr);
+        PressKey(browse, Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), browse->FilterField());
+        TypeText(browse, "gem");
+        WaitForFilter(browse);
+        EXPECT_EQ(browse->CountLine()->text(), "1 of 7 items");
+        PressKey(browse, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), browse->Table());
+        PressKey(browse, Qt::Key_Escape);
+        WaitForFilter(browse);
+        EXPECT_EQ(browse->FilterField()->text(), "");
+        EXPECT_EQ(browse->CountLine()->text(), "7 of 7 items");
+    });
+}
+
+// After every kind of change in the main window the table shows the inventory as it is,
+// keeping the sort, the filter and the chosen row; a deleted record is never shown.
+TEST_F(Browse, StaysTrueToTheInventoryAndNeverShowsADeletedRecord)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        BrowseWindow* browse = Open(dlg);
+        ASSERT_NE(browse, nullptr);
+        ClickHeader(browse, 2);
+        WaitForFilter(browse);
+        TypeFilter(browse, "sword");
+        ClickAt(browse->Table()->viewport(), RowPoint(browse, 2)); // Bo/Dee/SWORD
+        ASSERT_EQ(Column(browse, 2), (QStringList{"Long Sword", "sword", "SWORD"}));
+
+        // Al's Bob is deleted in the main window: his swords go, SWORD stays chosen.
+        dlg.Window()->activateWindow();
+        ClickRow(dlg.m_listAccounts, 0);
+        ClickRow(dlg.m_listChars, 0);
+        MessageBoxAnswer yes(QMessageBox::Yes);
+        ClickControl(dlg, IDC_DELETE_CHARS);
+        ASSERT_TRUE(yes.Seen().seen);
+        WaitForFilter(browse);
+        EXPECT_EQ(Column(browse, 2), QStringList({"SWORD"}));
+        EXPECT_EQ(Column(browse, 1), QStringList({"Dee"}));
+        EXPECT_EQ(browse->CountLine()->text(), "1 of 3 items");
+        EXPECT_EQ(browse->Table()->selectionModel()->selectedRows().size(), 1);
+
+        // A new item arrives in its sorted place, under the filter.
+        ClickRow(dlg.m_listAccounts, 1);
+        ClickRow(dlg.m_listChars, 0);
+        DialogScript details("Item Details", [](QWidget* d) {
+            TypeText(d, "a sword");
+            ClickButton(d, "OK");
+        });
+        ClickControl(dlg, IDC_ADD_ITEM);
+        ASSERT_TRUE(details.Seen());
+        WaitForFilter(browse);
+        EXPECT_EQ(Column(browse, 2), QStringList({"a sword", "SWORD"}));
+        EXPECT_EQ(browse->CountLine()->text(), "2 of 4 items");
+        const QModelIndexList chosen = browse->Table()->selectionModel()->selectedRows(2);
+        ASSERT_EQ(chosen.size(), 1);
+        EXPECT_EQ(chosen.first().data().toString(), "SWORD");
+    });
+}
+
+} // namespace
