@@ -17,11 +17,12 @@ QString FirstLine(const CString& text)
 } // namespace
 
 BrowseModel::BrowseModel(VantryArray& inventory, QObject* parent)
-    : QAbstractTableModel(parent), m_inventory(inventory)
+    : QAbstractTableModel(parent), m_inventory(inventory),
+      m_rows(std::make_shared<const std::vector<RowRef>>())
 {
 }
 
-void BrowseModel::SetRows(std::vector<RowRef> rows)
+void BrowseModel::SetRows(RowArray rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
@@ -30,7 +31,7 @@ void BrowseModel::SetRows(std::vector<RowRef> rows)
 
 int BrowseModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows->size());
 }
 
 int BrowseModel::columnCount(const QModelIndex& parent) const
@@ -40,11 +41,11 @@ int BrowseModel::columnCount(const QModelIndex& parent) const
 
 QVariant BrowseModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || static_cast<size_t>(index.row()) >= m_rows.size())
+    if (!index.isValid() || static_cast<size_t>(index.row()) >= m_rows->size())
         return {};
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
-    const RowRef row = m_rows[static_cast<size_t>(index.row())];
+    const RowRef row = (*m_rows)[static_cast<size_t>(index.row())];
     if (!RowExists(m_inventory, row))
         return {};
     const auto column = static_cast<BrowseColumn>(index.column());

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 
+#include <memory>
 #include <vector>
 
 // The browse window's table: the rows given, read from the records as the view asks for
@@ -14,8 +15,10 @@ class BrowseModel : public QAbstractTableModel
 public:
     explicit BrowseModel(VantryArray& inventory, QObject* parent = nullptr);
 
-    void SetRows(std::vector<RowRef> rows);
-    const std::vector<RowRef>& Rows() const { return m_rows; }
+    // Shared, so that every row can be shown from the window's own array without a copy.
+    using RowArray = std::shared_ptr<const std::vector<RowRef>>;
+    void SetRows(RowArray rows);
+    const std::vector<RowRef>& Rows() const { return *m_rows; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -24,5 +27,5 @@ public:
 
 private:
     VantryArray& m_inventory;
-    std::vector<RowRef> m_rows;
+    RowArray m_rows;
 };

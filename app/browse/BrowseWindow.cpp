@@ -102,7 +102,7 @@ void BrowseWindow::Refresh()
 {
     // Nothing the old rows lead to is shown from here on.
     m_showingRows = true;
-    m_model->SetRows({});
+    m_model->SetRows(std::make_shared<const std::vector<RowRef>>());
     m_showingRows = false;
     OrderRows();
     StartFilter();
@@ -119,9 +119,10 @@ void BrowseWindow::SortBy(int column, Qt::SortOrder order)
 void BrowseWindow::OrderRows()
 {
     // From inventory order every time, so rows that compare equal keep it.
-    m_ordered = IndexInventory(m_inventory);
+    // A new array, never the one the view may still be showing.
+    m_ordered = std::make_shared<std::vector<RowRef>>(IndexInventory(m_inventory));
     if (m_sortColumn >= 0 && m_sortColumn < 4)
-        SortRows(m_inventory, m_ordered, static_cast<BrowseColumn>(m_sortColumn),
+        SortRows(m_inventory, *m_ordered, static_cast<BrowseColumn>(m_sortColumn),
                  m_sortOrder == Qt::DescendingOrder);
 }
 
@@ -150,23 +151,34 @@ void BrowseWindow::FilterStep()
     FilterJob& job = *m_filterJob;
     QElapsedTimer clock;
     clock.start();
-    while (job.next < m_ordered.size()) {
-        const size_t end = std::min(job.next + 4096, m_ordered.size());
+    const std::vector<RowRef>& ordered = *m_ordered;
+    // Rows of one character mostly follow each other: the character is looked up once.
+    RowRef holderOf{0xFFFF, 0xFFFF, 0};
+    Char* holder = nullptr;
+    while (job.next < ordered.size()) {
+        const size_t end = std::min(job.next + 4096, ordered.size());
         for (; job.next < end; ++job.next) {
-            const RowRef row = m_ordered[job.next];
-            if (RowExists(m_inventory, row) && job.filter.Matches(ItemAt(m_inventory, row)))
+            const RowRef row = ordered[job.next];
+            if (row.account != holderOf.account || row.character != holderOf.character) {
+                holderOf = row;
+                holder = RowExists(m_inventory, {row.account, row.character, 0})
+                             ? m_inventory[row.account]->GetSingleChar(row.character)
+                             : nullptr;
+            }
+            if (holder && row.item < holder->GetCount() &&
+                job.filter.Matches(*holder->GetSingleItem(row.item)))
                 job.passed.push_back(row);
         }
-        if (clock.elapsed() >= kStepMs && job.next < m_ordered.size())
+        if (clock.elapsed() >= kStepMs && job.next < ordered.size())
             return; // the rest on the next turn of the event loop
     }
     m_filterTimer.stop();
-    std::vector<RowRef> passed = std::move(job.passed);
+    auto passed = std::make_shared<const std::vector<RowRef>>(std::move(job.passed));
     m_filterJob.reset();
     ShowRows(std::move(passed));
 }
 
-void BrowseWindow::ShowRows(std::vector<RowRef> rows)
+void BrowseWindow::ShowRows(std::shared_ptr<const std::vector<RowRef>> rows)
 {
     m_showingRows = true;
     m_model->SetRows(std::move(rows));
@@ -180,7 +192,7 @@ void BrowseWindow::UpdateCount()
 {
     QString text = QStringLiteral("%1 of %2 items")
                        .arg(m_filterJob ? m_filterJob->passed.size() : m_model->Rows().size())
-                       .arg(m_ordered.size());
+                       .arg(m_ordered->size());
     if (m_filterJob)
         text += QStringLiteral(" \u2014 filtering\u2026");
     m_count->setText(text);

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -50,7 +51,7 @@ private:
     void OrderRows();
     void StartFilter();
     void FilterStep();
-    void ShowRows(std::vector<RowRef> rows);
+    void ShowRows(std::shared_ptr<const std::vector<RowRef>> rows);
     void UpdateCount();
     std::optional<RowIdentity> RowInView() const;
     void ChooseAgain(const RowIdentity& identity);
@@ -63,8 +64,9 @@ private:
     QCheckBox* m_matchCase;
     QTableView* m_table;
     QLabel* m_count;
-    std::vector<RowRef> m_ordered; // every row, in the order of the sort
-    int m_sortColumn = -1;         // -1: inventory order
+    // Every row, in the order of the sort; shown as it is while nothing is filtered.
+    std::shared_ptr<std::vector<RowRef>> m_ordered;
+    int m_sortColumn = -1; // -1: inventory order
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::optional<FilterJob> m_filterJob;
     // The row the user chose, by identity, so that it is chosen again after the rows change

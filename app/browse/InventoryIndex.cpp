@@ -10,9 +10,11 @@ namespace
 
 constexpr int kMaxPosition = std::numeric_limits<std::uint16_t>::max();
 
+constexpr size_t kChunk = 16; // bytes of text compared per pass
+
 // Eight bytes of the text from offset, A-Z folded to a-z, as a number that orders as the
 // bytes do; bytes beyond the end count as zero.
-std::uint64_t ChunkKey(const std::string& text, size_t offset)
+std::uint64_t EightBytes(const std::string& text, size_t offset)
 {
     std::uint64_t key = 0;
     for (size_t i = offset; i < offset + 8; ++i) {
@@ -25,8 +27,13 @@ std::uint64_t ChunkKey(const std::string& text, size_t offset)
 }
 
 struct Keyed {
-    std::uint64_t key;
+    std::uint64_t high, low; // sixteen bytes of the text
     RowRef row;
+    bool operator<(const Keyed& other) const
+    {
+        return high != other.high ? high < other.high : low < other.low;
+    }
+    bool SameKey(const Keyed& other) const { return high == other.high && low == other.low; }
 };
 
 struct Range {
@@ -34,8 +41,8 @@ struct Range {
     size_t offset;     // the rows agree on their texts' first offset bytes
 };
 
-// Sorts a range of rows that agree on their first offset bytes by the next eight, and
-// answers the runs that agree on those too, to be sorted by the eight after: texts are
+// Sorts a range of rows that agree on their first offset bytes by the next sixteen, and
+// answers the runs that agree on those too, to be sorted by the sixteen after: texts are
 // fetched again only for rows still tied, so a sort costs a few passes over the texts
 // instead of a copy of two texts per comparison.
 void SortRange(VantryArray& inventory, std::vector<RowRef>& rows, const Range& range,
@@ -47,20 +54,20 @@ void SortRange(VantryArray& inventory, std::vector<RowRef>& rows, const Range& r
     for (size_t i = range.begin; i < range.end; ++i) {
         const CString text = ColumnText(inventory, rows[i], column);
         longest = std::max(longest, text.Bytes().size());
-        scratch[i - range.begin] = {ChunkKey(text.Bytes(), range.offset), rows[i]};
+        scratch[i - range.begin] = {EightBytes(text.Bytes(), range.offset),
+                                    EightBytes(text.Bytes(), range.offset + 8), rows[i]};
     }
     if (descending)
         std::stable_sort(scratch.begin(), scratch.end(),
-                         [](const Keyed& a, const Keyed& b) { return a.key > b.key; });
+                         [](const Keyed& a, const Keyed& b) { return b < a; });
     else
-        std::stable_sort(scratch.begin(), scratch.end(),
-                         [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+        std::stable_sort(scratch.begin(), scratch.end());
     for (size_t i = 0; i < scratch.size();) {
         size_t j = i + 1;
-        while (j < scratch.size() && scratch[j].key == scratch[i].key)
+        while (j < scratch.size() && scratch[j].SameKey(scratch[i]))
             ++j;
-        if (j - i > 1 && longest > range.offset + 8)
-            tied.push_back({range.begin + i, range.begin + j, range.offset + 8});
+        if (j - i > 1 && longest > range.offset + kChunk)
+            tied.push_back({range.begin + i, range.begin + j, range.offset + kChunk});
         i = j;
     }
     for (size_t i = 0; i < scratch.size(); ++i)
