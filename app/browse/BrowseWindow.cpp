@@ -52,8 +52,9 @@ BrowseWindow::BrowseWindow(VantryArray& inventory, std::function<void(RowRef)> o
     m_table->horizontalHeader()->setSectionsClickable(true);
     m_table->horizontalHeader()->setSortIndicatorShown(true);
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    for (int column = 0; column < 3; ++column)
-        m_table->setColumnWidth(column, 130);
+    m_table->setColumnWidth(0, 120);
+    m_table->setColumnWidth(1, 110);
+    m_table->setColumnWidth(2, 180);
     setTabOrder(m_filter, m_table);
 
     auto* options = new QHBoxLayout;

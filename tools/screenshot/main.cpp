@@ -1,12 +1,16 @@
-// hoardwin_screenshot OUTPUT.png
+// hoardwin_screenshot MAIN.png [ALL-ITEMS.png]
 // Renders the main window with a small inventory (one account, character and item chosen)
-// to a PNG, off screen, so the README's picture always shows the window as it is.
+// to a PNG, off screen, so the README's picture always shows the window as it is; with a
+// second name, the All Items window too, sorted by item.
 
+#include "BrowseWindow.h"
 #include "MainDlg.h"
 #include "MessageBoxes.h"
 #include "ResourceIds.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstdlib>
@@ -33,7 +37,8 @@ void WriteSampleInventory()
         for (const auto& [name, items] : entry.chars) {
             Char c(name);
             for (const char* item : items)
-                c.AddItem(Item(item, "kept for the raid"));
+                c.AddItem(Item(item, item[0] < 'M' ? "kept for the raid\r\nask first"
+                                                   : "trade when the price is right"));
             acct.AddChar(c);
         }
         table.Add(&acct);
@@ -45,9 +50,10 @@ void WriteSampleInventory()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
         return 2;
     const std::string output = std::filesystem::absolute(argv[1]).string();
+    const std::string browseOutput = argc == 3 ? std::filesystem::absolute(argv[2]).string() : "";
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
     AfxSetAppName("Hoardwin");
@@ -74,8 +80,17 @@ int main(int argc, char** argv)
             dialog.OnSelChangeCharacters();
             dialog.m_listItems.SetSel(0);
             dialog.OnSelChangeItems();
+            if (!browseOutput.empty()) {
+                dialog.OnAllItems();
+                dialog.GetBrowseWindow()->Table()->horizontalHeader()->setSortIndicator(
+                    2, Qt::AscendingOrder);
+            }
             QTimer::singleShot(50, dialog.Window(), [&] {
                 saved = dialog.Window()->grab().save(QString::fromStdString(output));
+                if (!browseOutput.empty())
+                    saved = dialog.GetBrowseWindow()->grab().save(
+                                QString::fromStdString(browseOutput)) &&
+                            saved;
                 dialog.EndDialog(IDCANCEL);
             });
         });
