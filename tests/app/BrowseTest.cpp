@@ -301,6 +301,37 @@ TEST_F(Browse, StaysTrueToTheInventoryAndNeverShowsADeletedRecord)
         const QModelIndexList chosen = browse->Table()->selectionModel()->selectedRows(2);
         ASSERT_EQ(chosen.size(), 1);
         EXPECT_EQ(chosen.first().data().toString(), "SWORD");
+
+        // An edit: Gem becomes "Gem sword" and now passes the filter.
+        ClickRow(dlg.m_listItems, 1);
+        DialogScript edit("Item Details", [](QWidget* d) {
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("control%1").arg(IDC_ITEM_NAME));
+            PressKeyIn(name, Qt::Key_End);
+            TypeInto(name, " sword");
+            ClickButton(d, "OK");
+        });
+        ClickControl(dlg, IDC_VIEW_ITEM);
+        ASSERT_TRUE(edit.Seen());
+        WaitForFilter(browse);
+        EXPECT_EQ(Column(browse, 2), QStringList({"a sword", "Gem sword", "SWORD"}));
+
+        // A transfer: "a sword" moves to Al's Cy.
+        ClickRow(dlg.m_listItems, 2);
+        DialogScript transfer("Transfer Items", [](QWidget* d) {
+            CListBox accounts, chars;
+            accounts.Attach(
+                d->findChild<QWidget*>(QStringLiteral("control%1").arg(IDC_TO_ACCOUNTS)), 0);
+            chars.Attach(d->findChild<QWidget*>(QStringLiteral("control%1").arg(IDC_TO_CHARS)), 0);
+            ClickRow(accounts, 0);
+            ClickRow(chars, 0); // Cy: Bob is gone
+            ClickButton(d, "OK");
+        });
+        ClickControl(dlg, IDC_TRANSFER);
+        ASSERT_TRUE(transfer.Seen());
+        WaitForFilter(browse);
+        EXPECT_EQ(Column(browse, 2), QStringList({"a sword", "Gem sword", "SWORD"}));
+        EXPECT_EQ(Column(browse, 1), QStringList({"Cy", "Dee", "Dee"}));
+        EXPECT_EQ(browse->CountLine()->text(), "3 of 4 items");
     });
 }
 
