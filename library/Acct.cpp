@@ -80,6 +80,14 @@ Char* Acct::Search(CString key)
     return m_chars.Search(key);
 }
 
+void Acct::Rename(CString name)
+{
+    const bool wasNamed = !IsNull();
+    m_strName = std::move(name);
+    if (wasNamed && IsNull())
+        nullrecords::CountOne();
+}
+
 void Acct::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {

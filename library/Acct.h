@@ -30,6 +30,8 @@ public:
     void operator=(const Acct& other);
 
     CString GetName() const { return m_strName; }
+    // A new name; the records it holds stay as they are.
+    void Rename(CString name);
     int GetCount() const { return m_chars.Count(); }
     int GetCapacity() const { return m_chars.Capacity(); }
     int IsEmpty() const { return m_chars.Count() == 0; }

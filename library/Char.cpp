@@ -80,6 +80,14 @@ Item* Char::Search(CString key)
     return m_items.Search(key);
 }
 
+void Char::Rename(CString name)
+{
+    const bool wasNamed = !IsNull();
+    m_strName = std::move(name);
+    if (wasNamed && IsNull())
+        nullrecords::CountOne();
+}
+
 void Char::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {

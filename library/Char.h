@@ -29,6 +29,8 @@ public:
     void operator=(const Char& other);
 
     CString GetName() const { return m_strName; }
+    // A new name; the records it holds stay as they are.
+    void Rename(CString name);
     int GetCount() const { return m_items.Count(); }
     int GetCapacity() const { return m_items.Capacity(); }
     int IsEmpty() const { return m_items.Count() == 0; }

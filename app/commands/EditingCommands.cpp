@@ -9,6 +9,8 @@ void CMainDlg::MapEditingHandlers()
 {
     MapCommand(IDC_NEW_ACCOUNT, &CMainDlg::OnNewAccount);
     MapCommand(IDC_NEW_CHAR, &CMainDlg::OnNewCharacter);
+    MapCommand(IDC_RENAME_ACCOUNT, &CMainDlg::OnRenameAccount);
+    MapCommand(IDC_RENAME_CHAR, &CMainDlg::OnRenameCharacter);
     MapCommand(IDC_ADD_ITEM, &CMainDlg::OnAddItem);
     MapCommand(IDC_VIEW_ITEM, &CMainDlg::OnEditItem);
     MapNotify(IDC_LIST_ITEMS, LBN_DBLCLK, &CMainDlg::OnEditItem);

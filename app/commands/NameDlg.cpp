@@ -15,12 +15,22 @@ void CNameDlg::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, IDC_NAME_EDIT, m_strName);
 }
 
+void CNameDlg::SetRenaming(const CString& currentName)
+{
+    m_bRenaming = true;
+    m_strName = currentName;
+}
+
 BOOL CNameDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    Window()->setWindowTitle(m_bAccount ? "Create New Account" : "Create New Character");
+    if (m_bRenaming)
+        Window()->setWindowTitle(m_bAccount ? "Rename Account" : "Rename Character");
+    else
+        Window()->setWindowTitle(m_bAccount ? "Create New Account" : "Create New Character");
     m_strLabel = m_bAccount ? "Enter Account Name:" : "Enter Character Name:";
     UpdateData(FALSE);
+    m_btnOK.EnableWindow(!m_strName.IsEmpty());
     return TRUE;
 }
 

@@ -1,5 +1,6 @@
-// New Account and New Character: a name from the name dialog, unique ignoring case
-// (account names among accounts, character names across every account). Names that show
+// New Account and New Character, Rename Account and Rename Character: a name from the name
+// dialog, unique ignoring case (account names among accounts, character names across every
+// account; a renamed record may keep its own name in another case). Names that show
 // as the same text are the same name: a typed "Café" is taken where another program
 // stored "Caf\xE9".
 
@@ -19,28 +20,34 @@ bool SameShownName(const CString& typed, const CString& stored)
     return CompareNoCase(typed, ShownAsUtf8(stored)) == 0;
 }
 
-// Typed names are UTF-8; stored bytes equal to them are found by the table itself, and
-// only a name beyond ASCII can equal a differently stored one.
-Acct* FindAccount(VantryArray& accounts, const CString& name)
+// Another account of that name than `except`. Typed names are UTF-8; stored bytes equal to
+// them are found by the table itself, and only a name beyond ASCII can equal a differently
+// stored one.
+Acct* FindAccount(VantryArray& accounts, const CString& name, const Acct* except = nullptr)
 {
-    if (Acct* same = accounts.Search(name); same || HasOnlyAscii(name))
-        return same;
+    if (!except) {
+        if (Acct* same = accounts.Search(name); same || HasOnlyAscii(name))
+            return same;
+    }
     for (int i = 0; i < accounts.GetCount(); ++i) {
-        if (SameShownName(name, accounts[i]->GetName()))
+        if (accounts[i] != except && SameShownName(name, accounts[i]->GetName()))
             return accounts[i];
     }
     return nullptr;
 }
 
-// The account that holds a character of that name.
-Acct* FindCharacterHolder(VantryArray& accounts, const CString& name)
+// The account that holds another character of that name than `except`.
+Acct* FindCharacterHolder(VantryArray& accounts, const CString& name, const Char* except = nullptr)
 {
-    if (Acct* holder = accounts.CharExists(name); holder || HasOnlyAscii(name))
-        return holder;
+    if (!except) {
+        if (Acct* holder = accounts.CharExists(name); holder || HasOnlyAscii(name))
+            return holder;
+    }
     for (int i = 0; i < accounts.GetCount(); ++i) {
         Acct* acct = accounts[i];
         for (int c = 0; c < acct->GetCount(); ++c) {
-            if (SameShownName(name, acct->GetSingleChar(c)->GetName()))
+            const Char* other = acct->GetSingleChar(c);
+            if (other != except && SameShownName(name, other->GetName()))
                 return acct;
         }
     }
@@ -98,5 +105,63 @@ void CMainDlg::OnNewCharacter()
         return;
     RefindCurrentRecords();
     m_listChars.AddString(m_pCurAcct->GetSingleChar(before)->GetName());
+    SetModified(TRUE);
+}
+
+void CMainDlg::OnRenameAccount()
+{
+    m_listAccounts.FetchSelection();
+    if (!m_pCurAcct || m_listAccounts.GetSelCount() != 1) {
+        MessageBox("Please specify one account.");
+        return;
+    }
+    CNameDlg dialog(TRUE);
+    dialog.SetRenaming(m_pCurAcct->GetName());
+    if (dialog.DoModal() != IDOK)
+        return;
+    const CString name = dialog.GetEnteredName();
+    if (name == m_pCurAcct->GetName())
+        return;
+    if (FindAccount(m_accounts, name, m_pCurAcct)) {
+        MessageBox("Account \"" + name + "\" already exists.", "Cannot create account",
+                   MB_ICONERROR);
+        return;
+    }
+    m_pCurAcct->Rename(name);
+    // The row is written anew where it is, and stays the chosen one.
+    const int row = m_listAccounts.GetSelected(0);
+    m_listAccounts.DeleteString(row);
+    m_listAccounts.InsertString(row, m_pCurAcct->GetName());
+    m_listAccounts.SetSel(row);
+    m_listAccounts.FetchSelection();
+    SetModified(TRUE);
+}
+
+void CMainDlg::OnRenameCharacter()
+{
+    m_listChars.FetchSelection();
+    if (!m_pCurChar || m_listChars.GetSelCount() != 1) {
+        MessageBox("Please specify one character.");
+        return;
+    }
+    CNameDlg dialog(FALSE);
+    dialog.SetRenaming(m_pCurChar->GetName());
+    if (dialog.DoModal() != IDOK)
+        return;
+    const CString name = dialog.GetEnteredName();
+    if (name == m_pCurChar->GetName())
+        return;
+    if (const Acct* holder = FindCharacterHolder(m_accounts, name, m_pCurChar)) {
+        MessageBox("Character \"" + name + "\" already exists in account \"" +
+                       ShownAsUtf8(holder->GetName()) + "\"",
+                   "Cannot create character", MB_ICONERROR);
+        return;
+    }
+    m_pCurChar->Rename(name);
+    const int row = m_listChars.GetSelected(0);
+    m_listChars.DeleteString(row);
+    m_listChars.InsertString(row, m_pCurChar->GetName());
+    m_listChars.SetSel(row);
+    m_listChars.FetchSelection();
     SetModified(TRUE);
 }

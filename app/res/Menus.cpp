@@ -25,9 +25,11 @@ MenuTemplate MainMenuTemplate()
                 {"&Vantry",
                  {{"New &Account\tCtrl+N", IDC_NEW_ACCOUNT},
                   {"&Delete Account(s)\tDel", IDC_DELETE_ACCOUNTS},
+                  {"Re&name Account\u2026\tF2", IDC_RENAME_ACCOUNT},
                   kSeparator,
                   {"New &Character\tCtrl+N", IDC_NEW_CHAR},
-                  {"Delete C&haracter(s)\tDel", IDC_DELETE_CHARS}}},
+                  {"Delete C&haracter(s)\tDel", IDC_DELETE_CHARS},
+                  {"Rena&me Character\u2026\tF2", IDC_RENAME_CHAR}}},
                 {"&Items",
                  {{"&Add Item\tCtrl+N", IDC_ADD_ITEM},
                   {"&Remove Item(s)\tDel", IDC_REMOVE_ITEMS},
@@ -41,7 +43,7 @@ MenuTemplate MainMenuTemplate()
 }
 
 // The main window's keys. Insert (or Ctrl+N), Delete and F2 act on the list that has the
-// keyboard; the window maps them to that list's command.
+// keyboard; the window maps them to that list's command (F2: rename, or view/edit).
 AcceleratorTemplate MainKeysTemplate()
 {
     return {IDR_MAINKEYS,
@@ -74,6 +76,7 @@ MenuTemplate ContextMenuTemplate()
                   kSeparator,
                   {"New Account", IDC_NEW_ACCOUNT},
                   {"Delete Account(s)", IDC_DELETE_ACCOUNTS},
+                  {"Rename Account\u2026", IDC_RENAME_ACCOUNT},
                   kSeparator,
                   exit,
                   kSeparator,
@@ -83,6 +86,7 @@ MenuTemplate ContextMenuTemplate()
                   kSeparator,
                   {"New Character", IDC_NEW_CHAR},
                   {"Delete Character(s)", IDC_DELETE_CHARS},
+                  {"Rename Character\u2026", IDC_RENAME_CHAR},
                   kSeparator,
                   exit,
                   kSeparator,

@@ -80,8 +80,10 @@ enum SearchControlId : unsigned {
     // Keys whose command depends on the list that has the keyboard.
     ID_KEY_NEW = 1033,    // New Account / New Character / Add Item
     ID_KEY_DELETE = 1034, // Delete Account(s) / Delete Character(s) / Remove Item(s)
-    ID_KEY_VIEW = 1035,   // View/Edit Item, on the item list
+    ID_KEY_VIEW = 1035,   // Rename Account / Rename Character / View/Edit Item
     IDC_ALL_ITEMS = 1036, // the browse window
+    IDC_RENAME_ACCOUNT = 1037,
+    IDC_RENAME_CHAR = 1038,
 };
 
 // Registers every template, menu and string with the window layer; call once at start.

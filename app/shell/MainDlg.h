@@ -51,6 +51,8 @@ public:
     // The editing commands and the search; their handlers live with their dialogs.
     void OnNewAccount();
     void OnNewCharacter();
+    void OnRenameAccount();
+    void OnRenameCharacter();
     void OnAddItem();
     void OnEditItem();
     void OnDeleteAccounts();

@@ -51,10 +51,8 @@ void CMainDlg::MapKeyHandlers()
     MapCommand(ID_KEY_NEW, [byList] { byList(IDC_NEW_ACCOUNT, IDC_NEW_CHAR, IDC_ADD_ITEM); });
     MapCommand(ID_KEY_DELETE,
                [byList] { byList(IDC_DELETE_ACCOUNTS, IDC_DELETE_CHARS, IDC_REMOVE_ITEMS); });
-    MapCommand(ID_KEY_VIEW, [this] {
-        if (ListWithKeyboard(*this) == FocusedList::items)
-            OnCmdMsg(IDC_VIEW_ITEM);
-    });
+    MapCommand(ID_KEY_VIEW,
+               [byList] { byList(IDC_RENAME_ACCOUNT, IDC_RENAME_CHAR, IDC_VIEW_ITEM); });
 }
 
 // Enter never ends the program: on the item list it opens the item, on the other lists it

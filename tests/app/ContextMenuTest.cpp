@@ -153,7 +153,7 @@ TEST_F(ContextMenu, ExitChosenInAPopupAsksLikeTheButton)
     });
     EXPECT_EQ(popup.Name(), "acct_1");
     EXPECT_EQ(popup.Entries(), (QStringList{"Search Item", "-", "New Account", "Delete Account(s)",
-                                            "-", "Exit", "-", "About"}));
+                                            "Rename Account\u2026", "-", "Exit", "-", "About"}));
     EXPECT_TRUE(answer.Seen().seen);
     EXPECT_TRUE(ended);
 }

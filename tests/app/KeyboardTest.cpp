@@ -82,7 +82,8 @@ TEST_F(Keyboard, EachKeyOpensItsCommandForTheListWithTheKeyboard)
         {"Delete on items", IDC_LIST_ITEMS, Qt::Key_Delete, Qt::NoModifier, "Remove Items"},
         {"F2 on items", IDC_LIST_ITEMS, Qt::Key_F2, Qt::NoModifier, "Item Details"},
         {"Enter on items", IDC_LIST_ITEMS, Qt::Key_Return, Qt::NoModifier, "Item Details"},
-        {"F2 on accounts", IDC_LIST_ACCOUNTS, Qt::Key_F2, Qt::NoModifier, ""},
+        {"F2 on accounts", IDC_LIST_ACCOUNTS, Qt::Key_F2, Qt::NoModifier, "Rename Account"},
+        {"F2 on characters", IDC_LIST_CHARS, Qt::Key_F2, Qt::NoModifier, "Rename Character"},
         {"Delete on a button", IDC_SEARCH_ITEM, Qt::Key_Delete, Qt::NoModifier, ""},
     };
     for (const KeyCase& c : cases) {
@@ -162,7 +163,8 @@ TEST_F(Keyboard, MenusShowTheKeysAndHaveMnemonics)
         }
         EXPECT_EQ(shown, (QStringList{"&Save\tCtrl+S", "E&xit\tCtrl+Q", "&Search Item\tCtrl+F",
                                       "New &Account\tCtrl+N", "&Delete Account(s)\tDel",
-                                      "New &Character\tCtrl+N", "Delete C&haracter(s)\tDel",
+                                      "Re&name Account\u2026\tF2", "New &Character\tCtrl+N",
+                                      "Delete C&haracter(s)\tDel", "Rena&me Character\u2026\tF2",
                                       "&Add Item\tCtrl+N", "&Remove Item(s)\tDel",
                                       "&View/Edit Item\tF2", "&Transfer To...\tCtrl+T",
                                       "A&ll Items\u2026\tCtrl+L", "&About Hoardwell\tF1"}));

@@ -1,0 +1,136 @@
+// Rename Account and Rename Character: the name dialog filled with the current name, the
+// rules of creating a name, and the row rewritten in place.
+
+#include "GuiTest.h"
+#include "MainDlg.h"
+#include "MainWindowDriver.h"
+#include "ResourceIds.h"
+#include "VantryArray.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class Rename : public ::testing::Test
+{
+protected:
+    Rename() { WriteSampleInventory("vantry.dat"); } // Al (Bob, Cy), Bo, Cat (Dan)
+
+    WorkingFolder m_folder;
+};
+
+QLineEdit* NameField(QWidget* dialog)
+{
+    return dialog->findChild<QLineEdit*>(QStringLiteral("control%1").arg(IDC_NAME_EDIT));
+}
+
+// Types the name over the field's text and presses OK (or Cancel when OK is disabled).
+DialogScript TypeName(const QString& caption, const QString& current, const QString& typed)
+{
+    return DialogScript(caption, [current, typed](QWidget* d) {
+        EXPECT_EQ(NameField(d)->text(), current);
+        PressKeyIn(NameField(d), Qt::Key_A, Qt::ControlModifier);
+        if (typed.isEmpty())
+            PressKeyIn(NameField(d), Qt::Key_Delete);
+        else
+            TypeInto(NameField(d), typed);
+        QWidget* ok = ButtonNamed(d, "OK");
+        ClickButton(d, ok->isEnabled() ? "OK" : "Cancel");
+    });
+}
+
+TEST_F(Rename, AnAccountAndACharacterAreRenamedInPlaceAndStayChosen)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        ClickRow(dlg.m_listAccounts, 0);
+        DialogScript account = TypeName("Rename Account", "Al", "Alpha");
+        ChooseMenuCommand(dlg, IDC_RENAME_ACCOUNT);
+        ASSERT_TRUE(account.Seen());
+        EXPECT_EQ(Rows(dlg.m_listAccounts), (QStringList{"Alpha", "Bo", "Cat"}));
+        EXPECT_EQ(dlg.m_listAccounts.GetCurSel(), 0);
+        EXPECT_EQ(dlg.m_pCurAcct, dlg.m_accounts[0]);
+        EXPECT_EQ(dlg.m_pCurAcct->GetName(), CString("Alpha"));
+        EXPECT_EQ(Rows(dlg.m_listChars), (QStringList{"Bob", "Cy"}));
+        EXPECT_TRUE(dlg.IsModified());
+
+        ClickRow(dlg.m_listChars, 0);
+        DialogScript character = TypeName("Rename Character", "Bob", "Bobby");
+        PressKey(dlg.Window(), Qt::Key_F2);
+        ASSERT_TRUE(character.Seen());
+        EXPECT_EQ(Rows(dlg.m_listChars), (QStringList{"Bobby", "Cy"}));
+        EXPECT_EQ(dlg.m_listChars.GetSelCount(), 1);
+        EXPECT_EQ(dlg.m_listChars.GetSelected(0), 0);
+        EXPECT_EQ(dlg.m_pCurChar->GetName(), CString("Bobby"));
+        EXPECT_EQ(Rows(dlg.m_listItems), (QStringList{"Sword", "Shield", "Axe"}));
+
+        ClickControl(dlg, IDC_SAVE);
+        VantryArray saved;
+        ASSERT_EQ(saved.LoadData("vantry.dat"), 1);
+        EXPECT_EQ(saved[0]->GetName(), CString("Alpha"));
+        EXPECT_EQ(saved[0]->GetSingleChar(0)->GetName(), CString("Bobby"));
+        EXPECT_EQ(saved[0]->GetSingleChar(0)->GetCount(), 3);
+    });
+}
+
+TEST_F(Rename, NamesFollowTheRulesOfCreating)
+{
+    struct Case {
+        bool account;
+        const char* typed;
+        const char* message; // "" when the rename goes through
+        const char* shown;   // the row afterwards
+    };
+    const Case cases[] = {
+        {true, "Bo", "Account \"Bo\" already exists.", "Al"},
+        {true, "  cAT ", "Account \"cAT\" already exists.", "Al"},
+        {true, "AL", "", "AL"}, // its own name in another case
+        {true, "", "", "Al"},   // blank: OK stays disabled, nothing changes
+        {true, " Zed ", "", "Zed"},
+        {false, "dan", "Character \"dan\" already exists in account \"Cat\"", "Bob"},
+        {false, "cy", "Character \"cy\" already exists in account \"Al\"", "Bob"},
+        {false, "BOB", "", "BOB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CMainDlg dlg;
+        RunInsideModal(dlg, [&] {
+            ClickRow(dlg.m_listAccounts, 0);
+            if (!c.account)
+                ClickRow(dlg.m_listChars, 0);
+            DialogScript name = TypeName(c.account ? "Rename Account" : "Rename Character",
+                                         c.account ? "Al" : "Bob", c.typed);
+            MessageBoxAnswer refusal(QMessageBox::Ok);
+            ChooseMenuCommand(dlg, c.account ? IDC_RENAME_ACCOUNT : IDC_RENAME_CHAR);
+            ASSERT_TRUE(name.Seen());
+            EXPECT_EQ(refusal.Seen().text, c.message);
+            if (*c.message)
+                EXPECT_EQ(refusal.Seen().caption,
+                          c.account ? "Cannot create account" : "Cannot create character");
+            CMultiSelListBox& list = c.account ? dlg.m_listAccounts : dlg.m_listChars;
+            EXPECT_EQ(Rows(list).first(), c.shown);
+            EXPECT_EQ(dlg.IsModified(),
+                      !*c.message && Rows(list).first() != (c.account ? "Al" : "Bob"));
+        });
+    }
+}
+
+TEST_F(Rename, NeedsExactlyOneChosen)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        ClickRow(dlg.m_listAccounts, 0);
+        ClickRow(dlg.m_listAccounts, 1, Qt::ControlModifier);
+        MessageBoxAnswer needs(QMessageBox::Ok);
+        ChooseMenuCommand(dlg, IDC_RENAME_ACCOUNT);
+        EXPECT_EQ(needs.Seen().text, "Please specify one account.");
+        MessageBoxAnswer needsCharacter(QMessageBox::Ok);
+        ChooseMenuCommand(dlg, IDC_RENAME_CHAR);
+        EXPECT_EQ(needsCharacter.Seen().text, "Please specify one character.");
+    });
+}
+
+} // namespace
