@@ -7,6 +7,11 @@
 
 void CMainDlg::OnTransfer()
 {
+    TransferWithDialog(-1);
+}
+
+void CMainDlg::TransferWithDialog(int accountRow)
+{
     m_listItems.FetchSelection();
     const int selected = m_listItems.GetSelCount();
     if (selected < 1 || !m_pCurChar) {
@@ -16,10 +21,15 @@ void CMainDlg::OnTransfer()
     CTransferDlg dialog(ShownAsUtf8(m_pCurAcct->GetName()) + "\\" +
                             ShownAsUtf8(m_pCurChar->GetName()),
                         &m_accounts, selected, m_pCurChar);
+    dialog.PreselectAccount(accountRow);
     if (dialog.DoModal() != IDOK)
         return;
-    Char* destination = dialog.GetDestination();
+    MoveSelectedItemsTo(dialog.GetDestination());
+}
 
+void CMainDlg::MoveSelectedItemsTo(Char* destination)
+{
+    const int selected = m_listItems.GetSelCount();
     // Highest row first: the rows still to move keep their indices while the source closes
     // its gaps, and the moved items arrive in reverse order of their rows.
     for (int i = selected - 1; i >= 0; --i) {

@@ -30,6 +30,10 @@ BOOL CTransferDlg::OnInitDialog()
     UpdateData(FALSE);
     for (int i = 0; i < m_pAccounts->GetCount(); ++i)
         m_listToAccounts.AddString((*m_pAccounts)[i]->GetName());
+    if (m_nPreselected >= 0 && m_nPreselected < m_pAccounts->GetCount()) {
+        m_listToAccounts.SetCurSel(m_nPreselected);
+        OnSelChangeToAccounts();
+    }
     return TRUE;
 }
 

@@ -20,6 +20,9 @@ public:
                  CWnd* parent = nullptr);
 
     Char* GetDestination() const { return m_pToChar; }
+    // The dialog opens with that account chosen, its characters listed (items dropped on
+    // an account).
+    void PreselectAccount(int row) { m_nPreselected = row; }
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -41,4 +44,5 @@ private:
     Char* m_pToChar = nullptr;
     int m_nItems;
     Char* m_pFromChar;
+    int m_nPreselected = -1;
 };

@@ -91,6 +91,7 @@ BOOL CMainDlg::OnInitDialog()
     Window()->setWindowIcon(m_hIcon);
     windowplace::Restore(Window()); // before the start-up's boxes centre over it
     LoadAccelTable(IDR_MAINKEYS);
+    AcceptItemDrops();
     // Unsaved changes show in the title the desktop's way ("Hoardwell 3.0*").
     Window()->setWindowTitle(Window()->windowTitle() + QStringLiteral("[*]"));
 

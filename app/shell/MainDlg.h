@@ -59,6 +59,14 @@ public:
     void OnDeleteCharacters();
     void OnRemoveItems();
     void OnTransfer();
+    // Transfer To… opening on the account of that row (-1: none chosen).
+    void TransferWithDialog(int accountRow);
+    // The selected items of the current character move to destination (which has room).
+    void MoveSelectedItemsTo(Char* destination);
+    // Items dragged from the item list onto a character of the current account, or onto
+    // an account (whose character the transfer dialog then asks for).
+    void AcceptItemDrops();
+    void OnItemsDroppedOnCharacter(int row);
     void OnSearchItem();
     // Shows the current account, character and item (all set) as the one selected row of
     // each list.

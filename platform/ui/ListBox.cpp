@@ -2,10 +2,15 @@
 
 #include "TextCodec.h"
 
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -118,6 +123,68 @@ void ListBoxView::mouseReleaseEvent(QMouseEvent* event)
     QListView::mouseReleaseEvent(event);
     if (m_selectionChanges != before)
         Notify(LBN_SELCHANGE);
+}
+
+void ListBoxView::OfferDrags(const QString& type)
+{
+    m_dragType = type;
+    m_model->SetDraggable(true);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+}
+
+void ListBoxView::AcceptDrops(const QString& type, std::function<bool(int row)> canDrop,
+                              std::function<void(int row)> onDrop)
+{
+    m_dropType = type;
+    m_canDrop = std::move(canDrop);
+    m_onDrop = std::move(onDrop);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(true);
+}
+
+void ListBoxView::startDrag(Qt::DropActions)
+{
+    if (m_dragType.isEmpty() || selectionModel()->selectedIndexes().isEmpty())
+        return;
+    auto* drag = new QDrag(this);
+    auto* data = new QMimeData;
+    data->setData(m_dragType, QByteArray());
+    drag->setMimeData(data);
+    drag->exec(Qt::MoveAction);
+}
+
+void ListBoxView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!m_dropType.isEmpty() && event->mimeData()->hasFormat(m_dropType))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ListBoxView::dragMoveEvent(QDragMoveEvent* event)
+{
+    const QModelIndex under = indexAt(event->position().toPoint());
+    if (!m_dropType.isEmpty() && event->mimeData()->hasFormat(m_dropType) && under.isValid() &&
+        m_canDrop(under.row()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ListBoxView::dropEvent(QDropEvent* event)
+{
+    const QModelIndex under = indexAt(event->position().toPoint());
+    if (m_dropType.isEmpty() || !event->mimeData()->hasFormat(m_dropType) || !under.isValid() ||
+        !m_canDrop(under.row())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // After the drag has ended: the drop may open dialogs and message boxes of its own.
+    const int row = under.row();
+    QTimer::singleShot(0, this, [this, row] { m_onDrop(row); });
 }
 
 void ListBoxView::mouseDoubleClickEvent(QMouseEvent* event)

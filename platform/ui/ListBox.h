@@ -26,6 +26,14 @@ public:
     void SetHorizontalExtent(int pixels);
     int HorizontalExtent() const { return m_extent; }
 
+    // Dragging from this list carries the selection under the type given (the receiver
+    // asks its owner what the selection is).
+    void OfferDrags(const QString& type);
+    // A drag of that type may be dropped on a row for which canDrop answers true; onDrop
+    // is then told the row.
+    void AcceptDrops(const QString& type, std::function<bool(int row)> canDrop,
+                     std::function<void(int row)> onDrop);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -33,6 +41,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void updateGeometries() override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void Notify(UINT code);
@@ -41,6 +53,10 @@ private:
     std::function<void(UINT)> m_notify;
     int m_extent = 0;
     int m_selectionChanges = 0;
+    QString m_dragType;
+    QString m_dropType;
+    std::function<bool(int)> m_canDrop;
+    std::function<void(int)> m_onDrop;
 };
 
 // A list box in the framework's form; row numbers count from 0.

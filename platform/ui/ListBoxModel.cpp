@@ -5,6 +5,14 @@ int ListBoxModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : m_onDemand + static_cast<int>(m_kept.size());
 }
 
+Qt::ItemFlags ListBoxModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    if (m_draggable && index.isValid())
+        flags |= Qt::ItemIsDragEnabled;
+    return flags;
+}
+
 QVariant ListBoxModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))

@@ -17,6 +17,9 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Rows that can be dragged away (the list offers drags).
+    void SetDraggable(bool draggable) { m_draggable = draggable; }
 
     // The first `count` rows are made by `text`; the kept rows follow them. Growing the
     // count inserts rows, so the selection and the scroll position stay.
@@ -36,6 +39,7 @@ private:
     bool IsKeptRow(int row, int past) const;
 
     int m_onDemand = 0;
+    bool m_draggable = false;
     RowText m_rowText;
     QStringList m_kept;
 };

@@ -3,6 +3,8 @@
 #include "Dialog.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -103,6 +105,36 @@ void DoubleClickAt(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers)
     const QPoint point = PointInWindow(widget, at);
     if (QWindow* handle = HandleOf(widget))
         QTest::mouseDClick(handle, Qt::LeftButton, modifiers, point);
+}
+
+void DragAndDrop(QWidget* from, QPoint fromAt, QWidget* to, QPoint toAt)
+{
+    const QPoint start = PointInWindow(from, fromAt);
+    const QPoint end = PointInWindow(to, toAt);
+    QWindow* handle = HandleOf(from);
+    if (!handle)
+        return;
+    // The platform's drag follows the pointer itself, so it is taken along, and put back.
+    const QPoint pointerWas = QCursor::pos();
+    QCursor::setPos(handle->mapToGlobal(start));
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);
+    // The drag runs a loop of its own once it starts: the rest of the gesture comes from
+    // inside it.
+    QTimer::singleShot(20, handle, [handle, end] {
+        QCursor::setPos(handle->mapToGlobal(end));
+        QTest::mouseMove(handle, end + QPoint(0, 1));
+        QTest::mouseMove(handle, end);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, end);
+    });
+    // The view takes the first move past the drag distance as the start of a drag and
+    // starts it on the next one.
+    for (const int step : {1, 2}) {
+        const QPoint moved = start + QPoint(step * (QApplication::startDragDistance() + 2), 0);
+        QCursor::setPos(handle->mapToGlobal(moved));
+        QTest::mouseMove(handle, moved);
+    }
+    QApplication::processEvents();
+    QCursor::setPos(pointerWas);
 }
 
 void Hover(QWidget* widget)

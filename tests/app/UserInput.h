@@ -25,6 +25,9 @@ void RightClick(QWidget* widget);
 void DoubleClickAt(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Moves the mouse, with no button held, to the widget's centre.
 void Hover(QWidget* widget);
+// Drags with the left button from a point of one widget to a point of another in the same
+// window: press, a move past the drag distance, moves over the target and the release.
+void DragAndDrop(QWidget* from, QPoint fromAt, QWidget* to, QPoint toAt);
 
 // A key press and release delivered to the window, which hands it to its focus widget.
 void PressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

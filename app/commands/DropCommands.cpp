@@ -1,0 +1,53 @@
+// Drag and drop: items dragged from the item list are transferred, exactly as Transfer To…
+// does, to the character they are dropped on, or through the transfer dialog to a character
+// of the account they are dropped on.
+
+#include "MainDlg.h"
+
+#include "TextCodec.h"
+#include "TransferDlg.h"
+
+namespace
+{
+
+const QString kItemsType = QStringLiteral("application/x-hoardwell-items");
+
+} // namespace
+
+void CMainDlg::AcceptItemDrops()
+{
+    m_listItems.View()->OfferDrags(kItemsType);
+    m_listChars.View()->AcceptDrops(
+        kItemsType,
+        [this](int row) {
+            return m_pCurAcct && m_pCurChar && row < m_pCurAcct->GetCount() &&
+                   m_pCurAcct->GetSingleChar(row) != m_pCurChar;
+        },
+        [this](int row) { OnItemsDroppedOnCharacter(row); });
+    m_listAccounts.View()->AcceptDrops(
+        kItemsType, [this](int row) { return m_pCurChar && row < m_accounts.GetCount(); },
+        [this](int row) { TransferWithDialog(row); });
+}
+
+void CMainDlg::OnItemsDroppedOnCharacter(int row)
+{
+    m_listItems.FetchSelection();
+    const int selected = m_listItems.GetSelCount();
+    if (selected < 1 || !m_pCurChar || !m_pCurAcct || row >= m_pCurAcct->GetCount()) {
+        MessageBox("Please select at least one item.");
+        return;
+    }
+    Char* destination = m_pCurAcct->GetSingleChar(row);
+    if (destination == m_pCurChar)
+        return;
+    // The transfer dialog's rule: room for all of them, or none moves.
+    if (destination->GetCount() + selected > CTransferDlg::kMaxItemsAfterMove) {
+        CString text;
+        text.Format("\"%s\" has room for %d more item(s); %d were dropped on it.",
+                    ShownAsUtf8(destination->GetName()).GetString(),
+                    CTransferDlg::kMaxItemsAfterMove - destination->GetCount(), selected);
+        MessageBox(text, "Transfer Items", MB_ICONERROR);
+        return;
+    }
+    MoveSelectedItemsTo(destination);
+}

@@ -1,0 +1,118 @@
+// Items dragged from the item list with the mouse: onto a character of the account they
+// move there as Transfer To… moves them; onto an account the transfer dialog asks which
+// character.
+
+#include "GuiTest.h"
+#include "MainDlg.h"
+#include "MainWindowDriver.h"
+#include "ResourceIds.h"
+#include "VantryArray.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class DragDrop : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Qt's offscreen platform answers every drag with "nothing dropped"; these run in
+        // the desktop suite's pass on a real X server.
+        if (QGuiApplication::platformName() == "offscreen")
+            GTEST_SKIP() << "drag and drop needs a real display";
+    }
+
+    DragDrop()
+    {
+        WriteInventory("vantry.dat", {{"Al",
+                                       {{"Bob", {"Sword", "Shield", "Axe"}},
+                                        {"Cy", {}},
+                                        {"Full", std::vector<std::string>(127, "x")}}},
+                                      {"Cat", {{"Dan", {"Gem"}}}}});
+    }
+
+    // Al's Bob chosen, with Sword and Axe selected.
+    static void ChooseSwordAndAxe(CMainDlg& dlg)
+    {
+        ClickRow(dlg.m_listAccounts, 0);
+        ClickRow(dlg.m_listChars, 0);
+        ClickRow(dlg.m_listItems, 0);
+        ClickRow(dlg.m_listItems, 2, Qt::ControlModifier);
+    }
+
+    static void DragItemsOnto(CMainDlg& dlg, CListBox& target, int row)
+    {
+        DragAndDrop(dlg.m_listItems.View(), RowCentre(dlg.m_listItems, 0), target.View(),
+                    RowCentre(target, row));
+    }
+
+    WorkingFolder m_folder;
+};
+
+QStringList ItemsOf(const Char* holder)
+{
+    QStringList names;
+    for (int i = 0; i < holder->GetCount(); ++i)
+        names << QString::fromStdString(holder->GetSingleItem(i)->GetName().Bytes());
+    return names;
+}
+
+TEST_F(DragDrop, OntoACharacterTheItemsMoveAsTransferMovesThem)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        ChooseSwordAndAxe(dlg);
+        DragItemsOnto(dlg, dlg.m_listChars, 1); // Cy
+        EXPECT_TRUE(Eventually([&] { return dlg.IsModified(); }));
+        Acct* al = dlg.m_accounts[0];
+        EXPECT_EQ(ItemsOf(al->GetSingleChar(1)), QStringList({"Axe", "Sword"})) << "reversed";
+        EXPECT_EQ(ItemsOf(al->GetSingleChar(0)), QStringList({"Shield"}));
+        EXPECT_EQ(Rows(dlg.m_listItems), QStringList({"Shield"}));
+        EXPECT_EQ(dlg.m_pCurItem, nullptr);
+    });
+}
+
+TEST_F(DragDrop, ACharacterWithoutRoomRefusesTheDropAndNothingMoves)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        ChooseSwordAndAxe(dlg);
+        MessageBoxAnswer refusal(QMessageBox::Ok);
+        DragItemsOnto(dlg, dlg.m_listChars, 2); // Full: 127 items
+        ASSERT_TRUE(Eventually([&] { return refusal.Seen().seen; }));
+        EXPECT_EQ(refusal.Seen().text,
+                  "\"Full\" has room for 1 more item(s); 2 were dropped on it.");
+        EXPECT_EQ(refusal.Seen().caption, "Transfer Items");
+        EXPECT_EQ(ItemsOf(dlg.m_accounts[0]->GetSingleChar(0)),
+                  QStringList({"Sword", "Shield", "Axe"}));
+        EXPECT_EQ(dlg.m_accounts[0]->GetSingleChar(2)->GetCount(), 127);
+        EXPECT_FALSE(dlg.IsModified());
+    });
+}
+
+TEST_F(DragDrop, OntoAnAccountTheTransferDialogAsksForItsCharacter)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        ChooseSwordAndAxe(dlg);
+        DialogScript transfer("Transfer Items", [](QWidget* d) {
+            CListBox chars;
+            chars.Attach(d->findChild<QWidget*>(QStringLiteral("control%1").arg(IDC_TO_CHARS)), 0);
+            EXPECT_EQ(Rows(chars), QStringList({"Dan"}));
+            ClickRow(chars, 0);
+            ClickButton(d, "OK");
+        });
+        DragItemsOnto(dlg, dlg.m_listAccounts, 1); // Cat
+        ASSERT_TRUE(Eventually([&] { return transfer.Seen(); }));
+        EXPECT_TRUE(Eventually([&] { return dlg.IsModified(); }));
+        EXPECT_EQ(ItemsOf(dlg.m_accounts[1]->GetSingleChar(0)),
+                  QStringList({"Gem", "Axe", "Sword"}));
+        EXPECT_EQ(Rows(dlg.m_listItems), QStringList({"Shield"}));
+    });
+}
+
+} // namespace
