@@ -8,6 +8,7 @@
 //
 //   browse_bench     (runs off screen)
 
+#include "BestOf.h"
 #include "BrowseWindow.h"
 #include "InventoryGenerator.h"
 #include "InventoryWalk.h"
@@ -28,45 +29,22 @@
 namespace
 {
 
-constexpr int kRounds = 3;
-
-template <typename Work> double BestSeconds(Work work)
-{
-    double best = 1e30;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(
-            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 double HeapMb()
 {
     const struct mallinfo2 info = ::mallinfo2();
     return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
-// The process's peak resident memory since the last reset, in MB.
-double PeakMb()
+// A memory figure of /proc/self/status ("VmHWM:", the peak resident memory since the last
+// reset; "VmRSS:", the resident memory now), in MB.
+double StatusMb(const char* field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const size_t length = std::char_traits<char>::length(field);
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0;
-}
-
-double ResidentMb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(length)) / 1024.0;
     }
     return 0;
 }
@@ -74,11 +52,6 @@ double ResidentMb()
 void ResetPeak()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-const char* Verdict(bool met)
-{
-    return met ? "met" : "MISSED";
 }
 
 std::string Folded(const CString& text)
@@ -158,13 +131,13 @@ int main(int argc, char** argv)
                              [](const auto& a, const auto& b) { return a.first < b.first; });
         });
         std::vector<std::pair<std::string, std::uint32_t>>().swap(keys);
-        const double resident = ResidentMb();
+        const double resident = StatusMb("VmRSS:");
         ResetPeak();
         const double sort = BestSeconds([&] {
             std::vector<RowRef> rows = index;
             SortRows(table, rows, which, false);
         });
-        const double sortPeak = PeakMb() - resident;
+        const double sortPeak = StatusMb("VmHWM:") - resident;
         std::printf("sort by %-11s %.3f s = %.2f x std::stable_sort of the keys (%.3f s; target "
                     "<= 1.5, under 1 s) %s; memory while sorting %.0f MB\n",
                     names[column], sort, sort / plain, plain,

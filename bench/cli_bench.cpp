@@ -7,6 +7,7 @@
 //
 //   cli_bench PATH-TO-hoardwell
 
+#include "BestOf.h"
 #include "InventoryGenerator.h"
 #include "InventoryWalk.h"
 #include "VantryArray.h"
@@ -50,23 +51,6 @@ Run Measure(const std::string& command)
         best.peakKb = usage.ru_maxrss;
     }
     return best;
-}
-
-template <typename Work> double BestSeconds(Work work)
-{
-    double best = 1e30;
-    for (int round = 0; round < 3; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(
-            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
-const char* Verdict(bool met)
-{
-    return met ? "met" : "MISSED";
 }
 
 } // namespace

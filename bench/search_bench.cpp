@@ -7,6 +7,7 @@
 //
 //   search_bench     (runs off screen)
 
+#include "BestOf.h"
 #include "InventoryGenerator.h"
 #include "InventoryWalk.h"
 #include "OffscreenProgram.h"
@@ -29,20 +30,6 @@
 
 namespace
 {
-
-constexpr int kRounds = 3;
-
-template <typename Work> double BestSeconds(Work work)
-{
-    double best = 1e30;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(
-            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
 
 int BareWalk(VantryArray& table, const CString& word)
 {
