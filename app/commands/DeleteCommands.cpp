@@ -4,6 +4,7 @@
 
 #include "MainDlg.h"
 #include "TextCodec.h"
+#include "UndoCommands.h"
 
 #include <functional>
 
@@ -34,8 +35,18 @@ void CMainDlg::DeleteSelectedRecords(const DeleteFamily& family)
     if (MessageBox(text, family.caption, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return;
 
+    // Removed items can be put back: their texts and positions are kept for undo.
+    undo::PlacedItems removed;
+    if (family.level == 2) {
+        for (int i = 0; i < selected; ++i)
+            removed.emplace_back(list.GetSelected(i),
+                                 *m_pCurChar->GetSingleItem(list.GetSelected(i)));
+    }
+    const undo::Where where{CurrentAccountIndex(), CurrentCharacterIndex()};
     for (int i = selected - 1; i >= 0; --i)
         family.deleteAt(list.GetSelected(i));
+    if (family.level == 2)
+        RecordChange(new undo::ItemsRemoved(*this, where, std::move(removed)));
     list.DeleteSelected();
     m_pCurItem = nullptr;
     if (family.level < 2)

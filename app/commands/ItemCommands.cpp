@@ -1,6 +1,7 @@
 // Add Item and View/Edit Item, both through "Item Details".
 
 #include "MainDlg.h"
+#include "UndoCommands.h"
 
 #include "ItemDetailsDlg.h"
 
@@ -19,6 +20,8 @@ void CMainDlg::OnAddItem()
         return;
     RefindCurrentRecords();
     m_listItems.AddString(m_pCurChar->GetSingleItem(before)->GetName());
+    RecordChange(new undo::ItemAdded(*this, {CurrentAccountIndex(), CurrentCharacterIndex()},
+                                     *m_pCurChar->GetSingleItem(before)));
     SetModified(TRUE);
 }
 
@@ -31,8 +34,11 @@ void CMainDlg::OnEditItem()
     CItemDetailsDlg dialog(m_pCurItem->GetName(), m_pCurItem->GetDesc());
     if (dialog.DoModal() != IDOK)
         return;
+    const Item before(*m_pCurItem);
     m_pCurItem->Edit(dialog.GetItemName(), dialog.GetItemDesc());
     const int row = m_listItems.GetSelected(0);
+    RecordChange(new undo::ItemEdited(*this, {CurrentAccountIndex(), CurrentCharacterIndex()}, row,
+                                      before, *m_pCurItem));
     m_listItems.DeleteString(row);
     m_listItems.InsertString(row, m_pCurItem->GetName());
     m_listItems.SetSel(row, TRUE);

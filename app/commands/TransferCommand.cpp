@@ -2,6 +2,7 @@
 
 #include "MainDlg.h"
 #include "TextCodec.h"
+#include "UndoCommands.h"
 
 #include "TransferDlg.h"
 
@@ -30,6 +31,18 @@ void CMainDlg::TransferWithDialog(int accountRow)
 void CMainDlg::MoveSelectedItemsTo(Char* destination)
 {
     const int selected = m_listItems.GetSelCount();
+    undo::PlacedItems moved;
+    for (int i = 0; i < selected; ++i)
+        moved.emplace_back(m_listItems.GetSelected(i),
+                           *m_pCurChar->GetSingleItem(m_listItems.GetSelected(i)));
+    const undo::Where from{CurrentAccountIndex(), CurrentCharacterIndex()};
+    undo::Where to{-1, -1};
+    for (int a = 0; a < m_accounts.GetCount(); ++a) {
+        for (int c = 0; c < m_accounts[a]->GetCount(); ++c) {
+            if (m_accounts[a]->GetSingleChar(c) == destination)
+                to = {a, c};
+        }
+    }
     // Highest row first: the rows still to move keep their indices while the source closes
     // its gaps, and the moved items arrive in reverse order of their rows.
     for (int i = selected - 1; i >= 0; --i) {
@@ -39,6 +52,7 @@ void CMainDlg::MoveSelectedItemsTo(Char* destination)
     }
     m_listItems.DeleteSelected();
     m_pCurItem = nullptr;
+    RecordChange(new undo::ItemsMoved(*this, from, std::move(moved), to));
     SetModified(TRUE);
     UpdateControls();
 }

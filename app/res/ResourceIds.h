@@ -84,6 +84,8 @@ enum SearchControlId : unsigned {
     IDC_ALL_ITEMS = 1036, // the browse window
     IDC_RENAME_ACCOUNT = 1037,
     IDC_RENAME_CHAR = 1038,
+    IDC_UNDO = 1039,
+    IDC_REDO = 1040,
 };
 
 // Registers every template, menu and string with the window layer; call once at start.

@@ -8,8 +8,11 @@
 #include "MessageBoxes.h"
 #include "ResourceIds.h"
 #include "Resources.h"
+#include "UndoCommands.h"
 #include "UnsavedWork.h"
 #include "WindowPlace.h"
+
+#include <QUndoStack>
 
 namespace
 {
@@ -39,7 +42,8 @@ constexpr ButtonLook kButtonLooks[] = {
 } // namespace
 
 CMainDlg::CMainDlg(CWnd* parent)
-    : CDialog(IDD_MAIN, parent), m_hIcon(LoadIconResource(IDR_MAINFRAME))
+    : CDialog(IDD_MAIN, parent), m_hIcon(LoadIconResource(IDR_MAINFRAME)),
+      m_undo(std::make_unique<QUndoStack>())
 {
     MapShellHandlers();
     MapEditingHandlers();
@@ -67,6 +71,8 @@ void CMainDlg::MapShellHandlers()
     MapCommand(IDC_EXPORT, &CMainDlg::OnExport);
     MapCommand(IDC_IMPORT, &CMainDlg::OnImport);
     MapCommand(IDC_ALL_ITEMS, &CMainDlg::OnAllItems);
+    MapCommand(IDC_UNDO, &CMainDlg::OnUndo);
+    MapCommand(IDC_REDO, &CMainDlg::OnRedo);
     MapNotify(IDC_LIST_ACCOUNTS, LBN_SELCHANGE, &CMainDlg::OnSelChangeAccounts);
     MapNotify(IDC_LIST_CHARS, LBN_SELCHANGE, &CMainDlg::OnSelChangeCharacters);
     MapNotify(IDC_LIST_ITEMS, LBN_SELCHANGE, &CMainDlg::OnSelChangeItems);
@@ -92,6 +98,7 @@ BOOL CMainDlg::OnInitDialog()
     windowplace::Restore(Window()); // before the start-up's boxes centre over it
     LoadAccelTable(IDR_MAINKEYS);
     AcceptItemDrops();
+    ConnectUndoMenu();
     // Unsaved changes show in the title the desktop's way ("Hoardwell 3.0*").
     Window()->setWindowTitle(Window()->windowTitle() + QStringLiteral("[*]"));
 

@@ -10,9 +10,15 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class BrowseWindow;
+class QUndoStack;
 class UnsavedWork;
+namespace undo
+{
+class Change;
+}
 
 // The main window: the accounts, the characters of the current account and the items of
 // the current character, a row of icon buttons, a menu bar and context menus. The window
@@ -74,6 +80,16 @@ public:
 
     void OnClose() override;
     void OnEnterKey() override;
+
+    // Undo and redo. A change that can be undone is recorded after it was made; any other
+    // change ends the history (it cannot be undone past).
+    void OnUndo();
+    void OnRedo();
+    void RecordChange(undo::Change* change);
+    QUndoStack& UndoStack() const { return *m_undo; }
+    // After an undo or redo: the account and character of the change chosen, its items
+    // selected.
+    void ShowRecords(int account, int character, const std::vector<int>& items);
     void OnContextMenu(CWnd* window, CPoint screenPoint) override;
     // The height is fitted again whenever the window manager may have changed the frame.
     void OnWindowPosChanged() override { FitWindowHeight(); }
@@ -138,5 +154,14 @@ private:
     bool m_bBackupPending = false;
     std::unique_ptr<UnsavedWork> m_unsavedWork;
     std::unique_ptr<BrowseWindow> m_browse;
+    std::unique_ptr<QUndoStack> m_undo;
+    bool m_bChangeRecorded = false; // the change being marked was recorded for undo
+    bool m_bUndoing = false;
+    // The position of the current account and character, for recording a change.
+    int CurrentAccountIndex() const;
+    int CurrentCharacterIndex() const;
+    void ConnectUndoMenu();
+    // The unsaved-changes flag as the history says, once a step is complete.
+    void AfterUndoOrRedo();
     bool m_bRecoveredAtStart = false; // shown as unsaved changes once the window is up
 };

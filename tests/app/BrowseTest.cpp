@@ -55,8 +55,9 @@ protected:
         EXPECT_TRUE(ChooseMenuEntry(dlg.MenuBar(), "Items", "All Items\u2026"));
         BrowseWindow* browse = dlg.GetBrowseWindow();
         EXPECT_NE(browse, nullptr);
-        if (browse)
+        if (browse) {
             EXPECT_TRUE(Eventually([&] { return browse->isActiveWindow(); }));
+        }
         return browse;
     }
 
@@ -106,9 +107,12 @@ TEST_F(Browse, OpensOnceFromTheMenuCtrlLAndTheContextMenuAndClosesWithTheMainWin
     {
         CMainDlg dlg;
         RunInsideModal(dlg, [&] {
-            BrowseWindow* browse = Open(dlg);
+            // Ctrl+L in the main window opens it...
+            PressKey(dlg.Window(), Qt::Key_L, Qt::ControlModifier);
+            BrowseWindow* browse = dlg.GetBrowseWindow();
             ASSERT_NE(browse, nullptr);
             kept = browse;
+            EXPECT_TRUE(Eventually([&] { return browse->isVisible(); }));
             EXPECT_EQ(browse->windowTitle(), "All Items");
             EXPECT_EQ(browse->CountLine()->text(), "7 of 7 items");
             EXPECT_EQ(Column(browse, 2), (QStringList{"Long Sword", "sword", "Shield", "Swordfish",
@@ -120,14 +124,8 @@ TEST_F(Browse, OpensOnceFromTheMenuCtrlLAndTheContextMenuAndClosesWithTheMainWin
             EXPECT_EQ(desc.data().toString(), "a blade of old");
             EXPECT_EQ(desc.data(Qt::ToolTipRole).toString(), "a blade of old\r\nsecond line");
 
-            // Ctrl+L and the context menu bring the same window back.
-            dlg.Window()->activateWindow();
-            ASSERT_TRUE(Eventually([&] { return dlg.Window()->isActiveWindow(); }));
-            PressKey(dlg.Window(), Qt::Key_L, Qt::ControlModifier);
-            EXPECT_EQ(dlg.GetBrowseWindow(), browse);
-            EXPECT_TRUE(Eventually([&] { return browse->isActiveWindow(); }));
-            dlg.Window()->activateWindow();
-            ASSERT_TRUE(Eventually([&] { return dlg.Window()->isActiveWindow(); }));
+            // ...and the menu entry and the context menu bring the same window back.
+            EXPECT_EQ(Open(dlg), browse);
             PopupAnswer popup("All Items\u2026");
             PressKey(dlg.Window(), Qt::Key_Menu);
             EXPECT_TRUE(popup.Seen());

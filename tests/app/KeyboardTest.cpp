@@ -161,7 +161,8 @@ TEST_F(Keyboard, MenusShowTheKeysAndHaveMnemonics)
                     shown << entry->text();
             }
         }
-        EXPECT_EQ(shown, (QStringList{"&Save\tCtrl+S", "E&xit\tCtrl+Q", "&Search Item\tCtrl+F",
+        EXPECT_EQ(shown, (QStringList{"&Save\tCtrl+S", "E&xit\tCtrl+Q", "&Undo\tCtrl+Z",
+                                      "&Redo\tCtrl+Shift+Z", "&Search Item\tCtrl+F",
                                       "New &Account\tCtrl+N", "&Delete Account(s)\tDel",
                                       "Re&name Account\u2026\tF2", "New &Character\tCtrl+N",
                                       "Delete C&haracter(s)\tDel", "Rena&me Character\u2026\tF2",
@@ -173,7 +174,7 @@ TEST_F(Keyboard, MenusShowTheKeysAndHaveMnemonics)
         EXPECT_TRUE(Eventually([&] { return QApplication::activePopupWidget() != nullptr; }));
         QWidget* popup = QApplication::activePopupWidget();
         ASSERT_NE(popup, nullptr);
-        EXPECT_EQ(popup, dlg.MenuBar()->actions().at(3)->menu());
+        EXPECT_EQ(popup, dlg.MenuBar()->actions().at(4)->menu());
         PressKey(popup, Qt::Key_Escape);
     });
 }

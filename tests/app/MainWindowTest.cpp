@@ -77,7 +77,8 @@ TEST_F(MainWindow, StartsWithTheAccountsListedAndOnlyFourButtonsEnabled)
             QStringList menus;
             for (QAction* action : dlg.MenuBar()->actions())
                 menus << action->text();
-            EXPECT_EQ(menus, (QStringList{"&File", "&Search", "&Vantry", "&Items", "&Help"}));
+            EXPECT_EQ(menus,
+                      (QStringList{"&File", "&Edit", "&Search", "&Vantry", "&Items", "&Help"}));
         });
         EXPECT_TRUE(std::filesystem::exists("temp.flg")) << "held until the window object goes";
     }

@@ -107,9 +107,10 @@ TEST_F(Rename, NamesFollowTheRulesOfCreating)
             ChooseMenuCommand(dlg, c.account ? IDC_RENAME_ACCOUNT : IDC_RENAME_CHAR);
             ASSERT_TRUE(name.Seen());
             EXPECT_EQ(refusal.Seen().text, c.message);
-            if (*c.message)
+            if (*c.message) {
                 EXPECT_EQ(refusal.Seen().caption,
                           c.account ? "Cannot create account" : "Cannot create character");
+            }
             CMultiSelListBox& list = c.account ? dlg.m_listAccounts : dlg.m_listChars;
             EXPECT_EQ(Rows(list).first(), c.shown);
             EXPECT_EQ(dlg.IsModified(),

@@ -1,0 +1,137 @@
+#include "UndoCommands.h"
+
+#include "MainDlg.h"
+
+namespace undo
+{
+
+namespace
+{
+
+std::vector<int> Positions(const PlacedItems& items)
+{
+    std::vector<int> positions;
+    for (const auto& placed : items)
+        positions.push_back(placed.first);
+    return positions;
+}
+
+} // namespace
+
+void InsertItem(Char& holder, int index, const Item& item)
+{
+    holder.AddItem(Item(item));
+    for (int at = holder.GetCount() - 1; at > index; --at)
+        swap(*holder.GetSingleItem(at), *holder.GetSingleItem(at - 1));
+}
+
+void Change::undo()
+{
+    Reverse();
+    m_done = false;
+}
+
+void Change::redo()
+{
+    if (m_done)
+        return; // the change itself did it
+    Repeat();
+    m_done = true;
+}
+
+Char& Change::CharAt(Where where)
+{
+    return *m_dlg.m_accounts[where.account]->GetSingleChar(where.character);
+}
+
+ItemAdded::ItemAdded(CMainDlg& dlg, Where where, Item item)
+    : Change(dlg, QStringLiteral("Add Item")), m_where(where), m_item(std::move(item))
+{
+}
+
+void ItemAdded::Reverse()
+{
+    Char& holder = CharAt(m_where);
+    holder.DeleteItem(holder.GetCount() - 1);
+    m_dlg.ShowRecords(m_where.account, m_where.character, {});
+}
+
+void ItemAdded::Repeat()
+{
+    Char& holder = CharAt(m_where);
+    holder.AddItem(Item(m_item));
+    m_dlg.ShowRecords(m_where.account, m_where.character, {holder.GetCount() - 1});
+}
+
+ItemEdited::ItemEdited(CMainDlg& dlg, Where where, int index, Item before, Item after)
+    : Change(dlg, QStringLiteral("Edit Item")), m_where(where), m_index(index),
+      m_before(std::move(before)), m_after(std::move(after))
+{
+}
+
+void ItemEdited::Show(const Item& item)
+{
+    *CharAt(m_where).GetSingleItem(m_index) = item;
+    m_dlg.ShowRecords(m_where.account, m_where.character, {m_index});
+}
+
+void ItemEdited::Reverse()
+{
+    Show(m_before);
+}
+
+void ItemEdited::Repeat()
+{
+    Show(m_after);
+}
+
+ItemsRemoved::ItemsRemoved(CMainDlg& dlg, Where where, PlacedItems items)
+    : Change(dlg, QStringLiteral("Remove Item(s)")), m_where(where), m_items(std::move(items))
+{
+}
+
+void ItemsRemoved::Reverse()
+{
+    Char& holder = CharAt(m_where);
+    for (const auto& [index, item] : m_items)
+        InsertItem(holder, index, item);
+    m_dlg.ShowRecords(m_where.account, m_where.character, Positions(m_items));
+}
+
+void ItemsRemoved::Repeat()
+{
+    Char& holder = CharAt(m_where);
+    for (auto placed = m_items.rbegin(); placed != m_items.rend(); ++placed)
+        holder.DeleteItem(placed->first);
+    m_dlg.ShowRecords(m_where.account, m_where.character, {});
+}
+
+ItemsMoved::ItemsMoved(CMainDlg& dlg, Where from, PlacedItems items, Where to)
+    : Change(dlg, QStringLiteral("Transfer")), m_from(from), m_items(std::move(items)), m_to(to)
+{
+}
+
+void ItemsMoved::Reverse()
+{
+    Char& destination = CharAt(m_to);
+    for (size_t i = 0; i < m_items.size(); ++i)
+        destination.DeleteItem(destination.GetCount() - 1);
+    Char& source = CharAt(m_from);
+    for (const auto& [index, item] : m_items)
+        InsertItem(source, index, item);
+    m_dlg.ShowRecords(m_from.account, m_from.character, Positions(m_items));
+}
+
+void ItemsMoved::Repeat()
+{
+    // As the transfer moves them: highest position first, arriving in reverse order.
+    Char& source = CharAt(m_from);
+    Char& destination = CharAt(m_to);
+    for (auto placed = m_items.rbegin(); placed != m_items.rend(); ++placed) {
+        destination.AddItem(Item(*source.GetSingleItem(placed->first)));
+        source.DeleteItem(placed->first);
+    }
+    m_dlg.ShowRecords(m_from.account, m_from.character, {});
+}
+
+} // namespace undo

@@ -1,0 +1,127 @@
+// Undo and redo: the history of the changes that can be undone, the Edit menu's entries
+// that name them, and the window shown as each undo or redo leaves the inventory.
+
+#include "MainDlg.h"
+
+#include "ResourceIds.h"
+#include "UndoCommands.h"
+#include "UnsavedWork.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QUndoStack>
+
+namespace
+{
+
+constexpr int kUndoSteps = 100;
+
+QAction* MenuAction(QMenuBar* bar, UINT command)
+{
+    for (QAction* popup : bar->actions()) {
+        if (!popup->menu())
+            continue;
+        for (QAction* entry : popup->menu()->actions()) {
+            if (entry->data().toUInt() == command)
+                return entry;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The stack moves its index after the change was reversed or repeated: the flag is set from
+// it once the step is complete.
+void CMainDlg::OnUndo()
+{
+    if (!m_undo->canUndo())
+        return;
+    m_undo->undo();
+    AfterUndoOrRedo();
+}
+
+void CMainDlg::OnRedo()
+{
+    if (!m_undo->canRedo())
+        return;
+    m_undo->redo();
+    AfterUndoOrRedo();
+}
+
+void CMainDlg::RecordChange(undo::Change* change)
+{
+    m_bChangeRecorded = true;
+    m_undo->push(change);
+}
+
+void CMainDlg::ConnectUndoMenu()
+{
+    m_undo->setUndoLimit(kUndoSteps);
+    QAction* undoEntry = MenuBar() ? MenuAction(MenuBar(), IDC_UNDO) : nullptr;
+    QAction* redoEntry = MenuBar() ? MenuAction(MenuBar(), IDC_REDO) : nullptr;
+    if (!undoEntry || !redoEntry)
+        return;
+    const auto name = [this, undoEntry, redoEntry] {
+        undoEntry->setText(m_undo->canUndo() ? "&Undo " + m_undo->undoText() + "\tCtrl+Z"
+                                             : QStringLiteral("&Undo\tCtrl+Z"));
+        redoEntry->setText(m_undo->canRedo() ? "&Redo " + m_undo->redoText() + "\tCtrl+Shift+Z"
+                                             : QStringLiteral("&Redo\tCtrl+Shift+Z"));
+        undoEntry->setEnabled(m_undo->canUndo());
+        redoEntry->setEnabled(m_undo->canRedo());
+    };
+    QObject::connect(m_undo.get(), &QUndoStack::indexChanged, undoEntry, name);
+    QObject::connect(m_undo.get(), &QUndoStack::cleanChanged, undoEntry, name);
+    name();
+}
+
+int CMainDlg::CurrentAccountIndex() const
+{
+    for (int i = 0; i < m_accounts.GetCount(); ++i) {
+        if (const_cast<VantryArray&>(m_accounts)[i] == m_pCurAcct)
+            return i;
+    }
+    return -1;
+}
+
+int CMainDlg::CurrentCharacterIndex() const
+{
+    for (int c = 0; m_pCurAcct && c < m_pCurAcct->GetCount(); ++c) {
+        if (m_pCurAcct->GetSingleChar(c) == m_pCurChar)
+            return c;
+    }
+    return -1;
+}
+
+void CMainDlg::ShowRecords(int account, int character, const std::vector<int>& items)
+{
+    m_pCurAcct = m_accounts[account];
+    m_pCurChar = m_pCurAcct->GetSingleChar(character);
+    m_pCurItem = items.size() == 1 ? m_pCurChar->GetSingleItem(items.front()) : nullptr;
+    m_listAccounts.SetSel(-1, FALSE);
+    m_listAccounts.SetSel(account);
+    m_listChars.ResetContent();
+    for (int c = 0; c < m_pCurAcct->GetCount(); ++c)
+        m_listChars.AddString(m_pCurAcct->GetSingleChar(c)->GetName());
+    m_listChars.SetSel(character);
+    m_listItems.ResetContent();
+    for (int i = 0; i < m_pCurChar->GetCount(); ++i)
+        m_listItems.AddString(m_pCurChar->GetSingleItem(i)->GetName());
+    for (const int item : items)
+        m_listItems.SetSel(item);
+    m_listAccounts.FetchSelection();
+    m_listChars.FetchSelection();
+    m_listItems.FetchSelection();
+    UpdateControls();
+}
+
+void CMainDlg::AfterUndoOrRedo()
+{
+    m_bUndoing = true;
+    SetModified(!m_undo->isClean());
+    m_bUndoing = false;
+    // Back at the saved inventory: kept unsaved work would only offer it again.
+    if (m_undo->isClean() && m_unsavedWork)
+        m_unsavedWork->Discard();
+}

@@ -1,0 +1,192 @@
+// Undo and redo of the item changes, through keys and the Edit menu: undo puts the
+// inventory back slot for slot (the file written afterwards is byte for byte the earlier
+// one), the lists and the selection with it, and the unsaved-changes flag follows the
+// saved state.
+
+#include "Bytes.h"
+#include "GuiTest.h"
+#include "MainDlg.h"
+#include "MainWindowDriver.h"
+#include "ResourceIds.h"
+#include "VantryArray.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class Undo : public ::testing::Test
+{
+protected:
+    Undo() { WriteSampleInventory("vantry.dat"); } // Al (Bob: Sword, Shield, Axe; Cy), Bo, Cat
+
+    WorkingFolder m_folder;
+};
+
+// The bytes a save of the window's inventory would write now.
+Bytes FileOf(CMainDlg& dlg)
+{
+    EXPECT_EQ(dlg.m_accounts.SaveData("check.dat"), 1);
+    return ReadFileBytes("check.dat");
+}
+
+void PressInMainWindow(CMainDlg& dlg, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    EXPECT_TRUE(Eventually([&] { return dlg.Window()->isActiveWindow(); }));
+    PressKey(dlg.Window(), key, modifiers);
+}
+
+QString EntryText(CMainDlg& dlg, UINT command)
+{
+    for (QAction* popup : dlg.MenuBar()->actions()) {
+        for (QAction* entry : popup->menu()->actions()) {
+            if (entry->data().toUInt() == command)
+                return entry->isEnabled() ? entry->text() : "(disabled) " + entry->text();
+        }
+    }
+    return {};
+}
+
+void ChooseSwordAndAxe(CMainDlg& dlg)
+{
+    ClickRow(dlg.m_listAccounts, 0);
+    ClickRow(dlg.m_listChars, 0);
+    ClickRow(dlg.m_listItems, 0);
+    ClickRow(dlg.m_listItems, 2, Qt::ControlModifier);
+}
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(CMainDlg&)> make;
+    const char* undoEntry;
+};
+
+TEST_F(Undo, EachItemChangeIsUndoneSlotForSlotAndRedone)
+{
+    const ChangeCase cases[] = {
+        {"add",
+         [](CMainDlg& dlg) {
+             ClickRow(dlg.m_listAccounts, 0);
+             ClickRow(dlg.m_listChars, 0);
+             DialogScript details("Item Details", [](QWidget* d) {
+                 TypeText(d, "Bow");
+                 ClickButton(d, "OK");
+             });
+             ClickControl(dlg, IDC_ADD_ITEM);
+             EXPECT_TRUE(details.Seen());
+         },
+         "&Undo Add Item\tCtrl+Z"},
+        {"edit",
+         [](CMainDlg& dlg) {
+             ClickRow(dlg.m_listAccounts, 0);
+             ClickRow(dlg.m_listChars, 0);
+             ClickRow(dlg.m_listItems, 1);
+             DialogScript details("Item Details", [](QWidget* d) {
+                 auto* name =
+                     d->findChild<QLineEdit*>(QStringLiteral("control%1").arg(IDC_ITEM_NAME));
+                 PressKeyIn(name, Qt::Key_End);
+                 TypeInto(name, " of oak");
+                 ClickButton(d, "OK");
+             });
+             ClickControl(dlg, IDC_VIEW_ITEM);
+             EXPECT_TRUE(details.Seen());
+         },
+         "&Undo Edit Item\tCtrl+Z"},
+        {"remove",
+         [](CMainDlg& dlg) {
+             ChooseSwordAndAxe(dlg);
+             MessageBoxAnswer yes(QMessageBox::Yes);
+             ClickControl(dlg, IDC_REMOVE_ITEMS);
+             EXPECT_TRUE(yes.Seen().seen);
+         },
+         "&Undo Remove Item(s)\tCtrl+Z"},
+        {"transfer",
+         [](CMainDlg& dlg) {
+             ChooseSwordAndAxe(dlg);
+             DialogScript transfer("Transfer Items", [](QWidget* d) {
+                 CListBox accounts, chars;
+                 accounts.Attach(
+                     d->findChild<QWidget*>(QStringLiteral("control%1").arg(IDC_TO_ACCOUNTS)), 0);
+                 chars.Attach(d->findChild<QWidget*>(QStringLiteral("control%1").arg(IDC_TO_CHARS)),
+                              0);
+                 ClickRow(accounts, 0);
+                 ClickRow(chars, 1); // Cy
+                 ClickButton(d, "OK");
+             });
+             ClickControl(dlg, IDC_TRANSFER);
+             EXPECT_TRUE(transfer.Seen());
+         },
+         "&Undo Transfer\tCtrl+Z"},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMainDlg dlg;
+        RunInsideModal(dlg, [&] {
+            const Bytes before = FileOf(dlg);
+            EXPECT_EQ(EntryText(dlg, IDC_UNDO), "(disabled) &Undo\tCtrl+Z");
+            c.make(dlg);
+            const Bytes after = FileOf(dlg);
+            ASSERT_NE(after, before);
+            const QStringList itemsAfter = Rows(dlg.m_listItems);
+            EXPECT_TRUE(dlg.IsModified());
+            EXPECT_EQ(EntryText(dlg, IDC_UNDO), c.undoEntry);
+
+            PressInMainWindow(dlg, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(FileOf(dlg), before);
+            EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList({"Al", "Bo", "Cat"}));
+            EXPECT_EQ(dlg.m_listAccounts.GetCurSel(), 0);
+            EXPECT_EQ(Rows(dlg.m_listItems), QStringList({"Sword", "Shield", "Axe"}));
+            EXPECT_FALSE(dlg.IsModified()) << "back at the saved state";
+            EXPECT_FALSE(dlg.GetDlgItem(IDC_SAVE)->isEnabled());
+
+            ChooseMenuCommand(dlg, IDC_REDO);
+            EXPECT_EQ(FileOf(dlg), after);
+            EXPECT_TRUE(dlg.IsModified());
+            EXPECT_TRUE(dlg.GetDlgItem(IDC_SAVE)->isEnabled());
+            if (std::string(c.name) != "transfer") { // shown from the source afterwards
+                EXPECT_EQ(Rows(dlg.m_listItems), itemsAfter);
+            }
+        });
+    }
+}
+
+// Save does not clear the history; undoing past the saved state marks the changes unsaved,
+// and a change that cannot be undone ends the history.
+TEST_F(Undo, SaveKeepsTheHistoryAndTheFlagFollowsTheSavedState)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        ChooseSwordAndAxe(dlg);
+        MessageBoxAnswer yes(QMessageBox::Yes);
+        ClickControl(dlg, IDC_REMOVE_ITEMS);
+        ASSERT_TRUE(yes.Seen().seen);
+        ClickControl(dlg, IDC_SAVE);
+        EXPECT_FALSE(dlg.IsModified());
+        PressInMainWindow(dlg, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(dlg.IsModified());
+        EXPECT_EQ(Rows(dlg.m_listItems), QStringList({"Sword", "Shield", "Axe"}));
+        PressInMainWindow(dlg, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_FALSE(dlg.IsModified());
+        EXPECT_EQ(Rows(dlg.m_listItems), QStringList({"Shield"}));
+
+        // A new account is not undone (yet): the history ends there.
+        DialogScript name("Create New Account", [](QWidget* d) {
+            TypeText(d, "Zed");
+            ClickButton(d, "OK");
+        });
+        ClickControl(dlg, IDC_NEW_ACCOUNT);
+        ASSERT_TRUE(name.Seen());
+        EXPECT_EQ(EntryText(dlg, IDC_UNDO), "(disabled) &Undo\tCtrl+Z");
+        PressInMainWindow(dlg, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(dlg.IsModified());
+        EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList({"Al", "Bo", "Cat", "Zed"}));
+    });
+}
+
+} // namespace
