@@ -42,11 +42,20 @@ void CMainDlg::DeleteSelectedRecords(const DeleteFamily& family)
             removed.emplace_back(list.GetSelected(i),
                                  *m_pCurChar->GetSingleItem(list.GetSelected(i)));
     }
+    undo::PlacedCharacters removedCharacters;
+    if (family.level == 1) {
+        for (int i = 0; i < selected; ++i)
+            removedCharacters.emplace_back(list.GetSelected(i),
+                                           *m_pCurAcct->GetSingleChar(list.GetSelected(i)));
+    }
     const undo::Where where{CurrentAccountIndex(), CurrentCharacterIndex()};
     for (int i = selected - 1; i >= 0; --i)
         family.deleteAt(list.GetSelected(i));
     if (family.level == 2)
         RecordChange(new undo::ItemsRemoved(*this, where, std::move(removed)));
+    if (family.level == 1)
+        RecordChange(
+            new undo::CharactersRemoved(*this, where.account, std::move(removedCharacters)));
     list.DeleteSelected();
     m_pCurItem = nullptr;
     if (family.level < 2)

@@ -9,6 +9,7 @@
 #include "NameDlg.h"
 #include "StringCompare.h"
 #include "TextCodec.h"
+#include "UndoCommands.h"
 
 namespace
 {
@@ -105,6 +106,8 @@ void CMainDlg::OnNewCharacter()
         return;
     RefindCurrentRecords();
     m_listChars.AddString(m_pCurAcct->GetSingleChar(before)->GetName());
+    RecordChange(
+        new undo::CharacterAdded(*this, CurrentAccountIndex(), *m_pCurAcct->GetSingleChar(before)));
     SetModified(TRUE);
 }
 
@@ -127,7 +130,9 @@ void CMainDlg::OnRenameAccount()
                    MB_ICONERROR);
         return;
     }
+    const CString before = m_pCurAcct->GetName();
     m_pCurAcct->Rename(name);
+    RecordChange(new undo::NameChanged(*this, {CurrentAccountIndex(), -1}, before, name));
     // The row is written anew where it is, and stays the chosen one.
     const int row = m_listAccounts.GetSelected(0);
     m_listAccounts.DeleteString(row);
@@ -157,7 +162,10 @@ void CMainDlg::OnRenameCharacter()
                    "Cannot create character", MB_ICONERROR);
         return;
     }
+    const CString before = m_pCurChar->GetName();
     m_pCurChar->Rename(name);
+    RecordChange(new undo::NameChanged(*this, {CurrentAccountIndex(), CurrentCharacterIndex()},
+                                       before, name));
     const int row = m_listChars.GetSelected(0);
     m_listChars.DeleteString(row);
     m_listChars.InsertString(row, m_pCurChar->GetName());

@@ -134,4 +134,76 @@ void ItemsMoved::Repeat()
     m_dlg.ShowRecords(m_from.account, m_from.character, {});
 }
 
+NameChanged::NameChanged(CMainDlg& dlg, Where where, CString before, CString after)
+    : Change(dlg, where.character < 0 ? QStringLiteral("Rename Account")
+                                      : QStringLiteral("Rename Character")),
+      m_where(where), m_before(std::move(before)), m_after(std::move(after))
+{
+}
+
+void NameChanged::Show(const CString& name)
+{
+    Acct& acct = *m_dlg.m_accounts[m_where.account];
+    if (m_where.character < 0)
+        acct.Rename(name);
+    else
+        acct.GetSingleChar(m_where.character)->Rename(name);
+    m_dlg.ShowRecords(m_where.account, m_where.character, {});
+}
+
+void NameChanged::Reverse()
+{
+    Show(m_before);
+}
+
+void NameChanged::Repeat()
+{
+    Show(m_after);
+}
+
+CharacterAdded::CharacterAdded(CMainDlg& dlg, int account, Char character)
+    : Change(dlg, QStringLiteral("New Character")), m_account(account),
+      m_character(std::move(character))
+{
+}
+
+void CharacterAdded::Reverse()
+{
+    Acct& acct = *m_dlg.m_accounts[m_account];
+    acct.DeleteChar(acct.GetCount() - 1);
+    m_dlg.ShowRecords(m_account, -1, {});
+}
+
+void CharacterAdded::Repeat()
+{
+    Acct& acct = *m_dlg.m_accounts[m_account];
+    acct.AddChar(Char(m_character));
+    m_dlg.ShowRecords(m_account, acct.GetCount() - 1, {});
+}
+
+CharactersRemoved::CharactersRemoved(CMainDlg& dlg, int account, PlacedCharacters characters)
+    : Change(dlg, QStringLiteral("Delete Character(s)")), m_account(account),
+      m_characters(std::move(characters))
+{
+}
+
+void CharactersRemoved::Reverse()
+{
+    Acct& acct = *m_dlg.m_accounts[m_account];
+    for (const auto& [index, character] : m_characters) {
+        acct.AddChar(Char(character));
+        for (int at = acct.GetCount() - 1; at > index; --at)
+            swap(*acct.GetSingleChar(at), *acct.GetSingleChar(at - 1));
+    }
+    m_dlg.ShowRecords(m_account, m_characters.size() == 1 ? m_characters.front().first : -1, {});
+}
+
+void CharactersRemoved::Repeat()
+{
+    Acct& acct = *m_dlg.m_accounts[m_account];
+    for (auto placed = m_characters.rbegin(); placed != m_characters.rend(); ++placed)
+        acct.DeleteChar(placed->first);
+    m_dlg.ShowRecords(m_account, -1, {});
+}
+
 } // namespace undo

@@ -91,6 +91,46 @@ private:
     Where m_to;
 };
 
+class NameChanged : public Change
+{
+public:
+    // A character's name, or the account's with character -1.
+    NameChanged(CMainDlg& dlg, Where where, CString before, CString after);
+
+private:
+    void Reverse() override;
+    void Repeat() override;
+    void Show(const CString& name);
+    Where m_where;
+    CString m_before, m_after;
+};
+
+class CharacterAdded : public Change
+{
+public:
+    CharacterAdded(CMainDlg& dlg, int account, Char character);
+
+private:
+    void Reverse() override;
+    void Repeat() override;
+    int m_account;
+    Char m_character;
+};
+
+using PlacedCharacters = std::vector<std::pair<int, Char>>;
+
+class CharactersRemoved : public Change
+{
+public:
+    CharactersRemoved(CMainDlg& dlg, int account, PlacedCharacters characters);
+
+private:
+    void Reverse() override;
+    void Repeat() override;
+    int m_account;
+    PlacedCharacters m_characters; // by ascending position
+};
+
 // Puts a copy of item at position index of the character, moving the later ones up.
 void InsertItem(Char& holder, int index, const Item& item);
 

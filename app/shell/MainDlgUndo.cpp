@@ -97,19 +97,24 @@ int CMainDlg::CurrentCharacterIndex() const
 void CMainDlg::ShowRecords(int account, int character, const std::vector<int>& items)
 {
     m_pCurAcct = m_accounts[account];
-    m_pCurChar = m_pCurAcct->GetSingleChar(character);
-    m_pCurItem = items.size() == 1 ? m_pCurChar->GetSingleItem(items.front()) : nullptr;
-    m_listAccounts.SetSel(-1, FALSE);
+    m_pCurChar = character >= 0 ? m_pCurAcct->GetSingleChar(character) : nullptr;
+    m_pCurItem =
+        m_pCurChar && items.size() == 1 ? m_pCurChar->GetSingleItem(items.front()) : nullptr;
+    m_listAccounts.ResetContent();
+    for (int a = 0; a < m_accounts.GetCount(); ++a)
+        m_listAccounts.AddString(m_accounts[a]->GetName());
     m_listAccounts.SetSel(account);
     m_listChars.ResetContent();
     for (int c = 0; c < m_pCurAcct->GetCount(); ++c)
         m_listChars.AddString(m_pCurAcct->GetSingleChar(c)->GetName());
-    m_listChars.SetSel(character);
     m_listItems.ResetContent();
-    for (int i = 0; i < m_pCurChar->GetCount(); ++i)
-        m_listItems.AddString(m_pCurChar->GetSingleItem(i)->GetName());
-    for (const int item : items)
-        m_listItems.SetSel(item);
+    if (m_pCurChar) {
+        m_listChars.SetSel(character);
+        for (int i = 0; i < m_pCurChar->GetCount(); ++i)
+            m_listItems.AddString(m_pCurChar->GetSingleItem(i)->GetName());
+        for (const int item : items)
+            m_listItems.SetSel(item);
+    }
     m_listAccounts.FetchSelection();
     m_listChars.FetchSelection();
     m_listItems.FetchSelection();

@@ -1,4 +1,4 @@
-// Undo and redo of the item changes, through keys and the Edit menu: undo puts the
+// Undo and redo of the item and character changes, through keys and the Edit menu: undo puts the
 // inventory back slot for slot (the file written afterwards is byte for byte the earlier
 // one), the lists and the selection with it, and the unsaved-changes flag follows the
 // saved state.
@@ -65,6 +65,7 @@ struct ChangeCase {
     const char* name;
     std::function<void(CMainDlg&)> make;
     const char* undoEntry;
+    QStringList itemsAfterUndo = {"Sword", "Shield", "Axe"};
 };
 
 TEST_F(Undo, EachItemChangeIsUndoneSlotForSlotAndRedone)
@@ -123,6 +124,44 @@ TEST_F(Undo, EachItemChangeIsUndoneSlotForSlotAndRedone)
              EXPECT_TRUE(transfer.Seen());
          },
          "&Undo Transfer\tCtrl+Z"},
+        {"rename character",
+         [](CMainDlg& dlg) {
+             ClickRow(dlg.m_listAccounts, 0);
+             ClickRow(dlg.m_listChars, 0);
+             DialogScript name("Rename Character", [](QWidget* d) {
+                 auto* field =
+                     d->findChild<QLineEdit*>(QStringLiteral("control%1").arg(IDC_NAME_EDIT));
+                 PressKeyIn(field, Qt::Key_End);
+                 TypeInto(field, "by");
+                 ClickButton(d, "OK");
+             });
+             ChooseMenuCommand(dlg, IDC_RENAME_CHAR);
+             EXPECT_TRUE(name.Seen());
+         },
+         "&Undo Rename Character\tCtrl+Z"},
+        {"new character",
+         [](CMainDlg& dlg) {
+             ClickRow(dlg.m_listAccounts, 0);
+             DialogScript name("Create New Character", [](QWidget* d) {
+                 TypeText(d, "Eve");
+                 ClickButton(d, "OK");
+             });
+             ClickControl(dlg, IDC_NEW_CHAR);
+             EXPECT_TRUE(name.Seen());
+         },
+         "&Undo New Character\tCtrl+Z",
+         {}},
+        {"delete characters",
+         [](CMainDlg& dlg) {
+             ClickRow(dlg.m_listAccounts, 0);
+             ClickRow(dlg.m_listChars, 0);
+             ClickRow(dlg.m_listChars, 1, Qt::ControlModifier);
+             MessageBoxAnswer yes(QMessageBox::Yes);
+             ClickControl(dlg, IDC_DELETE_CHARS);
+             EXPECT_TRUE(yes.Seen().seen);
+         },
+         "&Undo Delete Character(s)\tCtrl+Z",
+         {}},
     };
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +180,8 @@ TEST_F(Undo, EachItemChangeIsUndoneSlotForSlotAndRedone)
             EXPECT_EQ(FileOf(dlg), before);
             EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList({"Al", "Bo", "Cat"}));
             EXPECT_EQ(dlg.m_listAccounts.GetCurSel(), 0);
-            EXPECT_EQ(Rows(dlg.m_listItems), QStringList({"Sword", "Shield", "Axe"}));
+            EXPECT_EQ(Rows(dlg.m_listChars), QStringList({"Bob", "Cy"}));
+            EXPECT_EQ(Rows(dlg.m_listItems), c.itemsAfterUndo);
             EXPECT_FALSE(dlg.IsModified()) << "back at the saved state";
             EXPECT_FALSE(dlg.GetDlgItem(IDC_SAVE)->isEnabled());
 
@@ -149,7 +189,8 @@ TEST_F(Undo, EachItemChangeIsUndoneSlotForSlotAndRedone)
             EXPECT_EQ(FileOf(dlg), after);
             EXPECT_TRUE(dlg.IsModified());
             EXPECT_TRUE(dlg.GetDlgItem(IDC_SAVE)->isEnabled());
-            if (std::string(c.name) != "transfer") { // shown from the source afterwards
+            if (std::string(c.name) == "add" || std::string(c.name) == "edit" ||
+                std::string(c.name) == "remove") {
                 EXPECT_EQ(Rows(dlg.m_listItems), itemsAfter);
             }
         });
