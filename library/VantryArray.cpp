@@ -81,3 +81,42 @@ int VantryArray::DeleteAcct(int index)
     auto at = [this](int i) -> Acct& { return *m_slots[static_cast<size_t>(i)]; };
     return slots::Delete(at, m_nCount, m_bNullInUse, m_nullsSeen, index);
 }
+
+int VantryArray::ReleaseSlots(int capacity)
+{
+    if (capacity < kInitialSlots || capacity < m_nCount || capacity > GetCapacity())
+        return 0;
+    for (size_t i = static_cast<size_t>(capacity); i < m_slots.size(); ++i) {
+        if (!m_slots[i]->IsNull())
+            return 0;
+    }
+    m_slots.resize(static_cast<size_t>(capacity));
+    return 1;
+}
+
+int VantryArray::ExchangeWith(VantryArray& other)
+{
+    if (this == &other)
+        return 1;
+    const int mine = GetCapacity();
+    const int theirs = other.GetCapacity();
+    // Both reach the larger capacity first, so that every slot has a partner.
+    if (!Resize(theirs - mine)) {
+        AfxMessageBox(slots::kNoMemoryMessage);
+        return 0;
+    }
+    if (!other.Resize(mine - theirs)) {
+        m_slots.resize(static_cast<size_t>(mine));
+        AfxMessageBox(slots::kNoMemoryMessage);
+        return 0;
+    }
+    for (size_t i = 0; i < m_slots.size(); ++i)
+        m_slots[i]->ExchangeWith(*other.m_slots[i]);
+    std::swap(m_nCount, other.m_nCount);
+    std::swap(m_bNullInUse, other.m_bNullInUse);
+    std::swap(m_nullsSeen, other.m_nullsSeen);
+    // The slots past each new capacity are vacant now: the other table's were.
+    m_slots.resize(static_cast<size_t>(theirs));
+    other.m_slots.resize(static_cast<size_t>(mine));
+    return 1;
+}

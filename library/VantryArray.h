@@ -37,6 +37,18 @@ public:
     Acct* CharExists(const char* name);
     int DeleteAcct(int index);
 
+    // Gives back the vacant slots from capacity on, as a growth that is undone. Answers 0 and
+    // changes nothing when one of them is used or capacity is below the table's first
+    // three slots.
+    int ReleaseSlots(int capacity);
+    // Exchanges the inventories of the two tables: accounts, counts and capacities, so that
+    // each writes the file the other would have written. Account contents move, nothing is
+    // copied; each table keeps its account objects (a pointer into it reaches the contents
+    // now in that slot) except those of slots beyond its new capacity. When memory runs out
+    // it says "No enough memory.", answers 0 and changes nothing. The data file last read or
+    // written stays each table's own.
+    int ExchangeWith(VantryArray& other);
+
     // What kept the last LoadData from reading the whole file.
     enum LoadProblem {
         loadComplete,   // nothing: the file was read completely

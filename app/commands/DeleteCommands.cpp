@@ -35,7 +35,8 @@ void CMainDlg::DeleteSelectedRecords(const DeleteFamily& family)
     if (MessageBox(text, family.caption, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return;
 
-    // Removed items can be put back: their texts and positions are kept for undo.
+    // Removed records can be put back: they are kept for undo with their positions.
+    const undo::Selection before = ShownSelection();
     undo::PlacedItems removed;
     if (family.level == 2) {
         for (int i = 0; i < selected; ++i)
@@ -48,14 +49,21 @@ void CMainDlg::DeleteSelectedRecords(const DeleteFamily& family)
             removedCharacters.emplace_back(list.GetSelected(i),
                                            *m_pCurAcct->GetSingleChar(list.GetSelected(i)));
     }
+    undo::PlacedAccounts removedAccounts;
+    if (family.level == 0) {
+        for (int i = 0; i < selected; ++i)
+            removedAccounts.emplace_back(list.GetSelected(i), *m_accounts[list.GetSelected(i)]);
+    }
     const undo::Where where{CurrentAccountIndex(), CurrentCharacterIndex()};
     for (int i = selected - 1; i >= 0; --i)
         family.deleteAt(list.GetSelected(i));
     if (family.level == 2)
         RecordChange(new undo::ItemsRemoved(*this, where, std::move(removed)));
     if (family.level == 1)
-        RecordChange(
-            new undo::CharactersRemoved(*this, where.account, std::move(removedCharacters)));
+        RecordChange(new undo::CharactersRemoved(*this, where.account, std::move(removedCharacters),
+                                                 before));
+    if (family.level == 0)
+        RecordChange(new undo::AccountsRemoved(*this, std::move(removedAccounts), before));
     list.DeleteSelected();
     m_pCurItem = nullptr;
     if (family.level < 2)

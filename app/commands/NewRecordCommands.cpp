@@ -73,10 +73,12 @@ void CMainDlg::OnNewAccount()
         return;
     }
     Acct acct(name);
+    const int capacityBefore = m_accounts.GetCapacity();
     // A table that could not grow took nothing: the list stays parallel to it.
     if (!m_accounts.Add(&acct))
         return;
     m_listAccounts.AddString(m_accounts[m_accounts.GetCount() - 1]->GetName());
+    RecordChange(new undo::AccountAdded(*this, std::move(acct), capacityBefore, ShownSelection()));
     SetModified(TRUE);
 }
 

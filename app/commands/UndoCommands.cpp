@@ -16,13 +16,21 @@ std::vector<int> Positions(const PlacedItems& items)
     return positions;
 }
 
+// The record just appended in slot last goes down to slot index, the ones between moving up
+// a slot each: contents are exchanged, nothing is copied.
+template <typename SlotAt> void SinkInto(int index, int last, SlotAt slotAt)
+{
+    for (int at = last; at > index; --at)
+        swap(slotAt(at), slotAt(at - 1));
+}
+
 } // namespace
 
 void InsertItem(Char& holder, int index, const Item& item)
 {
     holder.AddItem(Item(item));
-    for (int at = holder.GetCount() - 1; at > index; --at)
-        swap(*holder.GetSingleItem(at), *holder.GetSingleItem(at - 1));
+    SinkInto(index, holder.GetCount() - 1,
+             [&](int at) -> Item& { return *holder.GetSingleItem(at); });
 }
 
 void Change::undo()
@@ -181,9 +189,10 @@ void CharacterAdded::Repeat()
     m_dlg.ShowRecords(m_account, acct.GetCount() - 1, {});
 }
 
-CharactersRemoved::CharactersRemoved(CMainDlg& dlg, int account, PlacedCharacters characters)
+CharactersRemoved::CharactersRemoved(CMainDlg& dlg, int account, PlacedCharacters characters,
+                                     Selection before)
     : Change(dlg, QStringLiteral("Delete Character(s)")), m_account(account),
-      m_characters(std::move(characters))
+      m_characters(std::move(characters)), m_before(std::move(before))
 {
 }
 
@@ -192,10 +201,10 @@ void CharactersRemoved::Reverse()
     Acct& acct = *m_dlg.m_accounts[m_account];
     for (const auto& [index, character] : m_characters) {
         acct.AddChar(Char(character));
-        for (int at = acct.GetCount() - 1; at > index; --at)
-            swap(*acct.GetSingleChar(at), *acct.GetSingleChar(at - 1));
+        SinkInto(index, acct.GetCount() - 1,
+                 [&](int at) -> Char& { return *acct.GetSingleChar(at); });
     }
-    m_dlg.ShowRecords(m_account, m_characters.size() == 1 ? m_characters.front().first : -1, {});
+    m_dlg.ShowSelection(m_before);
 }
 
 void CharactersRemoved::Repeat()
@@ -204,6 +213,68 @@ void CharactersRemoved::Repeat()
     for (auto placed = m_characters.rbegin(); placed != m_characters.rend(); ++placed)
         acct.DeleteChar(placed->first);
     m_dlg.ShowRecords(m_account, -1, {});
+}
+
+AccountAdded::AccountAdded(CMainDlg& dlg, Acct account, int capacityBefore, Selection shown)
+    : Change(dlg, QStringLiteral("New Account")), m_account(std::move(account)),
+      m_capacityBefore(capacityBefore), m_shown(std::move(shown))
+{
+}
+
+void AccountAdded::Reverse()
+{
+    VantryArray& accounts = m_dlg.m_accounts;
+    accounts.DeleteAcct(accounts.GetCount() - 1);
+    accounts.ReleaseSlots(m_capacityBefore);
+    m_dlg.ShowSelection(m_shown);
+}
+
+void AccountAdded::Repeat()
+{
+    m_dlg.m_accounts.Add(&m_account);
+    m_dlg.ShowSelection(m_shown);
+}
+
+AccountsRemoved::AccountsRemoved(CMainDlg& dlg, PlacedAccounts accounts, Selection before)
+    : Change(dlg, QStringLiteral("Delete Account(s)")), m_accounts(std::move(accounts)),
+      m_before(std::move(before))
+{
+}
+
+void AccountsRemoved::Reverse()
+{
+    // The deletion left the table's capacity as it was, so every account finds a slot.
+    VantryArray& table = m_dlg.m_accounts;
+    for (auto& [index, acct] : m_accounts) {
+        table.Add(&acct);
+        SinkInto(index, table.GetCount() - 1, [&](int at) -> Acct& { return *table[at]; });
+    }
+    m_dlg.ShowSelection(m_before);
+}
+
+void AccountsRemoved::Repeat()
+{
+    for (auto placed = m_accounts.rbegin(); placed != m_accounts.rend(); ++placed)
+        m_dlg.m_accounts.DeleteAcct(placed->first);
+    m_dlg.ShowSelection({});
+}
+
+InventoryReplaced::InventoryReplaced(CMainDlg& dlg, const QString& text,
+                                     std::unique_ptr<VantryArray> replaced, Selection before)
+    : Change(dlg, text), m_other(std::move(replaced)), m_before(std::move(before))
+{
+}
+
+void InventoryReplaced::Reverse()
+{
+    m_dlg.m_accounts.ExchangeWith(*m_other);
+    m_dlg.ShowSelection(m_before);
+}
+
+void InventoryReplaced::Repeat()
+{
+    m_dlg.m_accounts.ExchangeWith(*m_other);
+    m_dlg.ShowSelection({});
 }
 
 } // namespace undo

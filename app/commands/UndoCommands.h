@@ -4,22 +4,30 @@
 
 #include <QUndoCommand>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 class CMainDlg;
 
-// The item changes that can be undone and redone. Each keeps only what reverses it (the
-// item texts concerned and their positions), never a copy of the inventory, and finds its
-// records by position, so that undo puts every item back in its slot and the file written
-// afterwards is the one that would have been written before the change. Each is pushed
-// after its change was made: the first redo does nothing.
+// The changes to the inventory that can be undone and redone. Each keeps only what
+// reverses it (the records removed or replaced, the old texts, the positions), never a copy
+// of the inventory, and finds its records by position, so that undo puts every record back
+// in its slot and the file written afterwards is the one that would have been written
+// before the change. Each is pushed after its change was made: the first redo does nothing.
 namespace undo
 {
 
 struct Where {
     int account;
     int character;
+};
+
+// The rows chosen in the account, character and item lists, each ascending.
+struct Selection {
+    std::vector<int> accounts;
+    std::vector<int> characters;
+    std::vector<int> items;
 };
 using PlacedItems = std::vector<std::pair<int, Item>>; // position in the character, item
 
@@ -122,13 +130,58 @@ using PlacedCharacters = std::vector<std::pair<int, Char>>;
 class CharactersRemoved : public Change
 {
 public:
-    CharactersRemoved(CMainDlg& dlg, int account, PlacedCharacters characters);
+    CharactersRemoved(CMainDlg& dlg, int account, PlacedCharacters characters, Selection before);
 
 private:
     void Reverse() override;
     void Repeat() override;
     int m_account;
     PlacedCharacters m_characters; // by ascending position
+    Selection m_before;
+};
+
+// A new account: undo also gives back the slots its arrival added to the table, which the
+// data file writes as vacant accounts.
+class AccountAdded : public Change
+{
+public:
+    AccountAdded(CMainDlg& dlg, Acct account, int capacityBefore, Selection shown);
+
+private:
+    void Reverse() override;
+    void Repeat() override;
+    Acct m_account;
+    int m_capacityBefore;
+    Selection m_shown; // the new account takes no part in it
+};
+
+using PlacedAccounts = std::vector<std::pair<int, Acct>>;
+
+class AccountsRemoved : public Change
+{
+public:
+    AccountsRemoved(CMainDlg& dlg, PlacedAccounts accounts, Selection before);
+
+private:
+    void Reverse() override;
+    void Repeat() override;
+    PlacedAccounts m_accounts; // by ascending position
+    Selection m_before;
+};
+
+// Import and restore: the table that took the inventory's place holds the replaced
+// inventory afterwards, and each undo or redo exchanges the two again. Nothing is copied.
+class InventoryReplaced : public Change
+{
+public:
+    InventoryReplaced(CMainDlg& dlg, const QString& text, std::unique_ptr<VantryArray> replaced,
+                      Selection before);
+
+private:
+    void Reverse() override;
+    void Repeat() override;
+    std::unique_ptr<VantryArray> m_other; // the inventory not shown
+    Selection m_before;
 };
 
 // Puts a copy of item at position index of the character, moving the later ones up.

@@ -18,7 +18,8 @@ class UnsavedWork;
 namespace undo
 {
 class Change;
-}
+struct Selection;
+} // namespace undo
 
 // The main window: the accounts, the characters of the current account and the items of
 // the current character, a row of icon buttons, a menu bar and context menus. The window
@@ -90,6 +91,11 @@ public:
     // After an undo or redo: the account and character of the change chosen, its items
     // selected.
     void ShowRecords(int account, int character, const std::vector<int>& items);
+    // The lists filled anew from the inventory with those rows chosen, as if the user had
+    // chosen them one list after the other.
+    void ShowSelection(const undo::Selection& shown);
+    // The rows chosen now.
+    undo::Selection ShownSelection();
     void OnContextMenu(CWnd* window, CPoint screenPoint) override;
     // The height is fitted again whenever the window manager may have changed the frame.
     void OnWindowPosChanged() override { FitWindowHeight(); }
@@ -121,8 +127,11 @@ private:
     void OfferUnsavedWork();
     // From then on: keeps unsaved work against a crash or the end of the session.
     void KeepUnsavedWork();
-    // The accounts of `from` take the place of the table's.
-    void ReplaceInventory(VantryArray& from);
+    // The accounts of `from` take the place of the table's, and `from` holds the replaced
+    // ones; false (said) when memory ran out and nothing changed.
+    bool ReplaceInventory(VantryArray& from);
+    // Replaces the inventory with `from` as one change that can be undone.
+    bool ReplaceInventoryUndoably(std::unique_ptr<VantryArray> from, const QString& change);
     // After the inventory was replaced: the accounts listed with nothing chosen, and the
     // change to be saved.
     void ShowReplacedInventory();

@@ -118,18 +118,17 @@ void CMainDlg::OnImport()
                                       MB_YESNOCANCEL | MB_ICONQUESTION, {"&Replace", "&Merge"});
     if (answer == IDCANCEL)
         return;
-    VantryArray table;
+    auto table = std::make_unique<VantryArray>();
     {
         WaitCursor wait;
         if (answer == IDNO && !imported.MergeAfter(m_accounts, problems))
             read = false;
-        else if (!imported.Build(table))
+        else if (!imported.Build(*table))
             return; // the table said so
     }
     if (!read) {
         ShowMessageBox(Window(), ProblemsText(fileName, problems), "Import", MB_OK | MB_ICONERROR);
         return;
     }
-    ReplaceInventory(table);
-    ShowReplacedInventory();
+    ReplaceInventoryUndoably(std::move(table), QStringLiteral("Import"));
 }

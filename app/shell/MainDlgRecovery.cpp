@@ -9,6 +9,7 @@
 #include "MessageBoxes.h"
 #include "ResourceIds.h"
 #include "RestoreDlg.h"
+#include "UndoCommands.h"
 #include "UnsavedWork.h"
 
 #include <QGuiApplication>
@@ -83,16 +84,23 @@ void CMainDlg::OfferUnsavedWork()
         ShowMessageBox(Window(), text, AfxGetAppName(), MB_OK | MB_ICONERROR);
         return;
     }
-    ReplaceInventory(recovered);
-    m_bRecoveredAtStart = true;
+    if (ReplaceInventory(recovered))
+        m_bRecoveredAtStart = true;
 }
 
-void CMainDlg::ReplaceInventory(VantryArray& from)
+bool CMainDlg::ReplaceInventory(VantryArray& from)
 {
-    while (m_accounts.GetCount() > 0)
-        m_accounts.DeleteAcct(m_accounts.GetCount() - 1);
-    for (int i = 0; i < from.GetCount(); ++i)
-        m_accounts.Add(from[i]);
+    return m_accounts.ExchangeWith(from) == 1;
+}
+
+bool CMainDlg::ReplaceInventoryUndoably(std::unique_ptr<VantryArray> from, const QString& change)
+{
+    const undo::Selection before = ShownSelection();
+    if (!ReplaceInventory(*from))
+        return false;
+    RecordChange(new undo::InventoryReplaced(*this, change, std::move(from), before));
+    ShowReplacedInventory();
+    return true;
 }
 
 void CMainDlg::OnRestoreBackup()
@@ -108,22 +116,21 @@ void CMainDlg::OnRestoreBackup()
     CRestoreDlg dialog(std::move(entries), this);
     if (dialog.DoModal() != IDOK)
         return;
-    VantryArray restored;
-    if (restored.LoadData(CString(dialog.GetChosen().path)) != 1) {
+    auto restored = std::make_unique<VantryArray>();
+    if (restored->LoadData(CString(dialog.GetChosen().path)) != 1) {
         CString text;
-        if (restored.GetLoadProblem() == VantryArray::loadUnreadable)
+        if (restored->GetLoadProblem() == VantryArray::loadUnreadable)
             text.Format("\"%s\" could not be read: %s. It was not restored.",
                         dialog.GetChosen().name.c_str(),
-                        restored.GetLoadProblemReason().GetString());
+                        restored->GetLoadProblemReason().GetString());
         else
             text.Format("\"%s\" could not be read completely, so it was not restored.",
                         dialog.GetChosen().name.c_str());
         ShowMessageBox(Window(), text, AfxGetAppName(), MB_OK | MB_ICONERROR);
         return;
     }
-    ReplaceInventory(restored);
     // Save makes it stick, keeping the present file as a backup.
-    ShowReplacedInventory();
+    ReplaceInventoryUndoably(std::move(restored), QStringLiteral("Restore from Backup"));
 }
 
 void CMainDlg::ShowReplacedInventory()

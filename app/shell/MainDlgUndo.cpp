@@ -96,29 +96,60 @@ int CMainDlg::CurrentCharacterIndex() const
 
 void CMainDlg::ShowRecords(int account, int character, const std::vector<int>& items)
 {
-    m_pCurAcct = m_accounts[account];
-    m_pCurChar = character >= 0 ? m_pCurAcct->GetSingleChar(character) : nullptr;
-    m_pCurItem =
-        m_pCurChar && items.size() == 1 ? m_pCurChar->GetSingleItem(items.front()) : nullptr;
+    undo::Selection shown{{account}, {}, items};
+    if (character >= 0)
+        shown.characters.push_back(character);
+    ShowSelection(shown);
+}
+
+void CMainDlg::ShowSelection(const undo::Selection& shown)
+{
+    // Level by level, so that every button takes the state the user's choosing gives it.
+    m_pCurAcct = nullptr;
+    m_pCurChar = nullptr;
+    m_pCurItem = nullptr;
+    m_listItems.ResetContent();
+    m_listChars.ResetContent();
     m_listAccounts.ResetContent();
     for (int a = 0; a < m_accounts.GetCount(); ++a)
         m_listAccounts.AddString(m_accounts[a]->GetName());
-    m_listAccounts.SetSel(account);
-    m_listChars.ResetContent();
-    for (int c = 0; c < m_pCurAcct->GetCount(); ++c)
-        m_listChars.AddString(m_pCurAcct->GetSingleChar(c)->GetName());
-    m_listItems.ResetContent();
-    if (m_pCurChar) {
+    for (const int account : shown.accounts)
+        m_listAccounts.SetSel(account);
+    if (m_listAccounts.FetchSelection() == 1) {
+        m_pCurAcct = m_accounts[shown.accounts.front()];
+        for (int c = 0; c < m_pCurAcct->GetCount(); ++c)
+            m_listChars.AddString(m_pCurAcct->GetSingleChar(c)->GetName());
+    }
+    UpdateControls();
+    if (!m_pCurAcct)
+        return;
+    for (const int character : shown.characters)
         m_listChars.SetSel(character);
+    if (m_listChars.FetchSelection() == 1) {
+        m_pCurChar = m_pCurAcct->GetSingleChar(shown.characters.front());
         for (int i = 0; i < m_pCurChar->GetCount(); ++i)
             m_listItems.AddString(m_pCurChar->GetSingleItem(i)->GetName());
-        for (const int item : items)
-            m_listItems.SetSel(item);
     }
-    m_listAccounts.FetchSelection();
-    m_listChars.FetchSelection();
-    m_listItems.FetchSelection();
     UpdateControls();
+    if (!m_pCurChar)
+        return;
+    for (const int item : shown.items)
+        m_listItems.SetSel(item);
+    if (m_listItems.FetchSelection() == 1)
+        m_pCurItem = m_pCurChar->GetSingleItem(shown.items.front());
+    UpdateControls();
+}
+
+undo::Selection CMainDlg::ShownSelection()
+{
+    const auto rows = [](CMultiSelListBox& list) {
+        std::vector<int> chosen;
+        list.FetchSelection();
+        for (int n = 0; n < list.GetSelCount(); ++n)
+            chosen.push_back(list.GetSelected(n));
+        return chosen;
+    };
+    return {rows(m_listAccounts), rows(m_listChars), rows(m_listItems)};
 }
 
 void CMainDlg::AfterUndoOrRedo()

@@ -7,7 +7,6 @@
 #include "MainWindowDriver.h"
 #include "ResourceIds.h"
 
-#include <QLineEdit>
 #include <QMessageBox>
 
 #include <fstream>
@@ -32,22 +31,6 @@ std::string Slurp(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// Chooses the File menu's entry and, in the file dialog it opens, types the name over what
-// the field holds and presses Enter.
-void ChooseFile(CMainDlg& dlg, const QString& entry, const QString& caption,
-                const QString& fileName)
-{
-    DialogScript picker(caption, [&](QWidget* dialog) {
-        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(field, nullptr);
-        PressKeyIn(field, Qt::Key_A, Qt::ControlModifier);
-        TypeInto(field, fileName);
-        PressKeyIn(field, Qt::Key_Return);
-    });
-    ASSERT_TRUE(ChooseMenuEntry(dlg.MenuBar(), "File", entry));
-    ASSERT_TRUE(picker.Seen()) << caption.toStdString();
 }
 
 // The sample's items are each described "d".

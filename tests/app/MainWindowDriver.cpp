@@ -1,9 +1,11 @@
 #include "MainWindowDriver.h"
 
+#include "GuiTest.h"
 #include "ResourceIds.h"
 #include "UserInput.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -98,4 +100,18 @@ void RunCommand(CMainDlg& dlg, UINT command)
         ClickControl(dlg, command);
     else
         ChooseMenuCommand(dlg, command);
+}
+
+void ChooseFile(CMainDlg& dlg, const QString& entry, const QString& caption,
+                const QString& fileName)
+{
+    DialogScript picker(caption, [&](QWidget* dialog) {
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        PressKeyIn(field, Qt::Key_A, Qt::ControlModifier);
+        TypeInto(field, fileName);
+        PressKeyIn(field, Qt::Key_Return);
+    });
+    ASSERT_TRUE(ChooseMenuEntry(dlg.MenuBar(), "File", entry));
+    ASSERT_TRUE(picker.Seen()) << caption.toStdString();
 }

@@ -34,3 +34,7 @@ void ChooseMenuCommand(CMainDlg& dlg, UINT command);
 // otherwise its menu-bar entry (menu entries are never disabled).
 void RunCommand(CMainDlg& dlg, UINT command);
 bool IsEnabled(CMainDlg& dlg, UINT button);
+// Chooses the File menu's entry and, in the file dialog it opens (captioned caption), types
+// the name over what the field holds and presses Enter.
+void ChooseFile(CMainDlg& dlg, const QString& entry, const QString& caption,
+                const QString& fileName);

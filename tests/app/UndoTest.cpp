@@ -1,8 +1,9 @@
-// Undo and redo of the item and character changes, through keys and the Edit menu: undo puts the
-// inventory back slot for slot (the file written afterwards is byte for byte the earlier
-// one), the lists and the selection with it, and the unsaved-changes flag follows the
-// saved state.
+// Undo and redo of every change to the inventory, through keys and the Edit menu: undo puts
+// the inventory back slot for slot (the file written afterwards is byte for byte the
+// earlier one), the lists and the selection with it, and the unsaved-changes flag follows
+// the saved state.
 
+#include "Backups.h"
 #include "Bytes.h"
 #include "GuiTest.h"
 #include "MainDlg.h"
@@ -15,6 +16,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -51,6 +54,22 @@ QString EntryText(CMainDlg& dlg, UINT command)
         }
     }
     return {};
+}
+
+void ChooseBob(CMainDlg& dlg)
+{
+    ClickRow(dlg.m_listAccounts, 0);
+    ClickRow(dlg.m_listChars, 0);
+}
+
+void CreateAccount(CMainDlg& dlg, const QString& name)
+{
+    DialogScript dialog("Create New Account", [&](QWidget* d) {
+        TypeText(d, name);
+        ClickButton(d, "OK");
+    });
+    ClickControl(dlg, IDC_NEW_ACCOUNT);
+    EXPECT_TRUE(dialog.Seen());
 }
 
 void ChooseSwordAndAxe(CMainDlg& dlg)
@@ -162,6 +181,53 @@ TEST_F(Undo, EachItemChangeIsUndoneSlotForSlotAndRedone)
          },
          "&Undo Delete Character(s)\tCtrl+Z",
          {}},
+        {"new account",
+         [](CMainDlg& dlg) {
+             ChooseBob(dlg); // stays chosen
+             CreateAccount(dlg, "Zed");
+         },
+         "&Undo New Account\tCtrl+Z"},
+        {"delete account",
+         [](CMainDlg& dlg) {
+             ChooseBob(dlg);
+             MessageBoxAnswer yes(QMessageBox::Yes);
+             ClickControl(dlg, IDC_DELETE_ACCOUNTS);
+             EXPECT_TRUE(yes.Seen().seen);
+         },
+         "&Undo Delete Account(s)\tCtrl+Z"},
+        {"import",
+         [](CMainDlg& dlg) {
+             std::ofstream("more.json", std::ios::binary)
+                 << R"({"format":"hoardwell-inventory","version":1,"accounts":[)"
+                 << R"({"name":"Zed","characters":[]}]})";
+             ChooseBob(dlg);
+             MessageBoxAnswer replace(QMessageBox::Yes);
+             ChooseFile(dlg, "Import\u2026", "Import", "more.json");
+             EXPECT_TRUE(replace.Seen().seen);
+         },
+         "&Undo Import\tCtrl+Z"},
+        {"restore",
+         [](CMainDlg& dlg) {
+             // A backup holding many accounts: a table of another capacity.
+             std::filesystem::create_directory(backups::kFolderName);
+             VantryArray backup;
+             for (const char* name : {"A", "B", "C", "D", "E", "F", "G"}) {
+                 Acct acct(name);
+                 backup.Add(&acct);
+             }
+             ASSERT_EQ(backup.SaveData("backups/vantry-2001-01-01_00-00-00.dat"), 1);
+             ChooseBob(dlg);
+             DialogScript chooser("Restore from Backup", [&](QWidget* d) {
+                 CListBox list;
+                 list.Attach(d->findChild<QWidget*>("control" + QString::number(IDC_BACKUP_LIST)),
+                             IDC_BACKUP_LIST);
+                 ClickRow(list, 0);
+                 ClickButton(d, "Restore");
+             });
+             ASSERT_TRUE(ChooseMenuEntry(dlg.MenuBar(), "File", "Restore from Backup\u2026"));
+             EXPECT_TRUE(chooser.Seen());
+         },
+         "&Undo Restore from Backup\tCtrl+Z"},
     };
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,6 +248,8 @@ TEST_F(Undo, EachItemChangeIsUndoneSlotForSlotAndRedone)
             EXPECT_EQ(dlg.m_listAccounts.GetCurSel(), 0);
             EXPECT_EQ(Rows(dlg.m_listChars), QStringList({"Bob", "Cy"}));
             EXPECT_EQ(Rows(dlg.m_listItems), c.itemsAfterUndo);
+            if (!c.itemsAfterUndo.isEmpty())
+                EXPECT_EQ(dlg.m_listChars.GetCurSel(), 0) << "Bob chosen again";
             EXPECT_FALSE(dlg.IsModified()) << "back at the saved state";
             EXPECT_FALSE(dlg.GetDlgItem(IDC_SAVE)->isEnabled());
 
@@ -216,17 +284,56 @@ TEST_F(Undo, SaveKeepsTheHistoryAndTheFlagFollowsTheSavedState)
         EXPECT_FALSE(dlg.IsModified());
         EXPECT_EQ(Rows(dlg.m_listItems), QStringList({"Shield"}));
 
-        // A new account is not undone (yet): the history ends there.
-        DialogScript name("Create New Account", [](QWidget* d) {
-            TypeText(d, "Zed");
-            ClickButton(d, "OK");
-        });
-        ClickControl(dlg, IDC_NEW_ACCOUNT);
-        ASSERT_TRUE(name.Seen());
-        EXPECT_EQ(EntryText(dlg, IDC_UNDO), "(disabled) &Undo\tCtrl+Z");
+        // A change after an undo drops what could have been redone.
         PressInMainWindow(dlg, Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_TRUE(dlg.IsModified());
-        EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList({"Al", "Bo", "Cat", "Zed"}));
+        EXPECT_EQ(EntryText(dlg, IDC_REDO), "&Redo Remove Item(s)\tCtrl+Shift+Z");
+        CreateAccount(dlg, "Zed");
+        EXPECT_EQ(EntryText(dlg, IDC_REDO), "(disabled) &Redo\tCtrl+Shift+Z");
+        EXPECT_EQ(EntryText(dlg, IDC_UNDO), "&Undo New Account\tCtrl+Z");
+    });
+}
+
+// The table of accounts writes all its slots, vacant ones included: undoing new accounts
+// gives back the slots their arrival added, and deleted accounts return to their slots,
+// chosen again.
+TEST_F(Undo, AccountChangesLeaveTheTablesSlotsAsTheyWere)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        const Bytes before = FileOf(dlg);
+        const int capacity = dlg.m_accounts.GetCapacity();
+        for (const char* name : {"Dee", "Eli", "Fox", "Gus"})
+            CreateAccount(dlg, name);
+        ASSERT_GT(dlg.m_accounts.GetCapacity(), capacity) << "the table grew";
+        const Bytes grown = FileOf(dlg);
+        for (int step = 0; step < 4; ++step)
+            PressInMainWindow(dlg, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(FileOf(dlg), before);
+        EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList({"Al", "Bo", "Cat"}));
+        for (int step = 0; step < 4; ++step)
+            PressInMainWindow(dlg, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(FileOf(dlg), grown);
+        EXPECT_EQ(Rows(dlg.m_listAccounts),
+                  QStringList({"Al", "Bo", "Cat", "Dee", "Eli", "Fox", "Gus"}));
+
+        ClickRow(dlg.m_listAccounts, 0);
+        ClickRow(dlg.m_listAccounts, 2, Qt::ControlModifier);
+        ClickRow(dlg.m_listAccounts, 4, Qt::ControlModifier);
+        MessageBoxAnswer yes(QMessageBox::Yes);
+        ClickControl(dlg, IDC_DELETE_ACCOUNTS);
+        ASSERT_TRUE(yes.Seen().seen);
+        EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList({"Bo", "Dee", "Fox", "Gus"}));
+        const Bytes deleted = FileOf(dlg);
+        PressInMainWindow(dlg, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(FileOf(dlg), grown);
+        EXPECT_EQ(Rows(dlg.m_listAccounts),
+                  QStringList({"Al", "Bo", "Cat", "Dee", "Eli", "Fox", "Gus"}));
+        dlg.m_listAccounts.FetchSelection();
+        EXPECT_EQ(dlg.m_listAccounts.GetSelCount(), 3);
+        EXPECT_EQ(dlg.m_listAccounts.GetSelected(1), 2);
+        EXPECT_TRUE(IsEnabled(dlg, IDC_DELETE_ACCOUNTS)) << "as after choosing them";
+        ChooseMenuCommand(dlg, IDC_REDO);
+        EXPECT_EQ(FileOf(dlg), deleted);
     });
 }
 

@@ -234,4 +234,28 @@ TEST(OutOfMemory, AssignmentsAreCompleteOrChangeNothing)
                                });
 }
 
+TEST(OutOfMemory, ExchangingTablesIsCompleteOrChangesNothing)
+{
+    const std::vector<Acct> accounts = SampleAccounts();
+    VantryArray large, small;
+    for (int round = 0; round < 3; ++round) {
+        for (const Acct& acct : accounts)
+            large.Add(const_cast<Acct*>(&acct));
+    }
+    small.Add(const_cast<Acct*>(&accounts[2]));
+    const std::vector<std::string> largeBefore = Described(large);
+    const std::vector<std::string> smallBefore = Described(small);
+    int exchanged = -1;
+    EveryAllocationFailingOnce([&] { exchanged = large.ExchangeWith(small); },
+                               [&](long n) {
+                                   SCOPED_TRACE("allocation " + std::to_string(n));
+                                   if (exchanged == 1)
+                                       small.ExchangeWith(large);
+                                   EXPECT_EQ(Described(large), largeBefore);
+                                   EXPECT_EQ(Described(small), smallBefore);
+                                   EXPECT_EQ(large.GetCapacity(), 9);
+                                   EXPECT_EQ(small.GetCapacity(), 3);
+                               });
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "VantryArray.h"
 #include "RecordBytes.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,69 @@ TEST(VantryArray, NullAccountAmongTheUsedMovesBackOnTheNextDeletion)
     ASSERT_EQ(added.DeleteAcct(2), 1);
     EXPECT_EQ(added[0]->GetName(), CString("X"));
     EXPECT_EQ(added[1]->IsNull(), 1);
+}
+
+// The bytes the table writes as a data file.
+Bytes SavedBytes(VantryArray& table)
+{
+    TempDir dir;
+    const std::string path = dir.File("vantry.dat");
+    EXPECT_EQ(table.SaveData(path.c_str()), 1);
+    return ReadFileBytes(path);
+}
+
+// A growth undone: the vacant slots it made go, and the file is the one from before it.
+TEST(VantryArray, ReleasingSlotsUndoesAGrowth)
+{
+    VantryArray table;
+    AddAccounts(table, {"A", "B", "C"});
+    const Bytes before = SavedBytes(table);
+    const std::vector<Acct*> kept = {table[0], table[1], table[2]};
+    AddAccounts(table, {"D"});
+    ASSERT_EQ(table.GetCapacity(), 6);
+
+    EXPECT_EQ(table.ReleaseSlots(3), 0) << "slot 3 is used";
+    EXPECT_EQ(table.GetCapacity(), 6);
+    ASSERT_EQ(table.DeleteAcct(3), 1);
+    EXPECT_EQ(table.ReleaseSlots(2), 0) << "below the count";
+    EXPECT_EQ(table.ReleaseSlots(7), 0) << "beyond the capacity";
+    EXPECT_EQ(table.ReleaseSlots(3), 1);
+    EXPECT_EQ(table.GetCapacity(), 3);
+    EXPECT_EQ(SavedBytes(table), before);
+    EXPECT_EQ((std::vector<Acct*>{table[0], table[1], table[2]}), kept);
+
+    VantryArray empty;
+    EXPECT_EQ(empty.ReleaseSlots(2), 0) << "the first three slots stay";
+}
+
+// Exchanging two tables of different capacities: each writes the other's file, keeps its
+// own account objects, and exchanging again gives the first state back.
+TEST(VantryArray, ExchangingTablesMovesWholeInventories)
+{
+    VantryArray large, small;
+    AddAccounts(large, {"A", "B", "C", "D", "E", "F", "G"});
+    large.DeleteAcct(6);
+    AddAccounts(small, {"X"});
+    const Bytes largeFile = SavedBytes(large);
+    const Bytes smallFile = SavedBytes(small);
+    Acct* const largeFirst = large[0];
+    Acct* const smallFirst = small[0];
+
+    ASSERT_EQ(large.ExchangeWith(small), 1);
+    EXPECT_EQ(SavedBytes(large), smallFile);
+    EXPECT_EQ(SavedBytes(small), largeFile);
+    EXPECT_EQ(large.GetCapacity(), 3);
+    EXPECT_EQ(small.GetCapacity(), 9);
+    EXPECT_EQ(large[0], largeFirst);
+    EXPECT_EQ(small[0], smallFirst);
+    EXPECT_EQ(largeFirst->GetName(), CString("X"));
+    EXPECT_EQ(small.Search("f"), small[5]);
+
+    ASSERT_EQ(small.ExchangeWith(large), 1);
+    EXPECT_EQ(SavedBytes(large), largeFile);
+    EXPECT_EQ(SavedBytes(small), smallFile);
+    EXPECT_EQ(large.ExchangeWith(large), 1);
+    EXPECT_EQ(SavedBytes(large), largeFile);
 }
 
 } // namespace
