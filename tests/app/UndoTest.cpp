@@ -248,8 +248,9 @@ TEST_F(Undo, EachItemChangeIsUndoneSlotForSlotAndRedone)
             EXPECT_EQ(dlg.m_listAccounts.GetCurSel(), 0);
             EXPECT_EQ(Rows(dlg.m_listChars), QStringList({"Bob", "Cy"}));
             EXPECT_EQ(Rows(dlg.m_listItems), c.itemsAfterUndo);
-            if (!c.itemsAfterUndo.isEmpty())
+            if (!c.itemsAfterUndo.isEmpty()) {
                 EXPECT_EQ(dlg.m_listChars.GetCurSel(), 0) << "Bob chosen again";
+            }
             EXPECT_FALSE(dlg.IsModified()) << "back at the saved state";
             EXPECT_FALSE(dlg.GetDlgItem(IDC_SAVE)->isEnabled());
 
