@@ -10,6 +10,7 @@
 #include "MessageBox.h"
 #include "ReplacementFile.h"
 #include "SlotArrayImpl.h"
+#include "TextBlocks.h"
 
 #include <cerrno>
 #include <cstring>
@@ -31,6 +32,10 @@ CString HeaderText()
 }
 
 const char kOutOfMemory[] = "Out of Memory";
+
+// Data files are read and written a mebibyte at a time: a file of two million items then
+// takes a few hundred system calls instead of tens of thousands.
+constexpr int kFileBufferBytes = 1 << 20;
 
 // "Cannot write file vantry.dat: No space left on device". A message that cannot even be
 // put together for lack of memory is left unsaid; the answer still tells the caller.
@@ -119,7 +124,8 @@ int VantryArray::ReadFile(const CString& path)
         if (file.GetLength() == 0)
             return 1;
         const CString expectedHeader = HeaderText(); // nothing after the records takes memory
-        CArchive ar(&file, CArchive::load, CArchive::kDefaultBufferSize);
+        CArchive ar(&file, CArchive::load, kFileBufferBytes);
+        textblocks::Writer texts; // the items' texts go into large shared blocks
         CString header;
         int stored = 0;
         try {
@@ -245,7 +251,7 @@ int VantryArray::WriteFile(const CString& path)
         return 0;
     }
     try {
-        CArchive ar(&out.File(), CArchive::store, CArchive::kDefaultBufferSize);
+        CArchive ar(&out.File(), CArchive::store, kFileBufferBytes);
         ar << header << m_nCount;
         for (auto& acct : m_slots)
             acct->Serialize(ar);

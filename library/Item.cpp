@@ -3,6 +3,7 @@
 #include "CArchive.h"
 #include "MessageBox.h"
 #include "NullRecords.h"
+#include "TextBlocks.h"
 
 #include <new>
 
@@ -20,23 +21,23 @@ CString DescOrBlank(CString desc)
 
 IMPLEMENT_SERIAL(Item, CObject, 1)
 
-Item::Item() : m_strDesc(kBlankDesc) {}
+Item::Item() = default;
 
-Item::Item(CString name) : m_strName(std::move(name)), m_strDesc(kBlankDesc) {}
+Item::Item(CString name) : m_text(name.Bytes(), kBlankDesc) {}
 
-Item::Item(CString name, CString desc)
-    : m_strName(std::move(name)), m_strDesc(DescOrBlank(std::move(desc)))
+Item::Item(CString name, CString desc) : m_text(name.Bytes(), DescOrBlank(std::move(desc)).Bytes())
 {
 }
 
 Item Item::AsStored(CString name, CString desc)
 {
-    Item item(std::move(name));
-    item.m_strDesc = std::move(desc);
+    Item item;
+    ItemText stored(name.Bytes(), desc.Bytes());
+    item.m_text.Swap(stored);
     return item;
 }
 
-Item::Item(const Item& other) : CObject(), m_strName(other.m_strName), m_strDesc(other.m_strDesc) {}
+Item::Item(const Item& other) : CObject(), m_text(other.m_text) {}
 
 Item::~Item() = default;
 
@@ -56,26 +57,25 @@ void Item::operator=(const Item& other)
 
 void Item::Edit(CString name, CString desc)
 {
+    ItemText edited(name.Bytes(), DescOrBlank(std::move(desc)).Bytes());
     const bool wasNamed = !IsNull();
-    m_strName = std::move(name);
-    m_strDesc = DescOrBlank(std::move(desc));
+    m_text.Swap(edited);
     if (wasNamed && IsNull())
         nullrecords::CountOne();
 }
 
 void Item::SetNull()
 {
-    if (!m_strName.IsEmpty()) {
-        m_strName.Empty();
-        m_strDesc = kBlankDesc;
+    if (!IsNull()) {
+        ItemText blank;
+        m_text.Swap(blank);
         nullrecords::CountOne();
     }
 }
 
 void Item::ExchangeWith(Item& other) noexcept
 {
-    swap(m_strName, other.m_strName);
-    swap(m_strDesc, other.m_strDesc);
+    m_text.Swap(other.m_text);
 }
 
 void swap(Item& a, Item& b) noexcept
@@ -85,17 +85,46 @@ void swap(Item& a, Item& b) noexcept
     a.ExchangeWith(b);
 }
 
+namespace
+{
+
+// A loaded item's texts, exactly as stored (an empty description included): in the shared
+// blocks of the load in progress, or the item's own outside one.
+ItemText ReadTexts(CArchive& ar)
+{
+    textblocks::Writer* writer = textblocks::Writer::Active();
+    if (!writer) {
+        CString name, desc;
+        ar >> name >> desc;
+        return ItemText(name.Bytes(), desc.Bytes());
+    }
+    const UINT nameLength = ar.ReadStringLength();
+    char* start = writer->Room(0, nameLength);
+    ar.Read(start, nameLength);
+    const UINT descLength = ar.ReadStringLength();
+    start = writer->Room(nameLength, descLength);
+    ar.Read(start + nameLength, descLength);
+    if (nameLength + descLength == 0)
+        return ItemText({}, {});
+    writer->Placed(nameLength + descLength);
+    return ItemText::InSharedBlock(start, nameLength, descLength);
+}
+
+} // namespace
+
 void Item::Serialize(CArchive& ar)
 {
     // Loading keeps the texts exactly as stored, an empty description included, and
     // changes nothing unless both were read.
     if (ar.IsStoring()) {
-        ar << m_strName << m_strDesc;
+        const std::string_view name = m_text.Name();
+        const std::string_view desc = m_text.Desc();
+        ar.WriteString(name.data(), static_cast<UINT>(name.size()));
+        ar.WriteString(desc.data(), static_cast<UINT>(desc.size()));
         return;
     }
-    Item read;
-    ar >> read.m_strName >> read.m_strDesc;
-    if (!IsNull() && read.IsNull())
+    ItemText read = ReadTexts(ar);
+    if (!IsNull() && read.NameIsEmpty())
         nullrecords::CountOne();
-    ExchangeWith(read);
+    m_text.Swap(read);
 }

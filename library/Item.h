@@ -2,7 +2,10 @@
 
 #include "CObject.h"
 #include "CString.h"
+#include "ItemText.h"
 #include "VantryDefExport.h"
+
+#include <string>
 
 // One thing a character holds: a name and a free-text description. An empty name marks
 // a vacant slot (a null item). A description is never empty unless a file stored it so:
@@ -29,9 +32,9 @@ public:
     void operator=(const Item& other);
 
     void Edit(CString name, CString desc);
-    CString GetName() const { return m_strName; }
-    CString GetDesc() const { return m_strDesc; }
-    int IsNull() const { return m_strName.IsEmpty(); }
+    CString GetName() const { return CString(std::string(m_text.Name())); }
+    CString GetDesc() const { return CString(std::string(m_text.Desc())); }
+    int IsNull() const { return m_text.NameIsEmpty(); }
     void SetNull();
 
     void Serialize(CArchive& ar) override;
@@ -43,6 +46,5 @@ private:
 
     void ExchangeWith(Item& other) noexcept;
 
-    CString m_strName;
-    CString m_strDesc;
+    ItemText m_text;
 };

@@ -132,7 +132,12 @@ CArchive& CArchive::operator>>(int& value)
 
 CArchive& CArchive::operator<<(const CString& text)
 {
-    const std::uint32_t length = static_cast<std::uint32_t>(text.GetLength());
+    WriteString(text.Bytes().data(), static_cast<UINT>(text.GetLength()));
+    return *this;
+}
+
+void CArchive::WriteString(const char* bytes, UINT length)
+{
     unsigned char prefix[7];
     int prefixSize;
     if (length < kLongerLength) {
@@ -149,14 +154,18 @@ CArchive& CArchive::operator<<(const CString& text)
         prefixSize = 7;
     }
     Write(prefix, static_cast<UINT>(prefixSize));
-    Write(text.Bytes().data(), length);
-    return *this;
+    Write(bytes, length);
 }
 
-CArchive& CArchive::operator>>(CString& text)
+UINT CArchive::ReadStringLength()
 {
     unsigned char bytes[4];
-    Read(bytes, 1);
+    // The common one-byte prefix straight from the buffer.
+    if (m_nCur < m_nEnd && static_cast<unsigned char>(m_buffer[m_nCur]) != kLongerLength) {
+        bytes[0] = static_cast<unsigned char>(m_buffer[m_nCur++]);
+    } else {
+        Read(bytes, 1);
+    }
     std::uint32_t length = bytes[0];
     if (length == kLongerLength) {
         Read(bytes, 2);
@@ -172,6 +181,18 @@ CArchive& CArchive::operator>>(CString& text)
     // the file still holds.
     if (length > GetBytesLeft() || length > 0x7FFFFFFFu)
         throw CArchiveException(CArchiveException::endOfFile);
+    return length;
+}
+
+CArchive& CArchive::operator>>(CString& text)
+{
+    const UINT length = ReadStringLength();
+    if (length <= m_nEnd - m_nCur) {
+        // Built straight from the buffer: no zero-filled string read into.
+        text = CString(std::string(m_buffer.get() + m_nCur, length));
+        m_nCur += length;
+        return *this;
+    }
     std::string bytesRead(length, '\0');
     Read(bytesRead.data(), length);
     text = CString(std::move(bytesRead));

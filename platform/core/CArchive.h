@@ -47,6 +47,12 @@ public:
     CArchive& operator>>(int& value);
     CArchive& operator<<(const CString& text);
     CArchive& operator>>(CString& text);
+    // A string's parts apart, for readers that place its bytes themselves: the length
+    // prefix (checked against the bytes left, so that nothing is allocated for a damaged
+    // one), after which the caller reads that many bytes; and a string written from bytes
+    // held elsewhere.
+    UINT ReadStringLength();
+    void WriteString(const char* bytes, UINT length);
 
     // Writes out what a storing archive holds in its buffer.
     void Flush();

@@ -1,0 +1,70 @@
+#include "ItemText.h"
+
+#include "TextBlocks.h"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace
+{
+
+const char kBlankDesc[] = " ";
+
+} // namespace
+
+ItemText::ItemText() noexcept : m_bytes(kBlankDesc), m_nameLength(0), m_descLength(1 | kFlag) {}
+
+ItemText::ItemText(std::string_view name, std::string_view desc)
+    : m_bytes(nullptr), m_nameLength(0), m_descLength(0)
+{
+    if (name.size() > ~kFlag || desc.size() > ~kFlag)
+        throw std::bad_alloc();
+    const std::size_t total = name.size() + desc.size();
+    if (total == 0)
+        return;
+    char* bytes = new char[total];
+    std::memcpy(bytes, name.data(), name.size());
+    std::memcpy(bytes + name.size(), desc.data(), desc.size());
+    m_bytes = bytes;
+    m_nameLength = static_cast<std::uint32_t>(name.size());
+    m_descLength = static_cast<std::uint32_t>(desc.size());
+}
+
+ItemText::ItemText(const ItemText& other)
+    : m_bytes(other.m_bytes), m_nameLength(other.m_nameLength), m_descLength(other.m_descLength)
+{
+    if (other.InBlock()) {
+        textblocks::Share(m_bytes);
+    } else if (!other.Constant() && m_bytes) {
+        const std::size_t total = std::size_t{NameLength()} + DescLength();
+        char* bytes = new char[total];
+        std::memcpy(bytes, other.m_bytes, total);
+        m_bytes = bytes;
+    }
+}
+
+ItemText::~ItemText()
+{
+    if (InBlock())
+        textblocks::Release(m_bytes);
+    else if (!Constant())
+        delete[] m_bytes;
+}
+
+ItemText ItemText::InSharedBlock(const char* bytes, std::uint32_t nameLength,
+                                 std::uint32_t descLength) noexcept
+{
+    ItemText text;
+    text.m_bytes = bytes;
+    text.m_nameLength = nameLength | kFlag;
+    text.m_descLength = descLength;
+    return text;
+}
+
+void ItemText::Swap(ItemText& other) noexcept
+{
+    std::swap(m_bytes, other.m_bytes);
+    std::swap(m_nameLength, other.m_nameLength);
+    std::swap(m_descLength, other.m_descLength);
+}

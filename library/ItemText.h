@@ -1,0 +1,47 @@
+#pragma once
+
+#include "VantryDefExport.h"
+
+#include <cstdint>
+#include <string_view>
+
+// An item's name and description in one run of bytes, the description right after the
+// name: 16 bytes beside the texts themselves, where two strings took 64. The bytes are the
+// item's own, or lie in a large shared block that a loaded data file filled (see
+// TextBlocks.h) and that lives as long as any text in it; or, for the blank item, in the
+// library's constant data.
+class VANTRYDEF_API ItemText
+{
+public:
+    // The empty name and the blank description.
+    ItemText() noexcept;
+    // Copies the bytes; throws std::bad_alloc.
+    ItemText(std::string_view name, std::string_view desc);
+    // Shares a block's bytes, copies the item's own; throws std::bad_alloc.
+    ItemText(const ItemText& other);
+    ItemText& operator=(const ItemText&) = delete;
+    ~ItemText();
+
+    // Takes over bytes in a shared block whose holder counted this text already.
+    static ItemText InSharedBlock(const char* bytes, std::uint32_t nameLength,
+                                  std::uint32_t descLength) noexcept;
+
+    std::string_view Name() const { return {m_bytes, NameLength()}; }
+    std::string_view Desc() const { return {m_bytes + NameLength(), DescLength()}; }
+    bool NameIsEmpty() const { return NameLength() == 0; }
+
+    void Swap(ItemText& other) noexcept;
+
+private:
+    // Lengths are at most 0x7FFFFFFF, as the data file holds them; the top bits say where
+    // the bytes lie.
+    static constexpr std::uint32_t kFlag = 0x80000000u;
+    std::uint32_t NameLength() const { return m_nameLength & ~kFlag; }
+    std::uint32_t DescLength() const { return m_descLength & ~kFlag; }
+    bool InBlock() const { return (m_nameLength & kFlag) != 0; }
+    bool Constant() const { return (m_descLength & kFlag) != 0; }
+
+    const char* m_bytes;
+    std::uint32_t m_nameLength; // flag: the bytes lie in a shared block
+    std::uint32_t m_descLength; // flag: the bytes are constant data
+};

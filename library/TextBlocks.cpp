@@ -1,0 +1,129 @@
+#include "TextBlocks.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+
+namespace textblocks
+{
+
+namespace
+{
+
+struct alignas(16) Header {
+    std::atomic<std::int64_t> texts;
+    std::size_t size;
+};
+
+// While a writer fills a block, its count starts this high, so that texts going before
+// the writer counted them never bring it to zero.
+constexpr std::int64_t kWritersShare = std::int64_t{1} << 62;
+
+thread_local Writer* t_active = nullptr;
+
+Header* HeaderOf(const char* bytes) noexcept
+{
+    return reinterpret_cast<Header*>(reinterpret_cast<std::uintptr_t>(bytes) &
+                                     ~(std::uintptr_t{kBlockBytes} - 1));
+}
+
+// A block of at least bytes, a multiple of kBlockBytes and aligned to it.
+Header* NewBlock(std::size_t bytes)
+{
+    const std::size_t size = (bytes + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
+    void* mapped = ::mmap(nullptr, size + kBlockBytes, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    // The part aligned to kBlockBytes is kept; what lies before and after goes back.
+    char* start = static_cast<char*>(mapped);
+    char* aligned =
+        reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + kBlockBytes - 1) &
+                                ~(std::uintptr_t{kBlockBytes} - 1));
+    if (aligned > start)
+        ::munmap(start, static_cast<std::size_t>(aligned - start));
+    if (char* end = aligned + size; end < start + size + kBlockBytes)
+        ::munmap(end, static_cast<std::size_t>(start + size + kBlockBytes - end));
+#ifdef MADV_HUGEPAGE
+    ::madvise(aligned, size, MADV_HUGEPAGE);
+#endif
+    auto* header = new (aligned) Header;
+    header->texts.store(kWritersShare, std::memory_order_relaxed);
+    header->size = size;
+    return header;
+}
+
+void FreeBlock(Header* header) noexcept
+{
+    const std::size_t size = header->size;
+    header->~Header();
+    ::munmap(header, size);
+}
+
+} // namespace
+
+void Share(const char* bytes) noexcept
+{
+    HeaderOf(bytes)->texts.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Release(const char* bytes) noexcept
+{
+    Header* header = HeaderOf(bytes);
+    if (header->texts.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        FreeBlock(header);
+}
+
+Writer::Writer() : m_previous(t_active)
+{
+    t_active = this;
+}
+
+Writer::~Writer()
+{
+    Leave();
+    t_active = m_previous;
+}
+
+Writer* Writer::Active()
+{
+    return t_active;
+}
+
+char* Writer::Room(std::uint32_t kept, std::uint32_t length)
+{
+    const std::size_t needed = std::size_t{kept} + length;
+    // A text starts in the first kBlockBytes of its block, where its header is found.
+    if (m_block && m_used < kBlockBytes && m_used + needed <= m_size)
+        return m_block + m_used;
+    Header* header = NewBlock(sizeof(Header) + needed);
+    char* block = reinterpret_cast<char*>(header);
+    if (kept > 0)
+        std::memcpy(block + sizeof(Header), m_block + m_used, kept);
+    Leave();
+    m_block = block;
+    m_size = header->size;
+    m_used = sizeof(Header);
+    return m_block + m_used;
+}
+
+void Writer::Placed(std::uint32_t length)
+{
+    m_used += length;
+    ++m_texts;
+}
+
+void Writer::Leave() noexcept
+{
+    if (!m_block)
+        return;
+    Header* header = reinterpret_cast<Header*>(m_block);
+    if (header->texts.fetch_add(m_texts - kWritersShare, std::memory_order_acq_rel) ==
+        kWritersShare - m_texts)
+        FreeBlock(header);
+    m_block = nullptr;
+    m_texts = 0;
+}
+
+} // namespace textblocks

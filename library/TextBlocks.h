@@ -1,0 +1,53 @@
+#pragma once
+
+// Large shared blocks for the texts of loaded items, internal to the library. A block is
+// aligned to its size, so the block of any text in it is found from the text's address,
+// and it starts with a count of the texts that use it: the last one to go gives the block
+// back. Huge pages are asked for where the kernel offers them, so that filling a block
+// costs one page fault instead of hundreds.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace textblocks
+{
+
+constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+
+// One more text uses the block of bytes.
+void Share(const char* bytes) noexcept;
+// A text of the block of bytes goes; the block goes with the last.
+void Release(const char* bytes) noexcept;
+
+// Fills blocks with the texts of one load, in file order. Texts placed by the writer are
+// counted for their block when the writer leaves it (a running count, not one atomic step
+// per text). Only one writer is active per thread; item loading finds it through Active().
+class Writer
+{
+public:
+    Writer();
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // The writer of this thread's load in progress, or null.
+    static Writer* Active();
+
+    // Room for length more bytes after the kept bytes at the end of the text being placed
+    // (moved to a new block when the current one is short of room); answers where the
+    // text being placed now starts. Throws std::bad_alloc.
+    char* Room(std::uint32_t kept, std::uint32_t length);
+    // The text placed at start, length bytes, is done and counted.
+    void Placed(std::uint32_t length);
+
+private:
+    void Leave() noexcept;
+
+    Writer* m_previous;
+    char* m_block = nullptr;  // the current block's first byte
+    std::size_t m_size = 0;   // its size
+    std::size_t m_used = 0;   // bytes placed
+    std::int64_t m_texts = 0; // texts placed in it so far
+};
+
+} // namespace textblocks
