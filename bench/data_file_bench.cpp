@@ -1,19 +1,28 @@
-// Loading and saving the full-scale inventory against the plain baseline on the same
-// machine in the same run: reading the file's bytes into memory, and writing them to a
-// new file. The save and the plain write both put the file on the disk (fsync).
+// Loading, saving, starting and leaving at full scale (2,088,960 items), each measured in a
+// fresh process and set against anchors measured in the same run, alternating, round after
+// round; every line gives the median and the spread (lowest-highest) of the rounds.
 //
-//   data_file_bench [FOLDER]    (default: a new folder under /tmp, removed afterwards)
+//   LoadData               <= 1.2 x reading the file into one buffer and walking every
+//                                   length prefix
+//                          <= 5 x   a streaming parse (64 KiB buffer, no records built)
+//   peak memory after load <= 1.4 x the file size
+//   SaveData               <= 1.5 x one write of the same bytes and fsync
+//   start-up to the window <= 3 x   start-up in an empty folder (the real program, off screen)
+//   leaving, after Exit    <= 0.2 s
 //
-// Targets: load within 5x the plain read, save within 3x the plain write, peak memory
-// after loading at most 3x the file size, and the same file with the first account's
-// character count damaged (claiming as many characters as the rest of the file could
-// hold) peaking no higher than the sound one.
+//   data_file_bench [FOLDER] [ROUNDS]   (default: a new folder under /tmp, removed afterwards; 5)
+//
+// A damaged copy (the first account claiming as many characters as the rest of the file
+// could hold) must peak no higher than the sound file.
 
 #include "InventoryGenerator.h"
 #include "VantryArray.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <spawn.h>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -28,7 +37,13 @@
 namespace
 {
 
-constexpr int kRounds = 5;
+int g_rounds = 5;
+
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 double SecondsOf(const std::function<void()>& work)
 {
@@ -38,31 +53,20 @@ double SecondsOf(const std::function<void()>& work)
     return took.count();
 }
 
-// Runs measure once in a fresh child process, so that every run starts as the program
-// does: with no memory of its own to reuse. measure answers the seconds it timed; the
-// best of kRounds runs counts.
-double BestSecondsInFreshProcess(const std::function<double()>& measure)
+// Runs one measurement in a new process of this program, started afresh (exec, not fork),
+// so that it has no memory of its own to reuse and inherits none: as the program starts.
+double InFreshProcess(const std::string& kind, const std::string& path)
 {
-    double best = 1e30;
-    for (int round = 0; round < kRounds; ++round) {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0)
-            return -1;
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(pipeFds[0]);
-            const double seconds = measure();
-            (void)!::write(pipeFds[1], &seconds, sizeof seconds);
-            std::_Exit(0);
-        }
-        ::close(pipeFds[1]);
-        double seconds = 1e30;
-        (void)!::read(pipeFds[0], &seconds, sizeof seconds);
-        ::close(pipeFds[0]);
-        ::waitpid(child, nullptr, 0);
-        best = std::min(best, seconds);
-    }
-    return best;
+    static const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "'" + self + "' --measure " + kind + " '" + path + "'";
+    FILE* child = ::popen(command.c_str(), "r");
+    if (!child)
+        return -1;
+    double figure = -1;
+    if (std::fscanf(child, "%lf", &figure) != 1)
+        figure = -1;
+    ::pclose(child);
+    return figure;
 }
 
 // The file's bytes in a new buffer, left uninitialised so that the baseline pays for the
@@ -80,6 +84,97 @@ std::unique_ptr<char[]> ReadWhole(const std::string& path, size_t size)
     }
     ::close(fd);
     return bytes;
+}
+
+// The data file's structure walked over bytes: every length prefix and count read, every
+// text skipped, nothing built. Answers the items seen. The bytes come from next(n), which
+// answers a pointer to n bytes or null at the end.
+template <typename Next> long long WalkFile(Next next)
+{
+    const auto text = [&] {
+        const unsigned char* p = next(1);
+        if (!p)
+            return false;
+        std::uint32_t length = p[0];
+        if (length == 0xFF) {
+            p = next(2);
+            length = static_cast<std::uint32_t>(p[0] | p[1] << 8);
+            if (length == 0xFFFF) {
+                p = next(4);
+                std::memcpy(&length, p, 4);
+            }
+        }
+        return length == 0 || next(length) != nullptr;
+    };
+    const auto count = [&] {
+        std::int32_t value = 0;
+        if (const unsigned char* p = next(4))
+            std::memcpy(&value, p, 4);
+        return value;
+    };
+    long long items = 0;
+    text();
+    const int accounts = count();
+    for (int a = 0; a < accounts; ++a) {
+        text();
+        const int chars = count();
+        for (int c = 0; c < chars; ++c) {
+            text();
+            const int held = count();
+            for (int i = 0; i < held; ++i) {
+                text();
+                text();
+            }
+            items += held;
+        }
+    }
+    return items;
+}
+
+// Anchor: the whole file read into one buffer, then walked.
+long long ReadWholeAndWalk(const std::string& path, size_t size)
+{
+    const std::unique_ptr<char[]> bytes = ReadWhole(path, size);
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.get());
+    const unsigned char* const end = at + size;
+    return WalkFile([&](size_t n) -> const unsigned char* {
+        if (static_cast<size_t>(end - at) < n)
+            return nullptr;
+        const unsigned char* p = at;
+        at += n;
+        return p;
+    });
+}
+
+// Anchor: the file walked through a 64 KiB buffer refilled by read(), as a streaming
+// parser reads it.
+long long StreamAndWalk(const std::string& path)
+{
+    constexpr size_t kBuffer = 64 * 1024;
+    std::vector<unsigned char> buffer(kBuffer);
+    std::string large; // a text longer than the buffer
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    size_t at = 0, end = 0;
+    const long long items = WalkFile([&](size_t n) -> const unsigned char* {
+        if (end - at < n) {
+            std::memmove(buffer.data(), buffer.data() + at, end - at);
+            end -= at;
+            at = 0;
+            if (n > buffer.size())
+                buffer.resize(n);
+            while (end < n) {
+                const ssize_t got = ::read(fd, buffer.data() + end, buffer.size() - end);
+                if (got <= 0)
+                    return nullptr;
+                end += static_cast<size_t>(got);
+            }
+        }
+        const unsigned char* p = buffer.data() + at;
+        at += n;
+        return p;
+    });
+    ::close(fd);
+    return items;
 }
 
 void WriteWholeAndSync(const std::string& path, const char* bytes, size_t size)
@@ -107,32 +202,6 @@ long ProcStatusKilobytes(const char* field)
     return -1;
 }
 
-// The growth of the resident peak that loading causes, measured in a fresh child process
-// so that nothing earlier in this run counts.
-double PeakGrowthMegabytes(const std::string& path)
-{
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        const long before = ProcStatusKilobytes("VmRSS:");
-        VantryArray table;
-        table.LoadData(path.c_str());
-        const long peak = ProcStatusKilobytes("VmHWM:");
-        const double grown = (peak - before) / 1024.0;
-        (void)!::write(pipeFds[1], &grown, sizeof grown);
-        std::_Exit(0);
-    }
-    ::close(pipeFds[1]);
-    double grown = -1;
-    (void)!::read(pipeFds[0], &grown, sizeof grown);
-    ::close(pipeFds[0]);
-    ::waitpid(child, nullptr, 0);
-    return grown;
-}
-
 // A copy of the file whose first account claims as many characters as the bytes after its
 // count could hold: each at least five bytes.
 std::string WriteDamagedCopy(const std::string& path, const std::string& folder)
@@ -150,26 +219,123 @@ std::string WriteDamagedCopy(const std::string& path, const std::string& folder)
     return damaged;
 }
 
-void Report(const char* what, double megabytes, double seconds, double baselineSeconds,
-            double target)
+struct Figures {
+    std::vector<double> values;
+    double Median() const
+    {
+        std::vector<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    }
+    double Low() const { return *std::min_element(values.begin(), values.end()); }
+    double High() const { return *std::max_element(values.begin(), values.end()); }
+};
+
+void Line(const char* what, const Figures& figures, const char* unit)
 {
-    const double ratio = seconds / baselineSeconds;
-    std::printf(
-        "%-6s %8.3f s %8.1f MB/s   baseline %8.3f s %8.1f MB/s   ratio %5.2f (target <= %.0f) %s\n",
-        what, seconds, megabytes / seconds, baselineSeconds, megabytes / baselineSeconds, ratio,
-        target, ratio <= target ? "met" : "MISSED");
+    std::printf("  %-34s median %8.3f %s   spread %8.3f - %8.3f\n", what, figures.Median(), unit,
+                figures.Low(), figures.High());
 }
+
+void Ratio(const char* what, double value, double anchor, double target)
+{
+    const double ratio = value / anchor;
+    std::printf("  %-52s ratio %5.2f (target <= %.1f) %s\n", what, ratio, target,
+                ratio <= target ? "met" : "MISSED");
+}
+
+#ifdef STARTUP_PROBE
+// The real program started off screen in folder: seconds to its window, and from Exit to
+// the process's end.
+std::pair<double, double> StartAndLeave(const std::string& folder, const std::string& settings)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen",
+                                            "XDG_CONFIG_HOME=" + settings, "HOME=" + settings,
+                                            "XDG_RUNTIME_DIR=" + settings};
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = STARTUP_PROBE;
+    std::string where = folder;
+    char* argv[] = {program.data(), where.data(), nullptr};
+    const double spawned = Now();
+    pid_t child = 0;
+    const int failed = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (failed) {
+        ::close(out[0]);
+        return {-1, -1};
+    }
+    std::string said;
+    char chunk[256];
+    for (ssize_t got; (got = ::read(out[0], chunk, sizeof chunk)) > 0;)
+        said.append(chunk, static_cast<size_t>(got));
+    ::waitpid(child, nullptr, 0);
+    const double ended = Now();
+    ::close(out[0]);
+    double window = -1, exitChosen = -1;
+    std::sscanf(said.c_str(), "window %lf\nexit %lf", &window, &exitChosen);
+    if (window < 0 || exitChosen < 0)
+        return {-1, -1};
+    return {window - spawned, ended - exitChosen};
+}
+#endif
 
 } // namespace
 
+// What one measuring process does: `data_file_bench --measure KIND PATH` prints one figure.
+double Measure(const std::string& kind, const std::string& path)
+{
+    const size_t size = static_cast<size_t>(std::filesystem::file_size(path));
+    if (kind == "read-walk")
+        return SecondsOf([&] { ReadWholeAndWalk(path, size); });
+    if (kind == "stream")
+        return SecondsOf([&] { StreamAndWalk(path); });
+    if (kind == "load") {
+        VantryArray table; // timed without its destruction
+        return SecondsOf([&] { table.LoadData(path.c_str()); });
+    }
+    if (kind == "peak" || kind == "peak-growth") {
+        const long before = ProcStatusKilobytes("VmRSS:");
+        VantryArray table;
+        table.LoadData(path.c_str());
+        const long peak = ProcStatusKilobytes("VmHWM:");
+        return (kind == "peak" ? peak : peak - before) / 1024.0;
+    }
+    if (kind == "write") {
+        const std::unique_ptr<char[]> bytes = ReadWhole(path, size);
+        return SecondsOf([&] { WriteWholeAndSync(path + ".plain", bytes.get(), size); });
+    }
+    if (kind == "save") {
+        VantryArray table;
+        table.LoadData(path.c_str());
+        return SecondsOf([&] { table.SaveData((path + ".saved").c_str()); });
+    }
+    return -1;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--measure") == 0) {
+        std::printf("%.6f\n", Measure(argv[2], argv[3]));
+        return 0;
+    }
     const bool ownFolder = argc < 2;
     std::string folder = ownFolder ? "/tmp/hoard-bench-XXXXXX" : argv[1];
     if (ownFolder && !::mkdtemp(folder.data()))
         return 1;
+    if (argc > 2)
+        g_rounds = std::max(1, std::atoi(argv[2]));
     const std::string path = folder + "/vantry.dat";
-    const std::string plainPath = folder + "/plain.dat";
 
     std::printf("generating the full-scale inventory...\n");
     long long items = 0;
@@ -180,34 +346,75 @@ int main(int argc, char** argv)
             return 1;
     }
     const size_t size = static_cast<size_t>(std::filesystem::file_size(path));
-    const std::unique_ptr<char[]> bytes = ReadWhole(path, size);
     const double megabytes = static_cast<double>(size) / (1024.0 * 1024.0);
-    std::printf("%lld items, file %.1f MB, best of %d runs, each in a fresh process\n", items,
-                megabytes, kRounds);
+    std::printf("%lld items, file %.1f MB; %d rounds, each figure in a fresh process, the kinds "
+                "alternating\n",
+                items, megabytes, g_rounds);
+    if (ReadWholeAndWalk(path, size) != items || StreamAndWalk(path) != items) {
+        std::printf("the anchors' walk does not see every item\n");
+        return 1;
+    }
+    const std::string emptyFolder = folder + "/empty";
+    const std::string settings = folder + "/settings";
+    std::filesystem::create_directories(emptyFolder);
+    std::filesystem::create_directories(settings);
 
-    const double plainRead =
-        BestSecondsInFreshProcess([&] { return SecondsOf([&] { ReadWhole(path, size); }); });
-    const double load = BestSecondsInFreshProcess([&] {
-        VantryArray table; // timed without its destruction
-        return SecondsOf([&] { table.LoadData(path.c_str()); });
-    });
-    Report("load", megabytes, load, plainRead, 5);
+    Figures readWalk, stream, load, write, save, peak, startEmpty, startFull, leave;
+    for (int round = 0; round < g_rounds; ++round) {
+        readWalk.values.push_back(InFreshProcess("read-walk", path));
+        stream.values.push_back(InFreshProcess("stream", path));
+        load.values.push_back(InFreshProcess("load", path));
+        peak.values.push_back(InFreshProcess("peak", path));
+        write.values.push_back(InFreshProcess("write", path));
+        save.values.push_back(InFreshProcess("save", path));
+#ifdef STARTUP_PROBE
+        startEmpty.values.push_back(StartAndLeave(emptyFolder, settings).first);
+        const auto [start, quit] = StartAndLeave(folder, settings);
+        startFull.values.push_back(start);
+        leave.values.push_back(quit);
+#endif
+        std::printf("round %d done\n", round + 1);
+        std::fflush(stdout);
+    }
 
-    const double plainWrite = BestSecondsInFreshProcess(
-        [&] { return SecondsOf([&] { WriteWholeAndSync(plainPath, bytes.get(), size); }); });
-    VantryArray loaded;
-    loaded.LoadData(path.c_str());
-    const double save = BestSecondsInFreshProcess(
-        [&] { return SecondsOf([&] { loaded.SaveData(path.c_str()); }); });
-    Report("save", megabytes, save, plainWrite, 3);
+    for (const Figures* figures :
+         {&readWalk, &stream, &load, &peak, &write, &save, &startEmpty, &startFull, &leave}) {
+        for (const double value : figures->values) {
+            if (value < 0) {
+                std::printf("a measuring process failed\n");
+                return 1;
+            }
+        }
+    }
+    std::printf("seconds:\n");
+    Line("read into one buffer + walk", readWalk, "s");
+    Line("streaming walk (64 KiB)", stream, "s");
+    Line("LoadData", load, "s");
+    Line("one write + fsync", write, "s");
+    Line("SaveData", save, "s");
+#ifdef STARTUP_PROBE
+    Line("start-up, empty folder", startEmpty, "s");
+    Line("start-up, full file", startFull, "s");
+    Line("leaving after Exit, full file", leave, "s");
+#endif
+    std::printf("memory:\n");
+    Line("peak resident after LoadData", peak, "MB");
+    std::printf("ratios (medians):\n");
+    Ratio("LoadData / read into one buffer + walk", load.Median(), readWalk.Median(), 1.2);
+    Ratio("LoadData / streaming walk", load.Median(), stream.Median(), 5);
+    Ratio("peak after LoadData / file size", peak.Median(), megabytes, 1.4);
+    Ratio("SaveData / one write + fsync", save.Median(), write.Median(), 1.5);
+#ifdef STARTUP_PROBE
+    Ratio("start-up full / start-up empty", startFull.Median(), startEmpty.Median(), 3);
+    std::printf("  %-52s %.3f s (target <= 0.2) %s\n", "leaving after Exit (median)",
+                leave.Median(), leave.Median() <= 0.2 ? "met" : "MISSED");
+#endif
 
-    const double peak = PeakGrowthMegabytes(path);
-    std::printf("memory: peak growth while loading %.1f MB = %.2f x the file (target <= 3) %s\n",
-                peak, peak / megabytes, peak / megabytes <= 3 ? "met" : "MISSED");
-    const double damagedPeak = PeakGrowthMegabytes(WriteDamagedCopy(path, folder));
+    const double soundPeak = InFreshProcess("peak-growth", path);
+    const double damagedPeak = InFreshProcess("peak-growth", WriteDamagedCopy(path, folder));
     std::printf("memory: damaged count, peak growth %.1f MB = %.2f x the sound load's "
                 "(target <= 1) %s\n",
-                damagedPeak, damagedPeak / peak, damagedPeak <= peak ? "met" : "MISSED");
+                damagedPeak, damagedPeak / soundPeak, damagedPeak <= soundPeak ? "met" : "MISSED");
 
     if (ownFolder)
         std::filesystem::remove_all(folder);
