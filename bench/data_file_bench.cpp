@@ -20,19 +20,19 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <spawn.h>
-#include <vector>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {

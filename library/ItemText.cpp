@@ -4,16 +4,6 @@
 
 #include <cstring>
 #include <new>
-#include <utility>
-
-namespace
-{
-
-const char kBlankDesc[] = " ";
-
-} // namespace
-
-ItemText::ItemText() noexcept : m_bytes(kBlankDesc), m_nameLength(0), m_descLength(1 | kFlag) {}
 
 ItemText::ItemText(std::string_view name, std::string_view desc)
     : m_bytes(nullptr), m_nameLength(0), m_descLength(0)
@@ -50,21 +40,4 @@ ItemText::~ItemText()
         textblocks::Release(m_bytes);
     else if (!Constant())
         delete[] m_bytes;
-}
-
-ItemText ItemText::InSharedBlock(const char* bytes, std::uint32_t nameLength,
-                                 std::uint32_t descLength) noexcept
-{
-    ItemText text;
-    text.m_bytes = bytes;
-    text.m_nameLength = nameLength | kFlag;
-    text.m_descLength = descLength;
-    return text;
-}
-
-void ItemText::Swap(ItemText& other) noexcept
-{
-    std::swap(m_bytes, other.m_bytes);
-    std::swap(m_nameLength, other.m_nameLength);
-    std::swap(m_descLength, other.m_descLength);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 // An item's name and description in one run of bytes, the description right after the
 // name: 16 bytes beside the texts themselves, where two strings took 64. The bytes are the
@@ -14,7 +15,7 @@ class VANTRYDEF_API ItemText
 {
 public:
     // The empty name and the blank description.
-    ItemText() noexcept;
+    ItemText() noexcept : m_bytes(" "), m_nameLength(0), m_descLength(1 | kFlag) {}
     // Copies the bytes; throws std::bad_alloc.
     ItemText(std::string_view name, std::string_view desc);
     // Shares a block's bytes, copies the item's own; throws std::bad_alloc.
@@ -24,13 +25,25 @@ public:
 
     // Takes over bytes in a shared block whose holder counted this text already.
     static ItemText InSharedBlock(const char* bytes, std::uint32_t nameLength,
-                                  std::uint32_t descLength) noexcept;
+                                  std::uint32_t descLength) noexcept
+    {
+        ItemText text;
+        text.m_bytes = bytes;
+        text.m_nameLength = nameLength | kFlag;
+        text.m_descLength = descLength;
+        return text;
+    }
 
     std::string_view Name() const { return {m_bytes, NameLength()}; }
     std::string_view Desc() const { return {m_bytes + NameLength(), DescLength()}; }
     bool NameIsEmpty() const { return NameLength() == 0; }
 
-    void Swap(ItemText& other) noexcept;
+    void Swap(ItemText& other) noexcept
+    {
+        std::swap(m_bytes, other.m_bytes);
+        std::swap(m_nameLength, other.m_nameLength);
+        std::swap(m_descLength, other.m_descLength);
+    }
 
 private:
     // Lengths are at most 0x7FFFFFFF, as the data file holds them; the top bits say where

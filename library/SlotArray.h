@@ -1,10 +1,62 @@
 #pragma once
 
 #include "CString.h"
+#include "VantryDefExport.h"
 
+#include <cstddef>
 #include <memory>
+#include <new>
 
 class CArchive;
+
+namespace slotmemory
+{
+
+// Written before the first slot of every slot array: how many slots were made, and whether
+// they lie in a shared block that a load filled (with its texts) rather than on the heap.
+struct alignas(16) SlotsHeader {
+    std::size_t count;
+    bool shared;
+};
+
+// Lets go of the slots' place in the shared block it lies in.
+VANTRYDEF_API void ReleaseSharedSlots(const SlotsHeader* header) noexcept;
+
+template <typename T> struct FreeSlots {
+    void operator()(T* first) const noexcept
+    {
+        auto* header =
+            reinterpret_cast<SlotsHeader*>(reinterpret_cast<char*>(first) - sizeof(SlotsHeader));
+        for (std::size_t i = header->count; i > 0; --i)
+            first[i - 1].~T();
+        if (header->shared)
+            ReleaseSharedSlots(header);
+        else
+            ::operator delete(header);
+    }
+};
+
+template <typename T> using Slots = std::unique_ptr<T[], FreeSlots<T>>;
+
+// Slots made at where, after their header. When a record's constructor throws, the ones
+// made go and the place is given back.
+template <typename T> Slots<T> MakeSlotsAt(void* where, std::size_t count, bool shared)
+{
+    auto* header = new (where) SlotsHeader{0, shared};
+    T* first = reinterpret_cast<T*>(reinterpret_cast<char*>(header) + sizeof(SlotsHeader));
+    Slots<T> made(first);
+    for (; header->count < count; ++header->count)
+        new (first + header->count) T();
+    return made;
+}
+
+// Slots on the heap; throws std::bad_alloc.
+template <typename T> Slots<T> NewHeapSlots(std::size_t count)
+{
+    return MakeSlotsAt<T>(::operator new(sizeof(SlotsHeader) + count * sizeof(T)), count, false);
+}
+
+} // namespace slotmemory
 
 // The slots of a character (items) or an account (characters): a capacity that grows by
 // three and never shrinks, the used slots first in the order of addition, and vacant
@@ -30,7 +82,7 @@ public:
     T& operator[](int index)
     {
         if (!m_pSlots)
-            m_pSlots = std::make_unique<T[]>(static_cast<size_t>(m_nCapacity));
+            m_pSlots = slotmemory::NewHeapSlots<T>(static_cast<size_t>(m_nCapacity));
         return m_pSlots[index];
     }
     const T& operator[](int index) const
@@ -75,7 +127,7 @@ private:
     void Reallocate(int capacity);
 
     int m_nCapacity;
-    std::unique_ptr<T[]> m_pSlots; // none while every slot is vacant and none was needed
+    slotmemory::Slots<T> m_pSlots; // none while every slot is vacant and none was needed
     int m_nCount;
     // A null record may lie among the used slots: a file held one, one was added, or one was
     // made null in place (any record that turns null counts, and m_nullsSeen is the count

@@ -10,6 +10,7 @@
 #include "NullRecords.h"
 #include "SlotArray.h"
 #include "StringCompare.h"
+#include "TextBlocks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,6 +22,19 @@ namespace slots
 {
 
 inline const char kNoMemoryMessage[] = "No enough memory.";
+
+// Slots for count records: in the shared blocks while a data file is being loaded (where
+// its records then lie next to their texts, on huge pages), on the heap otherwise. Throws
+// std::bad_alloc.
+template <typename T> slotmemory::Slots<T> NewSlots(std::size_t count)
+{
+    textblocks::Writer* writer = textblocks::Writer::Active();
+    const std::size_t bytes = sizeof(slotmemory::SlotsHeader) + count * sizeof(T);
+    if (writer && count <= (std::size_t{1} << 31) / sizeof(T))
+        return slotmemory::MakeSlotsAt<T>(writer->Allocate(bytes, alignof(slotmemory::SlotsHeader)),
+                                          count, true);
+    return slotmemory::NewHeapSlots<T>(count);
+}
 
 template <typename At> auto Search(At at, int count, const CString& key) -> decltype(&at(0))
 {
@@ -125,7 +139,7 @@ SlotArray<T>::SlotArray(const SlotArray& other)
 {
     if (!other.m_pSlots)
         return;
-    m_pSlots = std::make_unique<T[]>(static_cast<size_t>(m_nCapacity));
+    m_pSlots = slots::NewSlots<T>(static_cast<size_t>(m_nCapacity));
     for (int i = 0; i < m_nCount; ++i) {
         T copy(other.m_pSlots[i]);
         slots::SlotAccess::Exchange(m_pSlots[i], copy);
@@ -136,7 +150,7 @@ template <typename T> SlotArray<T>::~SlotArray() = default;
 
 template <typename T> void SlotArray<T>::Reallocate(int capacity)
 {
-    auto moved = std::make_unique<T[]>(static_cast<size_t>(capacity));
+    auto moved = slots::NewSlots<T>(static_cast<size_t>(capacity));
     if (m_pSlots) {
         for (int i = 0; i < std::min(m_nCapacity, capacity); ++i)
             slots::SlotAccess::Exchange(moved[i], m_pSlots[i]);
@@ -166,7 +180,7 @@ template <typename T> void SlotArray<T>::Append(T& record)
         return;
     if (!m_pSlots) {
         try {
-            m_pSlots = std::make_unique<T[]>(static_cast<size_t>(m_nCapacity));
+            m_pSlots = slots::NewSlots<T>(static_cast<size_t>(m_nCapacity));
         } catch (const std::bad_alloc&) {
             AfxMessageBox(slots::kNoMemoryMessage);
             return;
@@ -201,9 +215,9 @@ template <typename T> void SlotArray<T>::Clear()
 
 template <typename T> void SlotArray<T>::AssignOrThrow(const SlotArray& other)
 {
-    std::unique_ptr<T[]> copy;
+    slotmemory::Slots<T> copy;
     if (other.m_pSlots) {
-        copy = std::make_unique<T[]>(static_cast<size_t>(other.m_nCapacity));
+        copy = slots::NewSlots<T>(static_cast<size_t>(other.m_nCapacity));
         for (int i = 0; i < other.m_nCapacity; ++i) {
             if constexpr (std::is_same_v<T, Item>) {
                 T record(other.m_pSlots[i]);

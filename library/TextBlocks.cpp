@@ -1,5 +1,7 @@
 #include "TextBlocks.h"
 
+#include "SlotArray.h"
+
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -20,7 +22,8 @@ struct alignas(16) Header {
 // the writer counted them never bring it to zero.
 constexpr std::int64_t kWritersShare = std::int64_t{1} << 62;
 
-thread_local Writer* t_active = nullptr;
+// Looked up for every item loaded: the initial-exec model makes that a plain load.
+__attribute__((tls_model("initial-exec"))) thread_local Writer* t_active = nullptr;
 
 Header* HeaderOf(const char* bytes) noexcept
 {
@@ -91,12 +94,9 @@ Writer* Writer::Active()
     return t_active;
 }
 
-char* Writer::Room(std::uint32_t kept, std::uint32_t length)
+char* Writer::RoomInNewBlock(std::uint32_t kept, std::uint32_t length)
 {
     const std::size_t needed = std::size_t{kept} + length;
-    // A text starts in the first kBlockBytes of its block, where its header is found.
-    if (m_block && m_used < kBlockBytes && m_used + needed <= m_size)
-        return m_block + m_used;
     Header* header = NewBlock(sizeof(Header) + needed);
     char* block = reinterpret_cast<char*>(header);
     if (kept > 0)
@@ -108,10 +108,15 @@ char* Writer::Room(std::uint32_t kept, std::uint32_t length)
     return m_block + m_used;
 }
 
-void Writer::Placed(std::uint32_t length)
+void* Writer::Allocate(std::size_t bytes, std::size_t alignment)
 {
-    m_used += length;
-    ++m_texts;
+    if (bytes > UINT32_MAX)
+        throw std::bad_alloc();
+    if (m_block)
+        m_used = (m_used + alignment - 1) & ~(alignment - 1);
+    char* at = Room(0, static_cast<std::uint32_t>(bytes));
+    Placed(static_cast<std::uint32_t>(bytes));
+    return at;
 }
 
 void Writer::Leave() noexcept
@@ -127,3 +132,13 @@ void Writer::Leave() noexcept
 }
 
 } // namespace textblocks
+
+namespace slotmemory
+{
+
+void ReleaseSharedSlots(const SlotsHeader* header) noexcept
+{
+    textblocks::Release(reinterpret_cast<const char*>(header));
+}
+
+} // namespace slotmemory

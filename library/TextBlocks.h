@@ -36,11 +36,25 @@ public:
     // Room for length more bytes after the kept bytes at the end of the text being placed
     // (moved to a new block when the current one is short of room); answers where the
     // text being placed now starts. Throws std::bad_alloc.
-    char* Room(std::uint32_t kept, std::uint32_t length);
+    char* Room(std::uint32_t kept, std::uint32_t length)
+    {
+        // A text starts in the first kBlockBytes of its block, where its header is found.
+        if (m_block && m_used < kBlockBytes && m_used + kept + length <= m_size)
+            return m_block + m_used;
+        return RoomInNewBlock(kept, length);
+    }
     // The text placed at start, length bytes, is done and counted.
-    void Placed(std::uint32_t length);
+    void Placed(std::uint32_t length)
+    {
+        m_used += length;
+        ++m_texts;
+    }
+    // Room for bytes at that alignment (a power of two up to 16), counted as one text.
+    // Throws std::bad_alloc.
+    void* Allocate(std::size_t bytes, std::size_t alignment);
 
 private:
+    char* RoomInNewBlock(std::uint32_t kept, std::uint32_t length);
     void Leave() noexcept;
 
     Writer* m_previous;

@@ -43,11 +43,6 @@ CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
 
 CArchive::~CArchive() = default;
 
-std::uint64_t CArchive::GetBytesLeft() const
-{
-    return (m_nEnd - m_nCur) + m_nFileLeft;
-}
-
 void CArchive::FillBuffer()
 {
     const UINT kept = m_nEnd - m_nCur;
@@ -59,7 +54,7 @@ void CArchive::FillBuffer()
     m_nFileLeft = got < m_nFileLeft ? m_nFileLeft - got : 0;
 }
 
-void CArchive::Read(void* buffer, UINT count)
+void CArchive::ReadAcrossBuffer(void* buffer, UINT count)
 {
     char* out = static_cast<char*>(buffer);
     for (;;) {
@@ -157,15 +152,10 @@ void CArchive::WriteString(const char* bytes, UINT length)
     Write(bytes, length);
 }
 
-UINT CArchive::ReadStringLength()
+UINT CArchive::ReadLongerStringLength()
 {
     unsigned char bytes[4];
-    // The common one-byte prefix straight from the buffer.
-    if (m_nCur < m_nEnd && static_cast<unsigned char>(m_buffer[m_nCur]) != kLongerLength) {
-        bytes[0] = static_cast<unsigned char>(m_buffer[m_nCur++]);
-    } else {
-        Read(bytes, 1);
-    }
+    Read(bytes, 1);
     std::uint32_t length = bytes[0];
     if (length == kLongerLength) {
         Read(bytes, 2);

@@ -6,6 +6,7 @@
 #include "PlatformCoreExport.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 class CFile;
@@ -37,11 +38,19 @@ public:
 
     // Bytes a loading archive can still deliver. A reader checks every count and length
     // against this before it allocates anything for it.
-    std::uint64_t GetBytesLeft() const;
+    std::uint64_t GetBytesLeft() const { return (m_nEnd - m_nCur) + m_nFileLeft; }
 
     void Write(const void* buffer, UINT count);
     // Reads exactly count bytes or throws endOfFile.
-    void Read(void* buffer, UINT count);
+    void Read(void* buffer, UINT count)
+    {
+        if (count <= m_nEnd - m_nCur) { // the usual case, inline
+            std::memcpy(buffer, m_buffer.get() + m_nCur, count);
+            m_nCur += count;
+            return;
+        }
+        ReadAcrossBuffer(buffer, count);
+    }
 
     CArchive& operator<<(int value);
     CArchive& operator>>(int& value);
@@ -51,7 +60,18 @@ public:
     // prefix (checked against the bytes left, so that nothing is allocated for a damaged
     // one), after which the caller reads that many bytes; and a string written from bytes
     // held elsewhere.
-    UINT ReadStringLength();
+    UINT ReadStringLength()
+    {
+        // The usual case inline: a one-byte prefix and the whole string in the buffer.
+        if (m_nCur < m_nEnd) {
+            const auto length = static_cast<unsigned char>(m_buffer[m_nCur]);
+            if (length != 0xFF && length < m_nEnd - m_nCur) {
+                ++m_nCur;
+                return length;
+            }
+        }
+        return ReadLongerStringLength();
+    }
     void WriteString(const char* bytes, UINT length);
 
     // Writes out what a storing archive holds in its buffer.
@@ -62,6 +82,8 @@ public:
     void Abort();
 
 private:
+    void ReadAcrossBuffer(void* buffer, UINT count);
+    UINT ReadLongerStringLength();
     void FillBuffer();
     void WriteBufferOut();
 

@@ -53,6 +53,8 @@ TEST_F(LoadedTexts, ItemsTakenOutOfTheTableOutliveIt)
     Char wholeCharacter(loaded);
     Item assigned;
     assigned = *loaded.GetSingleItem(0);
+    Acct wholeAccount; // the loaded slot arrays themselves, taken out
+    swap(wholeAccount, *(*table)[0]);
     table.reset();
 
     EXPECT_EQ(copied.GetName(), CString("item 7"));
@@ -62,6 +64,9 @@ TEST_F(LoadedTexts, ItemsTakenOutOfTheTableOutliveIt)
     EXPECT_EQ(wholeCharacter.GetSingleItem(150)->GetDesc().GetLength(), 150);
     EXPECT_EQ(assigned.GetName(), CString("item 0"));
     EXPECT_EQ(assigned.GetDesc(), CString(" "));
+    ASSERT_EQ(wholeAccount.GetCount(), 1);
+    EXPECT_EQ(wholeAccount.GetSingleChar(0)->GetSingleItem(42)->GetName(), CString("item 42"));
+    EXPECT_EQ(wholeAccount.GetSingleChar(0)->GetCount(), 300);
 }
 
 // Texts longer than a block, between ordinary ones, and edits of loaded items.
