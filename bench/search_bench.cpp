@@ -1,11 +1,14 @@
 // The search over the full-scale inventory (2,088,960 items), names and descriptions,
 // against grep on the same names and descriptions, one per line, in the same run:
-//   bare walk (matching only)        target: at most 1.5 x `grep -c -w -i`
+//   bare walk (matching only)        target: at most 1 x `LC_ALL=C grep -c -w -i` for the
+//                                    rare word, 1.5 x for the others
 //   the dialog's whole search         target: at most 3 x the bare walk
 // for a keyword that hits rarely, one that hits about 1% of the items, and (after a word
-// is added to every description) one that hits every item.
+// is added to every description) one that hits every item. The walk is the first search
+// of a freshly started process that loaded the data file (as the program's first search
+// is), alternating with grep, ROUNDS times; medians and spreads are shown.
 //
-//   search_bench     (runs off screen)
+//   search_bench [ROUNDS]     (runs off screen; 5 rounds by default)
 
 #include "BestOf.h"
 #include "InventoryGenerator.h"
@@ -19,6 +22,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -66,6 +71,54 @@ std::map<std::string, int> WordFrequencies(VantryArray& table)
     return counts;
 }
 
+// What one measuring process does: `search_bench --walk WORD PATH` loads the file, then
+// prints the seconds of one walk and its hits.
+int WalkInFreshProcess(const char* word, const char* path)
+{
+    VantryArray table;
+    if (table.LoadData(path) != 1)
+        return 1;
+    int hits = 0;
+    const auto start = std::chrono::steady_clock::now();
+    hits = BareWalk(table, CString(word));
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("%.6f %d\n", took.count(), hits);
+    std::fflush(stdout);
+    std::_Exit(0); // the table's end is no part of the figure
+}
+
+double SecondsOfCommand(const std::string& command)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0)
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One walk in a new process of this program; -1 when it failed.
+double FreshWalk(const std::string& word, const std::string& path, int* hits)
+{
+    static const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "'" + self + "' --walk '" + word + "' '" + path + "'";
+    FILE* child = ::popen(command.c_str(), "r");
+    double seconds = -1;
+    if (!child || std::fscanf(child, "%lf %d", &seconds, hits) != 2)
+        seconds = -1;
+    if (child)
+        ::pclose(child);
+    return seconds;
+}
+
+struct Spread {
+    double median, low, high;
+};
+
+Spread SpreadOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
 double DialogSearch(VantryArray& table, const CString& keyword, int* hits)
 {
     int inDesc = 1, matchCase = 0;
@@ -81,6 +134,9 @@ double DialogSearch(VantryArray& table, const CString& keyword, int* hits)
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--walk")
+        return WalkInFreshProcess(argv[2], argv[3]);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
     PrepareOffscreenProgram();
@@ -91,6 +147,9 @@ int main(int argc, char** argv)
     const auto folder = std::filesystem::temp_directory_path() / "hoard-search-bench";
     std::filesystem::create_directories(folder);
     const std::string textFile = (folder / "texts.txt").string();
+    const std::string dataFile = (folder / "vantry.dat").string();
+    if (table.SaveData(dataFile.c_str()) != 1)
+        return 1;
     {
         std::ofstream out(textFile, std::ios::binary);
         WalkInventory(
@@ -116,37 +175,46 @@ int main(int argc, char** argv)
 
     std::printf("%lld items; keywords: \"%s\" (rare) and \"%s\" (about 1%%)\n", items, rare.c_str(),
                 common.c_str());
-    const auto measure = [&](const std::string& word) {
+    const auto measure = [&](const std::string& word, double target) {
         const CString keyword(word.c_str());
         // Not to /dev/null: GNU grep then stops at the first match.
-        const std::string grep = "grep -c -w -i '" + word + "' '" + textFile + "' > '" +
+        const std::string grep = "LC_ALL=C grep -c -w -i '" + word + "' '" + textFile + "' > '" +
                                  (folder / "count.txt").string() + "'";
-        if (std::system(grep.c_str()) < 0)
+        if (SecondsOfCommand(grep) < 0)
             return false; // warms the page cache too
-        const double grepSeconds = BestSeconds([&] { (void)!std::system(grep.c_str()); });
-        int walkHits = 0;
-        const double walkSeconds = BestSeconds([&] { walkHits = BareWalk(table, keyword); });
+        std::vector<double> grepRuns, walkRuns;
+        int walkHits = -1;
+        for (int round = 0; round < rounds; ++round) {
+            grepRuns.push_back(SecondsOfCommand(grep));
+            walkRuns.push_back(FreshWalk(word, dataFile, &walkHits));
+            if (grepRuns.back() < 0 || walkRuns.back() < 0)
+                return false;
+        }
+        const Spread grepSeconds = SpreadOf(grepRuns);
+        const Spread walkSeconds = SpreadOf(walkRuns);
         int dialogHits = 0;
         double dialogSeconds = 1e30;
         for (int round = 0; round < 2; ++round)
             dialogSeconds = std::min(dialogSeconds, DialogSearch(table, keyword, &dialogHits));
+        const double inProcessWalk = BestSeconds([&] { BareWalk(table, keyword); });
         std::ifstream counted(folder / "count.txt");
         std::string grepLines;
         std::getline(counted, grepLines);
         std::printf("\"%s\": %d hits (%.2f%%); grep counts %s lines\n", word.c_str(), walkHits,
                     100.0 * walkHits / items, grepLines.c_str());
-        std::printf("  grep -c -w -i %.3f s | walk %.3f s = %.2f x grep (target <= 1.5) %s\n",
-                    grepSeconds, walkSeconds, walkSeconds / grepSeconds,
-                    walkSeconds / grepSeconds <= 1.5 ? "met" : "MISSED");
-        std::printf("  dialog search %.3f s (%d hits) = %.2f x the walk (target <= 3) %s\n",
-                    dialogSeconds, dialogHits, dialogSeconds / walkSeconds,
-                    dialogSeconds / walkSeconds <= 3 ? "met" : "MISSED");
+        const double ratio = walkSeconds.median / grepSeconds.median;
+        std::printf("  LC_ALL=C grep -c -w -i median %.3f s (%.3f-%.3f) | first walk of a fresh "
+                    "process median %.3f s (%.3f-%.3f) = %.2f x grep (target <= %.1f) %s\n",
+                    grepSeconds.median, grepSeconds.low, grepSeconds.high, walkSeconds.median,
+                    walkSeconds.low, walkSeconds.high, ratio, target, Verdict(ratio <= target));
+        std::printf("  dialog search %.3f s (%d hits) = %.2f x the walk in the same process "
+                    "(%.3f s) (target <= 3) %s\n",
+                    dialogSeconds, dialogHits, dialogSeconds / inProcessWalk, inProcessWalk,
+                    Verdict(dialogSeconds / inProcessWalk <= 3));
         return true;
     };
-    for (const std::string& word : {rare, common}) {
-        if (!measure(word))
-            return 1;
-    }
+    if (!measure(rare, 1) || !measure(common, 1.5))
+        return 1;
 
     // Every item a hit: a word that no generated text holds, added to every description.
     const std::string everywhere = "hoardall";
@@ -159,7 +227,7 @@ int main(int argc, char** argv)
                 out << item->GetName().Bytes() << '\n' << item->GetDesc().Bytes() << '\n';
             });
     }
-    if (!measure(everywhere))
+    if (table.SaveData(dataFile.c_str()) != 1 || !measure(everywhere, 1.5))
         return 1;
     std::filesystem::remove_all(folder);
     return 0;

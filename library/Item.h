@@ -35,6 +35,10 @@ public:
     CString GetName() const { return CString(std::string(m_text.Name())); }
     CString GetDesc() const { return CString(std::string(m_text.Desc())); }
     int IsNull() const { return m_text.NameIsEmpty(); }
+    // The texts' bytes where they lie, for reading many items without copying them; valid
+    // until the item changes or goes.
+    std::string_view NameView() const { return m_text.Name(); }
+    std::string_view DescView() const { return m_text.Desc(); }
     void SetNull();
 
     void Serialize(CArchive& ar) override;

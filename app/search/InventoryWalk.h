@@ -48,18 +48,20 @@ struct SearchKeyword {
     bool asShown;
 };
 
-// An item is a hit by its name, or else, when asked, by a description it has.
+// An item is a hit by its name, or else, when asked, by a description it has. The texts are
+// read where they lie; only a keyword matched as shown needs them converted.
 inline bool IsSearchHit(const Item& item, const SearchKeyword& keyword, int inDesc, int matchCase)
 {
-    const auto matches = [&](const CString& text) {
+    const auto matches = [&](std::string_view text) {
         if (!keyword.asShown)
-            return MatchWholeWord(text, 0, keyword.text, matchCase) != -1;
-        return MatchWholeWord(ShownAsUtf8(text), 0, keyword.text, matchCase) != -1;
+            return MatchWholeWord(text, 0, keyword.text.Bytes(), matchCase) != -1;
+        return MatchWholeWord(ShownAsUtf8(CString(std::string(text))), 0, keyword.text,
+                              matchCase) != -1;
     };
-    if (matches(item.GetName()))
+    if (matches(item.NameView()))
         return true;
     if (!inDesc)
         return false;
-    const CString desc = item.GetDesc();
-    return !desc.IsEmpty() && matches(desc);
+    const std::string_view desc = item.DescView();
+    return !desc.empty() && matches(desc);
 }

@@ -49,10 +49,16 @@ int FindFrom(const unsigned char* text, int length, const unsigned char* key, in
 
 int MatchWholeWord(const CString& text, int start, const CString& keyword, int matchCase)
 {
-    const auto* t = reinterpret_cast<const unsigned char*>(text.Bytes().data());
-    const auto* k = reinterpret_cast<const unsigned char*>(keyword.Bytes().data());
-    const int textLength = text.GetLength();
-    const int keyLength = keyword.GetLength();
+    return MatchWholeWord(std::string_view(text.Bytes()), start, std::string_view(keyword.Bytes()),
+                          matchCase);
+}
+
+int MatchWholeWord(std::string_view text, int start, std::string_view keyword, int matchCase)
+{
+    const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* k = reinterpret_cast<const unsigned char*>(keyword.data());
+    const int textLength = static_cast<int>(text.size());
+    const int keyLength = static_cast<int>(keyword.size());
     const bool possessiveS = keyLength == 1 && (matchCase ? k[0] == 's' : Fold(k[0]) == 's');
 
     while (start >= 0 && start < textLength && textLength >= keyLength) {
