@@ -41,11 +41,15 @@ bool WalkInventory(VantryArray& accounts, OnChar onChar, OnItem onItem)
 // of plain ASCII finds the same words in 8-bit text as in the text shown, so only other
 // keywords (typed, so UTF-8) are matched against the text as shown.
 struct SearchKeyword {
-    explicit SearchKeyword(const CString& keyword) : text(keyword), asShown(!HasOnlyAscii(keyword))
+    explicit SearchKeyword(const CString& keyword)
+        : text(keyword), asShown(!HasOnlyAscii(keyword)), exact(keyword.Bytes(), true),
+          folded(keyword.Bytes(), false)
     {
     }
     CString text;
     bool asShown;
+    WholeWordFinder exact;  // with Match case
+    WholeWordFinder folded; // without
 };
 
 // An item is a hit by its name, or else, when asked, by a description it has. The texts are
@@ -54,7 +58,7 @@ inline bool IsSearchHit(const Item& item, const SearchKeyword& keyword, int inDe
 {
     const auto matches = [&](std::string_view text) {
         if (!keyword.asShown)
-            return MatchWholeWord(text, 0, keyword.text.Bytes(), matchCase) != -1;
+            return (matchCase ? keyword.exact : keyword.folded).Find(text) != -1;
         return MatchWholeWord(ShownAsUtf8(CString(std::string(text))), 0, keyword.text,
                               matchCase) != -1;
     };

@@ -55,11 +55,29 @@ TEST(MatchWholeWord, FindsTheKeywordOnlyAsAWholeWord)
         {"caf\xC3\xA9 latte", "caf", 0, 0}, // bytes above 127 separate words
         {"\xC3\xA9p\xC3\xA9\x65 x", "x", 0, 7},
         {"sword sword", "sword", 0, 0},
+        // The window skips ahead by its last byte: occurrences just past a near miss.
+        {"swordsword sword", "sword", 0, 11},
+        {"abcabcabd abcabd", "abcabd", 0, 10},
+        {"ABCABCABD ABCABD", "abcabd", 0, 10},
+        {"xxSWORd Sword", "sworD", 0, 8},
+        {"xxSWORd Sword", "Sword", 1, 8},
+        {"aaaa aaa", "aaa", 0, 5},
+        // Texts long enough to be compared sixteen bytes at a time (30 dots lead each).
+        {".............................. swords SWORD", "sword", 0, 38},
+        {".............................. {x [x", "[x", 0, 34}, // "{" is no "[" in another case
+        {".............................. sword Sword", "Sword", 1, 37},
+        {"..............................ZZZZZZZZZZZZZZZZZZZ Ab", "ab", 0, 50},
+        {".............................. xab yab ab", "ab", 0, 39},
+        {".............................. John's", "s", 0, -1},
+        {".............................. swordsword", "sword", 0, -1},
     };
     for (const Case& c : cases) {
         const CString text = c.text, keyword = c.keyword;
         EXPECT_EQ(MatchWholeWord(text, 0, keyword, c.matchCase), c.expected)
             << '"' << c.text << "\" / \"" << c.keyword << "\" case " << c.matchCase;
+        const WholeWordFinder finder(c.keyword, c.matchCase != 0); // made once, used again
+        EXPECT_EQ(finder.Find(c.text), c.expected);
+        EXPECT_EQ(finder.Find(std::string(c.text) + " " + c.text), c.expected);
         EXPECT_EQ(text, CString(c.text)) << "the caller's text never changes";
     }
     EXPECT_EQ(MatchWholeWord("sword sword", 1, "sword", 0), 6);
