@@ -92,14 +92,9 @@ void CArchive::WriteBufferOut()
     }
 }
 
-void CArchive::Write(const void* buffer, UINT count)
+void CArchive::WriteAcrossBuffer(const void* buffer, UINT count)
 {
     const char* in = static_cast<const char*>(buffer);
-    if (count <= m_nBufSize - m_nCur) {
-        std::memcpy(m_buffer.get() + m_nCur, in, count);
-        m_nCur += count;
-        return;
-    }
     WriteBufferOut();
     if (count >= m_nBufSize) {
         m_pFile->Write(in, count);
@@ -131,7 +126,7 @@ CArchive& CArchive::operator<<(const CString& text)
     return *this;
 }
 
-void CArchive::WriteString(const char* bytes, UINT length)
+void CArchive::WriteLongerString(const char* bytes, UINT length)
 {
     unsigned char prefix[7];
     int prefixSize;

@@ -40,7 +40,15 @@ public:
     // against this before it allocates anything for it.
     std::uint64_t GetBytesLeft() const { return (m_nEnd - m_nCur) + m_nFileLeft; }
 
-    void Write(const void* buffer, UINT count);
+    void Write(const void* buffer, UINT count)
+    {
+        if (count <= m_nBufSize - m_nCur) { // the usual case, inline
+            std::memcpy(m_buffer.get() + m_nCur, buffer, count);
+            m_nCur += count;
+            return;
+        }
+        WriteAcrossBuffer(buffer, count);
+    }
     // Reads exactly count bytes or throws endOfFile.
     void Read(void* buffer, UINT count)
     {
@@ -72,7 +80,17 @@ public:
         }
         return ReadLongerStringLength();
     }
-    void WriteString(const char* bytes, UINT length);
+    void WriteString(const char* bytes, UINT length)
+    {
+        // The usual case inline: a short string that fits the buffer with its prefix.
+        if (length < 0xFF && length < m_nBufSize - m_nCur) {
+            m_buffer[m_nCur] = static_cast<char>(length);
+            std::memcpy(m_buffer.get() + m_nCur + 1, bytes, length);
+            m_nCur += length + 1;
+            return;
+        }
+        WriteLongerString(bytes, length);
+    }
 
     // Writes out what a storing archive holds in its buffer.
     void Flush();
@@ -83,6 +101,8 @@ public:
 
 private:
     void ReadAcrossBuffer(void* buffer, UINT count);
+    void WriteAcrossBuffer(const void* buffer, UINT count);
+    void WriteLongerString(const char* bytes, UINT length);
     UINT ReadLongerStringLength();
     void FillBuffer();
     void WriteBufferOut();
