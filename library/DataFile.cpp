@@ -151,6 +151,8 @@ int VantryArray::ReadFile(const CString& path)
             }
             m_bNullInUse = m_bNullInUse || acct.IsNull();
             ++m_nCount;
+            if (m_loadProgress)
+                m_loadProgress(m_nCount, stored);
         }
         m_nullsSeen = nullrecords::Current();
         // Accounts past the count, or another header, are a damaged file that the accounts

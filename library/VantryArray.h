@@ -6,6 +6,7 @@
 #include "FileStamp.h"
 #include "VantryDefExport.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,12 @@ public:
     // anew or cut short.
     int LoadData(CString path);
     LoadProblem GetLoadProblem() const { return m_loadProblem; }
+    // Told, while LoadData reads a file, after each account: how many were read so far and
+    // how many the file holds. Empty by default.
+    void SetLoadProgress(std::function<void(int read, int stored)> report)
+    {
+        m_loadProgress = std::move(report);
+    }
     // The system's reason after loadUnreadable or a failed read ("Permission denied").
     CString GetLoadProblemReason() const;
 
@@ -104,4 +111,5 @@ private:
     CFileException m_loadError; // the reason for loadUnreadable and failed reads
     FileStamp m_fileStamp;
     long long m_fileItems = 0;
+    std::function<void(int read, int stored)> m_loadProgress;
 };

@@ -5,6 +5,7 @@
 #include "BrowseWindow.h"
 #include "DamagedFileBackup.h"
 #include "DataFileName.h"
+#include "LoadProgress.h"
 #include "MessageBoxes.h"
 #include "ResourceIds.h"
 #include "Resources.h"
@@ -133,7 +134,11 @@ BOOL CMainDlg::OnInitDialog()
 
 void CMainDlg::LoadInventory()
 {
-    if (m_accounts.LoadData(kDataFileName))
+    LoadProgress progress(QString::fromUtf8(kDataFileName));
+    m_accounts.SetLoadProgress([&](int read, int stored) { progress.Update(read, stored); });
+    const int complete = m_accounts.LoadData(kDataFileName);
+    m_accounts.SetLoadProgress({});
+    if (complete)
         return;
     CString text = ReadProblem(kDataFileName, m_accounts);
     // Something other than a file under the name is refused by every save anyway, and has

@@ -13,6 +13,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -120,6 +122,31 @@ TEST_F(LoadedTexts, ALoadThatStopsKeepsTheTextsOfWhatItRead)
     cut.reset();
     EXPECT_EQ(shield.GetName(), CString("Shield"));
     EXPECT_EQ(shield.GetDesc(), CString("d"));
+}
+
+// Loading tells its progress account by account, and stops telling where the file stops.
+TEST_F(LoadedTexts, LoadingTellsTheAccountsReadSoFar)
+{
+    VantryArray table;
+    for (const char* name : {"Al", "Bo", "Cy"}) {
+        Acct acct = MakeAcct(name, {{std::string(name) + "-hero", {"Sword"}}});
+        table.Add(&acct);
+    }
+    ASSERT_EQ(table.SaveData(m_path.c_str()), 1);
+    std::vector<std::pair<int, int>> told;
+    VantryArray loaded;
+    loaded.SetLoadProgress([&](int read, int stored) { told.emplace_back(read, stored); });
+    ASSERT_EQ(loaded.LoadData(m_path.c_str()), 1);
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+
+    Bytes bytes = ReadFileBytes(m_path);
+    bytes.resize(bytes.size() - 20); // into Cy
+    WriteFileBytes(m_path, bytes);
+    told.clear();
+    VantryArray cut;
+    cut.SetLoadProgress([&](int read, int stored) { told.emplace_back(read, stored); });
+    EXPECT_EQ(cut.LoadData(m_path.c_str()), 0);
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}}));
 }
 
 } // namespace
