@@ -360,19 +360,28 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(settings);
 
     Figures readWalk, stream, load, write, save, peak, startEmpty, startFull, leave;
-    for (int round = 0; round < g_rounds; ++round) {
-        readWalk.values.push_back(InFreshProcess("read-walk", path));
-        stream.values.push_back(InFreshProcess("stream", path));
-        load.values.push_back(InFreshProcess("load", path));
-        peak.values.push_back(InFreshProcess("peak", path));
-        write.values.push_back(InFreshProcess("write", path));
-        save.values.push_back(InFreshProcess("save", path));
+    // Each round starts one kind later, so that every kind follows each of the others in
+    // turn: on a virtual machine, touching memory that the process before gave back can
+    // cost several times what touching it again later does.
+    std::vector<std::function<void()>> kinds = {
+        [&] { readWalk.values.push_back(InFreshProcess("read-walk", path)); },
+        [&] { stream.values.push_back(InFreshProcess("stream", path)); },
+        [&] { load.values.push_back(InFreshProcess("load", path)); },
+        [&] { peak.values.push_back(InFreshProcess("peak", path)); },
+        [&] { write.values.push_back(InFreshProcess("write", path)); },
+        [&] { save.values.push_back(InFreshProcess("save", path)); },
 #ifdef STARTUP_PROBE
-        startEmpty.values.push_back(StartAndLeave(emptyFolder, settings).first);
-        const auto [start, quit] = StartAndLeave(folder, settings);
-        startFull.values.push_back(start);
-        leave.values.push_back(quit);
+        [&] { startEmpty.values.push_back(StartAndLeave(emptyFolder, settings).first); },
+        [&] {
+            const auto [start, quit] = StartAndLeave(folder, settings);
+            startFull.values.push_back(start);
+            leave.values.push_back(quit);
+        },
 #endif
+    };
+    for (int round = 0; round < g_rounds; ++round) {
+        for (size_t k = 0; k < kinds.size(); ++k)
+            kinds[(k + static_cast<size_t>(round)) % kinds.size()]();
         std::printf("round %d done\n", round + 1);
         std::fflush(stdout);
     }
