@@ -301,8 +301,11 @@ double Measure(const std::string& kind, const std::string& path)
     if (kind == "stream")
         return SecondsOf([&] { StreamAndWalk(path); });
     if (kind == "load") {
-        VantryArray table; // timed without its destruction
-        return SecondsOf([&] { table.LoadData(path.c_str()); });
+        auto* table = new VantryArray; // timed without its destruction, which never comes
+        const double seconds = SecondsOf([&] { table->LoadData(path.c_str()); });
+        std::printf("%.6f\n", seconds);
+        std::fflush(stdout);
+        std::_Exit(0);
     }
     if (kind == "peak" || kind == "peak-growth") {
         const long before = ProcStatusKilobytes("VmRSS:");

@@ -125,7 +125,7 @@ int VantryArray::ReadFile(const CString& path)
             return 1;
         const CString expectedHeader = HeaderText(); // nothing after the records takes memory
         CArchive ar(&file, CArchive::load, kFileBufferBytes);
-        textblocks::Writer texts; // the items' texts go into large shared blocks
+        textblocks::Writer texts(ar.GetBytesLeft()); // item texts go into large shared blocks
         CString header;
         int stored = 0;
         try {

@@ -32,7 +32,7 @@ Header* HeaderOf(const char* bytes) noexcept
 }
 
 // A block of at least bytes, a multiple of kBlockBytes and aligned to it.
-Header* NewBlock(std::size_t bytes)
+Header* NewBlock(std::size_t bytes, bool hugePages)
 {
     const std::size_t size = (bytes + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
     void* mapped = ::mmap(nullptr, size + kBlockBytes, PROT_READ | PROT_WRITE,
@@ -49,7 +49,10 @@ Header* NewBlock(std::size_t bytes)
     if (char* end = aligned + size; end < start + size + kBlockBytes)
         ::munmap(end, static_cast<std::size_t>(start + size + kBlockBytes - end));
 #ifdef MADV_HUGEPAGE
-    ::madvise(aligned, size, MADV_HUGEPAGE);
+    if (hugePages)
+        ::madvise(aligned, size, MADV_HUGEPAGE);
+#else
+    (void)hugePages;
 #endif
     auto* header = new (aligned) Header;
     header->texts.store(kWritersShare, std::memory_order_relaxed);
@@ -78,7 +81,8 @@ void Release(const char* bytes) noexcept
         FreeBlock(header);
 }
 
-Writer::Writer() : m_previous(t_active)
+Writer::Writer(std::uint64_t fileBytes)
+    : m_previous(t_active), m_hugePages(fileBytes >= 4 * kBlockBytes)
 {
     t_active = this;
 }
@@ -97,7 +101,7 @@ Writer* Writer::Active()
 char* Writer::RoomInNewBlock(std::uint32_t kept, std::uint32_t length)
 {
     const std::size_t needed = std::size_t{kept} + length;
-    Header* header = NewBlock(sizeof(Header) + needed);
+    Header* header = NewBlock(sizeof(Header) + needed, m_hugePages);
     char* block = reinterpret_cast<char*>(header);
     if (kept > 0)
         std::memcpy(block + sizeof(Header), m_block + m_used, kept);

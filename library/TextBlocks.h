@@ -3,8 +3,8 @@
 // Large shared blocks for the texts of loaded items, internal to the library. A block is
 // aligned to its size, so the block of any text in it is found from the text's address,
 // and it starts with a count of the texts that use it: the last one to go gives the block
-// back. Huge pages are asked for where the kernel offers them, so that filling a block
-// costs one page fault instead of hundreds.
+// back. For large loads huge pages are asked for where the kernel offers them, so that
+// filling a block costs one page fault instead of hundreds.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +25,9 @@ void Release(const char* bytes) noexcept;
 class Writer
 {
 public:
-    Writer();
+    // Huge pages are asked for when the load is large (fileBytes, what it reads at most):
+    // for a small file they would only make its few pages a large one.
+    explicit Writer(std::uint64_t fileBytes);
     ~Writer();
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
@@ -58,6 +60,7 @@ private:
     void Leave() noexcept;
 
     Writer* m_previous;
+    bool m_hugePages;
     char* m_block = nullptr;  // the current block's first byte
     std::size_t m_size = 0;   // its size
     std::size_t m_used = 0;   // bytes placed
