@@ -12,6 +12,7 @@
 #include "SlotArrayImpl.h"
 #include "TextBlocks.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -33,9 +34,14 @@ CString HeaderText()
 
 const char kOutOfMemory[] = "Out of Memory";
 
-// Data files are read and written a mebibyte at a time: a file of two million items then
-// takes a few hundred system calls instead of tens of thousands.
-constexpr int kFileBufferBytes = 1 << 20;
+// Large data files are read and written a mebibyte at a time: a file of two million items
+// then takes a few hundred system calls instead of tens of thousands. A small file gets a
+// buffer of about its own size.
+int FileBufferFor(std::uint64_t bytes)
+{
+    constexpr std::uint64_t kSmallest = 4096, kLargest = 1 << 20;
+    return static_cast<int>(std::min(std::max(bytes, kSmallest), kLargest));
+}
 
 // "Cannot write file vantry.dat: No space left on device". A message that cannot even be
 // put together for lack of memory is left unsaid; the answer still tells the caller.
@@ -124,7 +130,7 @@ int VantryArray::ReadFile(const CString& path)
         if (file.GetLength() == 0)
             return 1;
         const CString expectedHeader = HeaderText(); // nothing after the records takes memory
-        CArchive ar(&file, CArchive::load, kFileBufferBytes);
+        CArchive ar(&file, CArchive::load, FileBufferFor(file.GetLength()));
         textblocks::Writer texts(ar.GetBytesLeft()); // item texts go into large shared blocks
         CString header;
         int stored = 0;
@@ -253,7 +259,9 @@ int VantryArray::WriteFile(const CString& path)
         return 0;
     }
     try {
-        CArchive ar(&out.File(), CArchive::store, kFileBufferBytes);
+        // A stored item takes a few dozen bytes.
+        CArchive ar(&out.File(), CArchive::store,
+                    FileBufferFor(static_cast<std::uint64_t>(CountItems()) * 64));
         ar << header << m_nCount;
         for (auto& acct : m_slots)
             acct->Serialize(ar);

@@ -32,7 +32,7 @@ std::uint32_t GetLittleEndian(const unsigned char* in, int bytes)
 CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
     : m_pFile(file), m_bLoading((mode & load) != 0),
       m_nBufSize(static_cast<UINT>(std::max(bufferSize, 16))),
-      m_buffer(std::make_unique<char[]>(m_nBufSize))
+      m_buffer(new char[m_nBufSize]) // never read before it is filled
 {
     if (m_bLoading) {
         const std::uint64_t length = m_pFile->GetLength();
