@@ -3,7 +3,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 namespace windowplace
 {
@@ -31,11 +34,35 @@ bool OnSomeScreen(QPoint topLeft)
 
 } // namespace
 
+// A window manager may place a window before its frame is known and take the kept place
+// for the client area's, which leaves the frame a title bar's height too high or too low.
+// Once the window is on screen with its frame, it is put back where it was left, if it is
+// not there. Checked until then; without a frame (no window manager) for half a second.
+void KeepAtWhenShown(QWidget* window, QPoint place)
+{
+    auto* check = new QTimer(window);
+    auto unframed = std::make_shared<int>(0);
+    QObject::connect(check, &QTimer::timeout, window, [window, place, check, unframed] {
+        if (!window->isVisible())
+            return;
+        if (window->frameGeometry() != window->geometry()) {
+            if (window->pos() != place)
+                window->move(place);
+            check->deleteLater();
+        } else if (++*unframed >= 10) {
+            check->deleteLater();
+        }
+    });
+    check->start(50);
+}
+
 void Restore(QWidget* window)
 {
     const QVariant kept = Settings().value(kKey);
-    if (kept.canConvert<QPoint>() && OnSomeScreen(kept.toPoint()))
+    if (kept.canConvert<QPoint>() && OnSomeScreen(kept.toPoint())) {
         window->move(kept.toPoint());
+        KeepAtWhenShown(window, kept.toPoint());
+    }
 }
 
 void Keep(const QWidget* window)
