@@ -56,11 +56,11 @@ struct SearchKeyword {
 // read where they lie; only a keyword matched as shown needs them converted.
 inline bool IsSearchHit(const Item& item, const SearchKeyword& keyword, int inDesc, int matchCase)
 {
+    const WholeWordFinder& finder = matchCase ? keyword.exact : keyword.folded;
     const auto matches = [&](std::string_view text) {
         if (!keyword.asShown)
-            return (matchCase ? keyword.exact : keyword.folded).Find(text) != -1;
-        return MatchWholeWord(ShownAsUtf8(CString(std::string(text))), 0, keyword.text,
-                              matchCase) != -1;
+            return finder.Find(text) != -1;
+        return finder.Find(ShownAsUtf8(CString(std::string(text))).Bytes()) != -1;
     };
     if (matches(item.NameView()))
         return true;
