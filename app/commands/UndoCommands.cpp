@@ -98,12 +98,17 @@ ItemsRemoved::ItemsRemoved(CMainDlg& dlg, Where where, PlacedItems items)
 {
 }
 
+void Change::PutBack(Where where, const PlacedItems& items)
+{
+    Char& holder = CharAt(where);
+    for (const auto& [index, item] : items)
+        InsertItem(holder, index, item);
+    m_dlg.ShowRecords(where.account, where.character, Positions(items));
+}
+
 void ItemsRemoved::Reverse()
 {
-    Char& holder = CharAt(m_where);
-    for (const auto& [index, item] : m_items)
-        InsertItem(holder, index, item);
-    m_dlg.ShowRecords(m_where.account, m_where.character, Positions(m_items));
+    PutBack(m_where, m_items);
 }
 
 void ItemsRemoved::Repeat()
@@ -124,10 +129,7 @@ void ItemsMoved::Reverse()
     Char& destination = CharAt(m_to);
     for (size_t i = 0; i < m_items.size(); ++i)
         destination.DeleteItem(destination.GetCount() - 1);
-    Char& source = CharAt(m_from);
-    for (const auto& [index, item] : m_items)
-        InsertItem(source, index, item);
-    m_dlg.ShowRecords(m_from.account, m_from.character, Positions(m_items));
+    PutBack(m_from, m_items);
 }
 
 void ItemsMoved::Repeat()

@@ -42,6 +42,8 @@ protected:
     virtual void Reverse() = 0;
     virtual void Repeat() = 0;
     Char& CharAt(Where where);
+    // The items back in their positions of that character, shown selected.
+    void PutBack(Where where, const PlacedItems& items);
     CMainDlg& m_dlg;
 
 private:

@@ -135,14 +135,6 @@ void CMainDlg::OnRestoreBackup()
 
 void CMainDlg::ShowReplacedInventory()
 {
-    m_pCurAcct = nullptr;
-    m_pCurChar = nullptr;
-    m_pCurItem = nullptr;
-    m_listItems.ResetContent();
-    m_listChars.ResetContent();
-    m_listAccounts.ResetContent();
-    for (int i = 0; i < m_accounts.GetCount(); ++i)
-        m_listAccounts.AddString(m_accounts[i]->GetName());
-    UpdateControls();
+    ShowSelection({});
     SetModified(TRUE);
 }

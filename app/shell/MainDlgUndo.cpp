@@ -104,6 +104,12 @@ void CMainDlg::ShowRecords(int account, int character, const std::vector<int>& i
 
 void CMainDlg::ShowSelection(const undo::Selection& shown)
 {
+    // Chooses the rows; whether exactly one is chosen, which makes its record current.
+    const auto choose = [](CMultiSelListBox& list, const std::vector<int>& rows) {
+        for (const int row : rows)
+            list.SetSel(row);
+        return list.FetchSelection() == 1;
+    };
     // Level by level, so that every button takes the state the user's choosing gives it.
     m_pCurAcct = nullptr;
     m_pCurChar = nullptr;
@@ -113,9 +119,7 @@ void CMainDlg::ShowSelection(const undo::Selection& shown)
     m_listAccounts.ResetContent();
     for (int a = 0; a < m_accounts.GetCount(); ++a)
         m_listAccounts.AddString(m_accounts[a]->GetName());
-    for (const int account : shown.accounts)
-        m_listAccounts.SetSel(account);
-    if (m_listAccounts.FetchSelection() == 1) {
+    if (choose(m_listAccounts, shown.accounts)) {
         m_pCurAcct = m_accounts[shown.accounts.front()];
         for (int c = 0; c < m_pCurAcct->GetCount(); ++c)
             m_listChars.AddString(m_pCurAcct->GetSingleChar(c)->GetName());
@@ -123,9 +127,7 @@ void CMainDlg::ShowSelection(const undo::Selection& shown)
     UpdateControls();
     if (!m_pCurAcct)
         return;
-    for (const int character : shown.characters)
-        m_listChars.SetSel(character);
-    if (m_listChars.FetchSelection() == 1) {
+    if (choose(m_listChars, shown.characters)) {
         m_pCurChar = m_pCurAcct->GetSingleChar(shown.characters.front());
         for (int i = 0; i < m_pCurChar->GetCount(); ++i)
             m_listItems.AddString(m_pCurChar->GetSingleItem(i)->GetName());
@@ -133,9 +135,7 @@ void CMainDlg::ShowSelection(const undo::Selection& shown)
     UpdateControls();
     if (!m_pCurChar)
         return;
-    for (const int item : shown.items)
-        m_listItems.SetSel(item);
-    if (m_listItems.FetchSelection() == 1)
+    if (choose(m_listItems, shown.items))
         m_pCurItem = m_pCurChar->GetSingleItem(shown.items.front());
     UpdateControls();
 }
