@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 // The shortest of three runs of work, in seconds: the run least disturbed by the rest of a
 // shared machine.
@@ -21,4 +25,32 @@ template <typename Work> double BestSeconds(Work work)
 inline const char* Verdict(bool met)
 {
     return met ? "met" : "MISSED";
+}
+
+// The median and the spread of a run of figures (at least one).
+struct Spread {
+    double median, low, high;
+};
+
+inline Spread SpreadOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
+// Starts this benchmark program anew with the arguments (already quoted for the shell) and
+// answers what it printed: exec, not fork, so that the measuring process has no memory of
+// its own to reuse and inherits none, as the program has when it starts.
+inline std::string OutputOfFreshSelf(const std::string& arguments)
+{
+    static const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    FILE* child = ::popen(("'" + self + "' " + arguments).c_str(), "r");
+    if (!child)
+        return {};
+    std::string said;
+    char chunk[256];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, child)) > 0;)
+        said.append(chunk, got);
+    ::pclose(child);
+    return said;
 }

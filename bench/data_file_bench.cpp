@@ -15,6 +15,7 @@
 // A damaged copy (the first account claiming as many characters as the rest of the file
 // could hold) must peak no higher than the sound file.
 
+#include "BestOf.h"
 #include "InventoryGenerator.h"
 #include "VantryArray.h"
 
@@ -53,19 +54,13 @@ double SecondsOf(const std::function<void()>& work)
     return took.count();
 }
 
-// Runs one measurement in a new process of this program, started afresh (exec, not fork),
-// so that it has no memory of its own to reuse and inherits none: as the program starts.
+// One measurement in a freshly started process of this program; -1 when it failed.
 double InFreshProcess(const std::string& kind, const std::string& path)
 {
-    static const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command = "'" + self + "' --measure " + kind + " '" + path + "'";
-    FILE* child = ::popen(command.c_str(), "r");
-    if (!child)
-        return -1;
     double figure = -1;
-    if (std::fscanf(child, "%lf", &figure) != 1)
-        figure = -1;
-    ::pclose(child);
+    if (std::sscanf(OutputOfFreshSelf("--measure " + kind + " '" + path + "'").c_str(), "%lf",
+                    &figure) != 1)
+        return -1;
     return figure;
 }
 
@@ -221,20 +216,14 @@ std::string WriteDamagedCopy(const std::string& path, const std::string& folder)
 
 struct Figures {
     std::vector<double> values;
-    double Median() const
-    {
-        std::vector<double> sorted = values;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
-    }
-    double Low() const { return *std::min_element(values.begin(), values.end()); }
-    double High() const { return *std::max_element(values.begin(), values.end()); }
+    double Median() const { return values.empty() ? 0 : SpreadOf(values).median; }
 };
 
 void Line(const char* what, const Figures& figures, const char* unit)
 {
-    std::printf("  %-34s median %8.3f %s   spread %8.3f - %8.3f\n", what, figures.Median(), unit,
-                figures.Low(), figures.High());
+    const Spread spread = SpreadOf(figures.values);
+    std::printf("  %-34s median %8.3f %s   spread %8.3f - %8.3f\n", what, spread.median, unit,
+                spread.low, spread.high);
 }
 
 void Ratio(const char* what, double value, double anchor, double target)

@@ -22,10 +22,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -95,28 +94,14 @@ double SecondsOfCommand(const std::string& command)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// One walk in a new process of this program; -1 when it failed.
+// One walk in a freshly started process of this program; -1 when it failed.
 double FreshWalk(const std::string& word, const std::string& path, int* hits)
 {
-    static const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command = "'" + self + "' --walk '" + word + "' '" + path + "'";
-    FILE* child = ::popen(command.c_str(), "r");
     double seconds = -1;
-    if (!child || std::fscanf(child, "%lf %d", &seconds, hits) != 2)
-        seconds = -1;
-    if (child)
-        ::pclose(child);
+    if (std::sscanf(OutputOfFreshSelf("--walk '" + word + "' '" + path + "'").c_str(), "%lf %d",
+                    &seconds, hits) != 2)
+        return -1;
     return seconds;
-}
-
-struct Spread {
-    double median, low, high;
-};
-
-Spread SpreadOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.front(), values.back()};
 }
 
 double DialogSearch(VantryArray& table, const CString& keyword, int* hits)
