@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <unistd.h>
 
 namespace
@@ -130,8 +131,15 @@ int VantryArray::ReadFile(const CString& path)
         if (file.GetLength() == 0)
             return 1;
         const CString expectedHeader = HeaderText(); // nothing after the records takes memory
-        CArchive ar(&file, CArchive::load, FileBufferFor(file.GetLength()));
-        textblocks::Writer texts(ar.GetBytesLeft()); // item texts go into large shared blocks
+        // Item texts stay in the file where it can be mapped, else go into large blocks.
+        textblocks::Writer texts(file.GetLength());
+        texts.MapFile(file.Handle(), file.GetLength());
+        std::optional<CArchive> read;
+        if (texts.MappedFile())
+            read.emplace(texts.MappedFile(), file.GetLength());
+        else
+            read.emplace(&file, CArchive::load, FileBufferFor(file.GetLength()));
+        CArchive& ar = *read;
         CString header;
         int stored = 0;
         try {
@@ -157,6 +165,7 @@ int VantryArray::ReadFile(const CString& path)
             }
             m_bNullInUse = m_bNullInUse || acct.IsNull();
             ++m_nCount;
+            texts.ReadUpTo(ar.GetLoadPosition());
             if (m_loadProgress)
                 m_loadProgress(m_nCount, stored);
         }

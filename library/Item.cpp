@@ -88,8 +88,29 @@ void swap(Item& a, Item& b) noexcept
 namespace
 {
 
-// A loaded item's texts, exactly as stored (an empty description included): in the shared
-// blocks of the load in progress, or the item's own outside one.
+// A loaded item's texts where the file that the load mapped holds them: only their
+// places are read. A description whose length prefix is longer than it need be (never
+// written here) is copied, so that the mapped kind finds every description from its name.
+ItemText TextsInMappedFile(CArchive& ar, textblocks::Writer& writer)
+{
+    const char* file = writer.MappedFile();
+    const UINT nameLength = ar.ReadStringLength();
+    const char* name = file + ar.GetLoadPosition();
+    ar.Skip(nameLength);
+    const std::uint64_t prefixAt = ar.GetLoadPosition();
+    const UINT descLength = ar.ReadStringLength();
+    const bool shortestPrefix =
+        ar.GetLoadPosition() - prefixAt == ItemText::PrefixBytes(descLength);
+    const char* desc = file + ar.GetLoadPosition();
+    ar.Skip(descLength);
+    if (nameLength + descLength == 0 || !shortestPrefix)
+        return ItemText({name, nameLength}, {desc, descLength});
+    writer.PlacedInFile();
+    return ItemText::InMappedFile(name, nameLength, descLength);
+}
+
+// A loaded item's texts, exactly as stored (an empty description included): in the mapped
+// file or the shared blocks of the load in progress, or the item's own outside one.
 ItemText ReadTexts(CArchive& ar)
 {
     textblocks::Writer* writer = textblocks::Writer::Active();
@@ -98,6 +119,8 @@ ItemText ReadTexts(CArchive& ar)
         ar >> name >> desc;
         return ItemText(name.Bytes(), desc.Bytes());
     }
+    if (writer->MappedFile())
+        return TextsInMappedFile(ar, *writer);
     const UINT nameLength = ar.ReadStringLength();
     char* start = writer->Room(0, nameLength);
     ar.Read(start, nameLength);

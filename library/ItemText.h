@@ -9,8 +9,9 @@
 // An item's name and description in one run of bytes, the description right after the
 // name: 16 bytes beside the texts themselves, where two strings took 64. The bytes are the
 // item's own, or lie in a large shared block that a loaded data file filled (see
-// TextBlocks.h) and that lives as long as any text in it; or, for the blank item, in the
-// library's constant data.
+// TextBlocks.h), or in a mapped data file (see MappedFiles.h), either of which lives as
+// long as any text in it; or, for the blank item, in the library's constant data. In a
+// mapped file the description's length prefix lies between the two.
 class VANTRYDEF_API ItemText
 {
 public:
@@ -34,8 +35,29 @@ public:
         return text;
     }
 
+    // Takes over bytes in a mapped data file whose holder counted this text already: the
+    // name, then the description after its length prefix in the shortest form.
+    static ItemText InMappedFile(const char* name, std::uint32_t nameLength,
+                                 std::uint32_t descLength) noexcept
+    {
+        ItemText text;
+        text.m_bytes = name;
+        text.m_nameLength = nameLength | kFlag;
+        text.m_descLength = descLength | kFlag;
+        return text;
+    }
+    // Bytes of the shortest length prefix of a stored string of that length.
+    static constexpr std::uint32_t PrefixBytes(std::uint32_t length)
+    {
+        return length < 0xFF ? 1 : length < 0xFFFE ? 3 : 7;
+    }
+
     std::string_view Name() const { return {m_bytes, NameLength()}; }
-    std::string_view Desc() const { return {m_bytes + NameLength(), DescLength()}; }
+    std::string_view Desc() const
+    {
+        const std::uint32_t prefix = InMappedFile() ? PrefixBytes(DescLength()) : 0;
+        return {m_bytes + NameLength() + prefix, DescLength()};
+    }
     bool NameIsEmpty() const { return NameLength() == 0; }
 
     void Swap(ItemText& other) noexcept
@@ -51,10 +73,13 @@ private:
     static constexpr std::uint32_t kFlag = 0x80000000u;
     std::uint32_t NameLength() const { return m_nameLength & ~kFlag; }
     std::uint32_t DescLength() const { return m_descLength & ~kFlag; }
-    bool InBlock() const { return (m_nameLength & kFlag) != 0; }
-    bool Constant() const { return (m_descLength & kFlag) != 0; }
+    bool Shared() const { return (m_nameLength & kFlag) != 0; }
+    bool NotInBlock() const { return (m_descLength & kFlag) != 0; }
+    bool InBlock() const { return Shared() && !NotInBlock(); }
+    bool InMappedFile() const { return Shared() && NotInBlock(); }
+    bool Constant() const { return !Shared() && NotInBlock(); }
 
     const char* m_bytes;
-    std::uint32_t m_nameLength; // flag: the bytes lie in a shared block
-    std::uint32_t m_descLength; // flag: the bytes are constant data
+    std::uint32_t m_nameLength; // flag: a block or a mapped file holds the bytes
+    std::uint32_t m_descLength; // flag: the bytes are constant data or in a mapped file
 };

@@ -1,5 +1,6 @@
 #include "TextBlocks.h"
 
+#include "MappedFiles.h"
 #include "SlotArray.h"
 
 #include <atomic>
@@ -21,9 +22,6 @@ struct alignas(16) Header {
 // While a writer fills a block, its count starts this high, so that texts going before
 // the writer counted them never bring it to zero.
 constexpr std::int64_t kWritersShare = std::int64_t{1} << 62;
-
-// Looked up for every item loaded: the initial-exec model makes that a plain load.
-__attribute__((tls_model("initial-exec"))) thread_local Writer* t_active = nullptr;
 
 Header* HeaderOf(const char* bytes) noexcept
 {
@@ -81,21 +79,38 @@ void Release(const char* bytes) noexcept
         FreeBlock(header);
 }
 
+thread_local Writer* Writer::t_active = nullptr;
+
 Writer::Writer(std::uint64_t fileBytes)
     : m_previous(t_active), m_hugePages(fileBytes >= 4 * kBlockBytes)
 {
     t_active = this;
 }
 
+void Writer::ReadUpTo(std::uint64_t position)
+{
+    // In steps of several megabytes: a system call for every account would cost more
+    // than the pages it saves.
+    constexpr std::uint64_t kStep = 4 * kBlockBytes;
+    if (!m_mappedFile || position < m_pagesLetGo + kStep)
+        return;
+    const std::uint64_t from = m_pagesLetGo;
+    m_pagesLetGo = position / kStep * kStep;
+    mappedfiles::LetGoOfPages(m_mappedFile, from, m_pagesLetGo);
+}
+
 Writer::~Writer()
 {
     Leave();
+    if (m_mappedFile)
+        mappedfiles::Settle(m_mappedFile, m_textsInFile);
     t_active = m_previous;
 }
 
-Writer* Writer::Active()
+void Writer::MapFile(int fd, std::uint64_t fileBytes)
 {
-    return t_active;
+    if (fileBytes >= mappedfiles::kSmallestMapped && !m_mappedFile)
+        m_mappedFile = mappedfiles::Map(fd, fileBytes);
 }
 
 char* Writer::RoomInNewBlock(std::uint32_t kept, std::uint32_t length)

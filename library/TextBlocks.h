@@ -33,7 +33,7 @@ public:
     Writer& operator=(const Writer&) = delete;
 
     // The writer of this thread's load in progress, or null.
-    static Writer* Active();
+    static Writer* Active() { return t_active; }
 
     // Room for length more bytes after the kept bytes at the end of the text being placed
     // (moved to a new block when the current one is short of room); answers where the
@@ -55,7 +55,20 @@ public:
     // Throws std::bad_alloc.
     void* Allocate(std::size_t bytes, std::size_t alignment);
 
+    // For a large file, before anything is read from it: its texts are to stay where they
+    // lie in the file, mapped (see MappedFiles.h), when a lease on it can be had.
+    void MapFile(int fd, std::uint64_t fileBytes);
+    // The mapped file's first byte, or null when the texts are copied into blocks.
+    const char* MappedFile() const { return m_mappedFile; }
+    // One more text of this load refers to the mapped file.
+    void PlacedInFile() { ++m_textsInFile; }
+    // The load has read the mapped file up to there (see mappedfiles::LetGoOfPages).
+    void ReadUpTo(std::uint64_t position);
+
 private:
+    // Looked up for every item loaded: the initial-exec model makes that a plain load.
+    __attribute__((tls_model("initial-exec"))) static thread_local Writer* t_active;
+
     char* RoomInNewBlock(std::uint32_t kept, std::uint32_t length);
     void Leave() noexcept;
 
@@ -65,6 +78,9 @@ private:
     std::size_t m_size = 0;   // its size
     std::size_t m_used = 0;   // bytes placed
     std::int64_t m_texts = 0; // texts placed in it so far
+    const char* m_mappedFile = nullptr;
+    std::int64_t m_textsInFile = 0;
+    std::uint64_t m_pagesLetGo = 0; // up to there
 };
 
 } // namespace textblocks

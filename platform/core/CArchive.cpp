@@ -32,24 +32,37 @@ std::uint32_t GetLittleEndian(const unsigned char* in, int bytes)
 CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
     : m_pFile(file), m_bLoading((mode & load) != 0),
       m_nBufSize(static_cast<UINT>(std::max(bufferSize, 16))),
-      m_buffer(new char[m_nBufSize]) // never read before it is filled
+      m_buffer(new char[m_nBufSize]), // never read before it is filled
+      m_data(m_buffer.get())
 {
     if (m_bLoading) {
         const std::uint64_t length = m_pFile->GetLength();
         const std::uint64_t position = m_pFile->GetPosition();
         m_nFileLeft = length > position ? length - position : 0;
+        m_nFileEnd = length;
     }
+}
+
+CArchive::CArchive(const char* bytes, std::uint64_t size)
+    : m_pFile(nullptr), m_bLoading(true), m_nBufSize(0), m_data(const_cast<char*>(bytes))
+{
+    if (size > UINT32_MAX)
+        throw CArchiveException(CArchiveException::genericException);
+    m_nBufSize = m_nEnd = static_cast<UINT>(size);
+    m_nFileEnd = size;
 }
 
 CArchive::~CArchive() = default;
 
 void CArchive::FillBuffer()
 {
+    if (!m_pFile) // bytes in memory: all there are, there already
+        return;
     const UINT kept = m_nEnd - m_nCur;
-    std::memmove(m_buffer.get(), m_buffer.get() + m_nCur, kept);
+    std::memmove(m_data, m_data + m_nCur, kept);
     m_nCur = 0;
     m_nEnd = kept;
-    const UINT got = m_pFile->Read(m_buffer.get() + kept, m_nBufSize - kept);
+    const UINT got = m_pFile->Read(m_data + kept, m_nBufSize - kept);
     m_nEnd += got;
     m_nFileLeft = got < m_nFileLeft ? m_nFileLeft - got : 0;
 }
@@ -59,13 +72,13 @@ void CArchive::ReadAcrossBuffer(void* buffer, UINT count)
     char* out = static_cast<char*>(buffer);
     for (;;) {
         const UINT take = std::min(count, m_nEnd - m_nCur);
-        std::memcpy(out, m_buffer.get() + m_nCur, take);
+        std::memcpy(out, m_data + m_nCur, take);
         m_nCur += take;
         out += take;
         count -= take;
         if (count == 0)
             return;
-        if (count >= m_nBufSize) {
+        if (count >= m_nBufSize && m_pFile) {
             // A long string goes straight from the file to its place.
             while (count > 0) {
                 const UINT got = m_pFile->Read(out, count);
@@ -78,7 +91,21 @@ void CArchive::ReadAcrossBuffer(void* buffer, UINT count)
             return;
         }
         FillBuffer();
-        if (m_nEnd == 0)
+        if (m_nEnd == m_nCur)
+            throw CArchiveException(CArchiveException::endOfFile);
+    }
+}
+
+void CArchive::SkipAcrossBuffer(UINT count)
+{
+    for (;;) {
+        const UINT take = std::min(count, m_nEnd - m_nCur);
+        m_nCur += take;
+        count -= take;
+        if (count == 0)
+            return;
+        FillBuffer();
+        if (m_nEnd == m_nCur)
             throw CArchiveException(CArchiveException::endOfFile);
     }
 }
@@ -88,7 +115,7 @@ void CArchive::WriteBufferOut()
     if (m_nCur > 0) {
         const UINT pending = m_nCur;
         m_nCur = 0;
-        m_pFile->Write(m_buffer.get(), pending);
+        m_pFile->Write(m_data, pending);
     }
 }
 
@@ -100,7 +127,7 @@ void CArchive::WriteAcrossBuffer(const void* buffer, UINT count)
         m_pFile->Write(in, count);
         return;
     }
-    std::memcpy(m_buffer.get(), in, count);
+    std::memcpy(m_data, in, count);
     m_nCur = count;
 }
 
@@ -174,7 +201,7 @@ CArchive& CArchive::operator>>(CString& text)
     const UINT length = ReadStringLength();
     if (length <= m_nEnd - m_nCur) {
         // Built straight from the buffer: no zero-filled string read into.
-        text = CString(std::string(m_buffer.get() + m_nCur, length));
+        text = CString(std::string(m_data + m_nCur, length));
         m_nCur += length;
         return *this;
     }

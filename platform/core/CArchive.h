@@ -27,6 +27,9 @@ public:
     static constexpr int kDefaultBufferSize = 4096;
 
     CArchive(CFile* file, UINT mode, int bufferSize = kDefaultBufferSize);
+    // A loading archive over bytes already in memory (a mapped file, say), which must stay
+    // there while it reads; GetFile() is null. At most 4 GiB - 1.
+    CArchive(const char* bytes, std::uint64_t size);
     // Drops what a storing archive has not written out: call Close() to keep it.
     ~CArchive();
     CArchive(const CArchive&) = delete;
@@ -39,11 +42,13 @@ public:
     // Bytes a loading archive can still deliver. A reader checks every count and length
     // against this before it allocates anything for it.
     std::uint64_t GetBytesLeft() const { return (m_nEnd - m_nCur) + m_nFileLeft; }
+    // Where in the file the next byte a loading archive delivers lies.
+    std::uint64_t GetLoadPosition() const { return m_nFileEnd - GetBytesLeft(); }
 
     void Write(const void* buffer, UINT count)
     {
         if (count <= m_nBufSize - m_nCur) { // the usual case, inline
-            std::memcpy(m_buffer.get() + m_nCur, buffer, count);
+            std::memcpy(m_data + m_nCur, buffer, count);
             m_nCur += count;
             return;
         }
@@ -53,11 +58,21 @@ public:
     void Read(void* buffer, UINT count)
     {
         if (count <= m_nEnd - m_nCur) { // the usual case, inline
-            std::memcpy(buffer, m_buffer.get() + m_nCur, count);
+            std::memcpy(buffer, m_data + m_nCur, count);
             m_nCur += count;
             return;
         }
         ReadAcrossBuffer(buffer, count);
+    }
+
+    // Passes over exactly count bytes or throws endOfFile.
+    void Skip(UINT count)
+    {
+        if (count <= m_nEnd - m_nCur) { // the usual case, inline
+            m_nCur += count;
+            return;
+        }
+        SkipAcrossBuffer(count);
     }
 
     CArchive& operator<<(int value);
@@ -72,7 +87,7 @@ public:
     {
         // The usual case inline: a one-byte prefix and the whole string in the buffer.
         if (m_nCur < m_nEnd) {
-            const auto length = static_cast<unsigned char>(m_buffer[m_nCur]);
+            const auto length = static_cast<unsigned char>(m_data[m_nCur]);
             if (length != 0xFF && length < m_nEnd - m_nCur) {
                 ++m_nCur;
                 return length;
@@ -84,8 +99,8 @@ public:
     {
         // The usual case inline: a short string that fits the buffer with its prefix.
         if (length < 0xFF && length < m_nBufSize - m_nCur) {
-            m_buffer[m_nCur] = static_cast<char>(length);
-            std::memcpy(m_buffer.get() + m_nCur + 1, bytes, length);
+            m_data[m_nCur] = static_cast<char>(length);
+            std::memcpy(m_data + m_nCur + 1, bytes, length);
             m_nCur += length + 1;
             return;
         }
@@ -101,6 +116,7 @@ public:
 
 private:
     void ReadAcrossBuffer(void* buffer, UINT count);
+    void SkipAcrossBuffer(UINT count);
     void WriteAcrossBuffer(const void* buffer, UINT count);
     void WriteLongerString(const char* bytes, UINT length);
     UINT ReadLongerStringLength();
@@ -111,7 +127,11 @@ private:
     bool m_bLoading;
     UINT m_nBufSize;
     std::unique_ptr<char[]> m_buffer;
+    // The bytes read or written: the buffer, or the caller's bytes, which a loading
+    // archive never writes to.
+    char* m_data;
     UINT m_nCur = 0; // next byte to read, or bytes buffered for writing
     UINT m_nEnd = 0; // end of the bytes a loading archive holds
     std::uint64_t m_nFileLeft = 0;
+    std::uint64_t m_nFileEnd = 0; // the file's length when loading began
 };

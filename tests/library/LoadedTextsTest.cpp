@@ -1,7 +1,8 @@
-// The texts of loaded items live in large blocks shared by many items: every item that
-// leaves the table by copy or by exchange keeps its texts after the table is gone, a
-// text too large for a block gets one of its own, and a load that stops half-way keeps
-// the texts of what it read.
+// The texts of loaded items live in large blocks shared by many items, or, for a large
+// file, stay where the mapped file holds them: either way every item that leaves the
+// table by copy or by exchange keeps its texts after the table is gone, a text too large
+// for a block gets one of its own, and a load that stops half-way keeps the texts of what
+// it read. A mapped file is copied in its place before any other program may change it.
 
 #include "MessageLog.h"
 #include "RecordBytes.h"
@@ -11,37 +12,80 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace
 {
 
+// Large files are mapped from 8 MiB on: an account holding one 9 MiB item after the
+// tested ones makes any file large.
+void AddPadding(VantryArray& table)
+{
+    Char holder("Holder");
+    holder.AddItem(Item("padding", CString(std::string(std::size_t{9} << 20, 'p'))));
+    Acct padding("Pad");
+    padding.AddChar(holder);
+    table.Add(&padding);
+}
+
+// Whether the process maps the file at path (listed in /proc/self/maps by its name).
+bool FileIsMapped(const std::string& path)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find(path) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 class LoadedTexts : public ::testing::Test
 {
 protected:
-    // Saves the character's items as the only account's only character and loads them
-    // into a new table.
+    TempDir m_dir;
+    std::string m_path = m_dir.File("vantry.dat");
+    MessageLog m_messages;
+};
+
+enum class Kept { inBlocks, inMappedFile };
+
+class LoadedTextsKept : public LoadedTexts, public ::testing::WithParamInterface<Kept>
+{
+protected:
+    // Saves the character's items as the first account's only character (in a large file
+    // for a mapped load) and loads them into a new table.
     std::unique_ptr<VantryArray> Loaded(const Char& hero)
     {
         VantryArray table;
         Acct acct("Al");
         acct.AddChar(hero);
         table.Add(&acct);
+        if (GetParam() == Kept::inMappedFile)
+            AddPadding(table);
         EXPECT_EQ(table.SaveData(m_path.c_str()), 1);
         auto loaded = std::make_unique<VantryArray>();
         EXPECT_EQ(loaded->LoadData(m_path.c_str()), 1);
+        EXPECT_EQ(FileIsMapped(m_path), GetParam() == Kept::inMappedFile);
         return loaded;
     }
-
-    TempDir m_dir;
-    std::string m_path = m_dir.File("vantry.dat");
-    MessageLog m_messages;
 };
 
-TEST_F(LoadedTexts, ItemsTakenOutOfTheTableOutliveIt)
+INSTANTIATE_TEST_SUITE_P(Either, LoadedTextsKept,
+                         ::testing::Values(Kept::inBlocks, Kept::inMappedFile),
+                         [](const auto& info) {
+                             return info.param == Kept::inBlocks ? "InBlocks" : "InMappedFile";
+                         });
+
+TEST_P(LoadedTextsKept, ItemsTakenOutOfTheTableOutliveIt)
 {
     Char hero("Bob");
     for (int i = 0; i < 300; ++i)
@@ -72,7 +116,7 @@ TEST_F(LoadedTexts, ItemsTakenOutOfTheTableOutliveIt)
 }
 
 // Texts longer than a block, between ordinary ones, and edits of loaded items.
-TEST_F(LoadedTexts, TextsLargerThanABlockAndEditedItems)
+TEST_P(LoadedTextsKept, TextsLargerThanABlockAndEditedItems)
 {
     const std::string large(textblocks::kBlockBytes + 100, 'x');
     Char hero("Bob");
@@ -99,6 +143,143 @@ TEST_F(LoadedTexts, TextsLargerThanABlockAndEditedItems)
     EXPECT_EQ(back.GetSingleItem(0)->GetDesc(), CString(" "));
     EXPECT_EQ(back.GetSingleItem(1)->GetDesc(), CString(large));
     EXPECT_EQ(back.GetSingleItem(3)->GetDesc(), CString("large name"));
+}
+
+// A large file whose first account holds items with every form of stored text: an empty
+// name, descriptions needing each length of prefix, and one kept empty.
+class MappedFile : public LoadedTexts
+{
+protected:
+    void SetUp() override
+    {
+        VantryArray table;
+        Char hero("Bob");
+        hero.AddItem(Item("Sword", "sharp"));
+        hero.AddItem(Item::AsStored("", "no name"));
+        hero.AddItem(Item("Scroll", CString(std::string(300, 's'))));
+        hero.AddItem(Item("Tome", CString(std::string(70000, 't'))));
+        hero.AddItem(Item::AsStored("Bare", ""));
+        Acct acct("Al");
+        acct.AddChar(hero);
+        table.Add(&acct);
+        AddPadding(table);
+        ASSERT_EQ(table.SaveData(m_path.c_str()), 1);
+        // What a load and save give, through copied texts (see AFileOpenForWritingIsCopied).
+        const int writer = ::open(m_path.c_str(), O_WRONLY);
+        VantryArray copied;
+        ASSERT_EQ(copied.LoadData(m_path.c_str()), 1);
+        ::close(writer);
+        ASSERT_EQ(copied.SaveData(m_path.c_str()), 1);
+        m_saved = ReadFileBytes(m_path);
+    }
+
+    // The first account's items read back as stored, and the table saves what a load
+    // and save of copied texts give.
+    void ExpectAsStored(VantryArray& table)
+    {
+        const Char& hero = *table[0]->GetSingleChar(0);
+        ASSERT_EQ(hero.GetCount(), 5);
+        EXPECT_EQ(hero.GetSingleItem(0)->GetName(), CString("Sword"));
+        EXPECT_EQ(hero.GetSingleItem(0)->GetDesc(), CString("sharp"));
+        EXPECT_EQ(hero.GetSingleItem(1)->GetName(), CString(""));
+        EXPECT_EQ(hero.GetSingleItem(1)->GetDesc(), CString("no name"));
+        EXPECT_EQ(hero.GetSingleItem(2)->GetDesc(), CString(std::string(300, 's')));
+        EXPECT_EQ(hero.GetSingleItem(3)->GetDesc(), CString(std::string(70000, 't')));
+        EXPECT_EQ(hero.GetSingleItem(4)->GetName(), CString("Bare"));
+        EXPECT_EQ(hero.GetSingleItem(4)->GetDesc(), CString(""));
+        const std::string copy = m_dir.File("copy.dat");
+        ASSERT_EQ(table.SaveData(copy.c_str()), 1);
+        EXPECT_TRUE(ReadFileBytes(copy) == m_saved);
+    }
+
+    Bytes m_saved;
+};
+
+// The mapping lives as long as the last text in it, past the table.
+TEST_F(MappedFile, TextsReadBackAndTheMappingGoesWithTheLastOfThem)
+{
+    auto table = std::make_unique<VantryArray>();
+    ASSERT_EQ(table->LoadData(m_path.c_str()), 1);
+    ASSERT_TRUE(FileIsMapped(m_path));
+    ExpectAsStored(*table);
+    auto tome = std::make_unique<Item>(*(*table)[0]->GetSingleChar(0)->GetSingleItem(3));
+    table.reset();
+    EXPECT_TRUE(FileIsMapped(m_path));
+    EXPECT_EQ(tome->GetDesc(), CString(std::string(70000, 't')));
+    tome.reset();
+    EXPECT_FALSE(FileIsMapped(m_path));
+}
+
+// Another program cuts the file short and writes over it while it is loaded: it waits
+// until the loaded texts are a private copy, and they stay as they were loaded.
+TEST_F(MappedFile, AnotherProgramChangingTheFileChangesNothingLoaded)
+{
+    VantryArray table;
+    ASSERT_EQ(table.LoadData(m_path.c_str()), 1);
+    ASSERT_TRUE(FileIsMapped(m_path));
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        const int fd = ::open(m_path.c_str(), O_WRONLY | O_TRUNC);
+        const char junk[] = "overwritten";
+        const bool wrote = fd >= 0 && ::write(fd, junk, sizeof junk) == sizeof junk;
+        ::_exit(wrote ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadFileBytes(m_path).size(), 12u);
+
+    EXPECT_FALSE(FileIsMapped(m_path)); // a copy took its place
+    ExpectAsStored(table);
+}
+
+// A file some program holds open for writing cannot be leased: its texts are copied.
+TEST_F(MappedFile, AFileOpenForWritingIsCopied)
+{
+    const int writer = ::open(m_path.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    VantryArray table;
+    ASSERT_EQ(table.LoadData(m_path.c_str()), 1);
+    EXPECT_FALSE(FileIsMapped(m_path));
+    ::close(writer);
+    ExpectAsStored(table);
+}
+
+// A file cut inside the padding's text: the first account is kept with its texts, read
+// where the file holds them, until the table goes.
+TEST_F(MappedFile, ALoadThatStopsKeepsWhatItRead)
+{
+    Bytes cut = m_saved;
+    cut.resize(cut.size() - (1 << 20));
+    WriteFileBytes(m_path, cut);
+    auto table = std::make_unique<VantryArray>();
+    EXPECT_EQ(table->LoadData(m_path.c_str()), 0);
+    ASSERT_EQ(table->GetCount(), 1);
+    EXPECT_TRUE(FileIsMapped(m_path));
+    EXPECT_EQ((*table)[0]->GetSingleChar(0)->GetSingleItem(3)->GetDesc(),
+              CString(std::string(70000, 't')));
+    table.reset();
+    EXPECT_FALSE(FileIsMapped(m_path));
+}
+
+// A description whose length prefix is longer than it need be (never written here) is read
+// as what it says, and saved in the shortest form.
+TEST_F(MappedFile, ALongerPrefixThanNeeded)
+{
+    const Bytes shortest = Concat({StoredString("Sword"), StoredString("sharp")});
+    const Bytes longer = Concat({StoredString("Sword"), {0xFF, 0x05, 0x00}, TextBytes("sharp")});
+    Bytes bytes = m_saved;
+    const auto at = std::search(bytes.begin(), bytes.end(), shortest.begin(), shortest.end());
+    ASSERT_NE(at, bytes.end());
+    bytes.erase(at, at + static_cast<std::ptrdiff_t>(shortest.size()));
+    bytes.insert(bytes.begin() + (at - bytes.begin()), longer.begin(), longer.end());
+    WriteFileBytes(m_path, bytes);
+
+    VantryArray table;
+    ASSERT_EQ(table.LoadData(m_path.c_str()), 1);
+    ASSERT_TRUE(FileIsMapped(m_path));
+    ExpectAsStored(table);
 }
 
 // A file cut inside the second account: the first stays whole, the texts of the account

@@ -23,6 +23,7 @@ protected:
         return ReadFileBytes(m_path);
     }
 
+    // Reads the bytes through a file, then again over the bytes in memory.
     template <typename ReadValues>
     void Load(const Bytes& bytes, ReadValues read, int bufferSize = 4096)
     {
@@ -32,6 +33,10 @@ protected:
         CArchive ar(&file, CArchive::load, bufferSize);
         EXPECT_TRUE(ar.IsLoading());
         read(ar);
+        SCOPED_TRACE("over bytes in memory");
+        CArchive inMemory(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        EXPECT_TRUE(inMemory.IsLoading());
+        read(inMemory);
     }
 
     TempDir m_dir;
@@ -132,18 +137,25 @@ TEST_F(CArchiveTest, MalformedInputRaisesArchiveErrorsAtTheFailingRead)
     }
 }
 
-TEST_F(CArchiveTest, BytesLeftCountsBufferedAndUnreadBytes)
+TEST_F(CArchiveTest, BytesLeftAndPositionCountWhatWasReadOrSkipped)
 {
     Load(
-        Concat({StoredString("abc"), LittleEndian32(7), Bytes(5000, 0x20)}),
+        Concat({StoredString("abc"), LittleEndian32(7), Bytes(5000, 0x20), {'z'}}),
         [](CArchive& ar) {
-            EXPECT_EQ(ar.GetBytesLeft(), 4u + 4u + 5000u);
+            EXPECT_EQ(ar.GetBytesLeft(), 4u + 4u + 5001u);
             CString text;
             ar >> text;
-            EXPECT_EQ(ar.GetBytesLeft(), 4u + 5000u);
+            EXPECT_EQ(ar.GetBytesLeft(), 4u + 5001u);
+            EXPECT_EQ(ar.GetLoadPosition(), 4u);
             int value = 0;
             ar >> value;
-            EXPECT_EQ(ar.GetBytesLeft(), 5000u);
+            EXPECT_EQ(ar.GetBytesLeft(), 5001u);
+            ar.Skip(5000); // across many refills of a small buffer
+            EXPECT_EQ(ar.GetLoadPosition(), 4u + 4u + 5000u);
+            char last = 0;
+            ar.Read(&last, 1);
+            EXPECT_EQ(last, 'z');
+            EXPECT_THROW(ar.Skip(1), CArchiveException);
         },
         16);
 }
