@@ -35,6 +35,7 @@ struct Registry {
     std::mutex lock;
     std::vector<Mapping> mappings;
     pid_t watcher = 0;
+    pid_t process = 0; // the watcher's: a child made by fork has none of its own
 };
 
 Registry& TheRegistry()
@@ -107,13 +108,14 @@ void MakePrivate(Mapping& mapping) noexcept
 // Starts the watcher thread once; false when it cannot run.
 bool WatcherRuns(Registry& registry) noexcept
 {
-    if (registry.watcher != 0)
+    if (registry.watcher != 0 && registry.process == ::getpid())
         return true;
     try {
         std::promise<pid_t> started;
         std::future<pid_t> tid = started.get_future();
         std::thread(Watch, std::move(started)).detach();
         registry.watcher = tid.get();
+        registry.process = ::getpid();
         return true;
     } catch (...) {
         return false;

@@ -46,6 +46,9 @@ CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
 CArchive::CArchive(const char* bytes, std::uint64_t size)
     : m_pFile(nullptr), m_bLoading(true), m_nBufSize(0), m_data(const_cast<char*>(bytes))
 {
+    static const char kNothing[1] = {};
+    if (!m_data) // no bytes, and nothing ever copied from null
+        m_data = const_cast<char*>(kNothing);
     if (size > UINT32_MAX)
         throw CArchiveException(CArchiveException::genericException);
     m_nBufSize = m_nEnd = static_cast<UINT>(size);
