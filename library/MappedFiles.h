@@ -19,7 +19,12 @@ namespace mappedfiles
 {
 
 // Files smaller than this are copied: mapping them saves little and costs a descriptor.
+// (The fuzzer's build maps small files too, so that both ways of reading are fuzzed.)
+#ifdef HOARD_SMALLEST_MAPPED
+constexpr std::uint64_t kSmallestMapped = HOARD_SMALLEST_MAPPED;
+#else
 constexpr std::uint64_t kSmallestMapped = std::uint64_t{8} << 20;
+#endif
 
 // While a load places texts in a mapping, its count starts this high (the writer settles
 // it), so that texts going before the load ends never bring it to zero.
