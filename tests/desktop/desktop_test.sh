@@ -89,8 +89,19 @@ in_front() {
     [ -n "$id" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$id" ]
 }
 is_gone() { [ -z "$(window_named "$1")" ]; }
-absolute() { xwininfo -id "$1" | awk -v key="Absolute upper-left $2:" 'index($0, key) { print $4 }'; }
-size_of() { xwininfo -id "$1" | awk -v key="$2:" '$1 == key { print $2 }'; }
+# The id of the window by that name, shown: a search can miss it while another window (a
+# tooltip, say) vanishes, so it is looked for again.
+shown_window() {
+    local id deadline=$((SECONDS + 30))
+    until id=$(window_named "$1") && [ -n "$id" ]; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+    echo "$id"
+}
+# Without an id xwininfo would wait for a click on some window: never asked so.
+absolute() { xwininfo -id "${1:?no window}" | awk -v key="Absolute upper-left $2:" 'index($0, key) { print $4 }'; }
+size_of() { xwininfo -id "${1:?no window}" | awk -v key="$2:" '$1 == key { print $2 }'; }
 # Override-redirect windows of the program: its popup menus and tooltips.
 # A window that vanishes while it is being looked at (a tooltip hiding) counts as neither.
 transients_of_kind() {
@@ -128,8 +139,7 @@ cd "$work/data" || exit 1
 "$hoardwin" >"$work/hoardwin.log" 2>&1 &
 program=$!
 pids+=("$program")
-wait_for is_shown "Hoardwell 3.0" || { say "FAIL: the main window did not appear"; cat "$work/hoardwin.log"; exit 1; }
-main=$(window_named "Hoardwell 3.0")
+main=$(shown_window "Hoardwell 3.0") || { say "FAIL: the main window did not appear"; cat "$work/hoardwin.log"; exit 1; }
 viewable() { xwininfo -id "$main" | grep -q "Map State: IsViewable"; }
 active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ]; }
 framed() { xprop -id "$main" _NET_FRAME_EXTENTS | grep -q =; }
@@ -200,7 +210,7 @@ say "# a second copy is refused, centred where its window would be, and touches 
 second=$!
 pids+=("$second")
 if wait_for in_front "Multiple Access Prohibited"; then
-    box=$(window_named "Multiple Access Prohibited")
+    box=$(shown_window "Multiple Access Prohibited")
     centre_x=$(($(absolute "$box" X) + $(size_of "$box" Width) / 2))
     centre_y=$(($(absolute "$box" Y) + $(size_of "$box" Height) / 2))
     near() { [ "${1#-}" -le 30 ]; }
@@ -250,7 +260,7 @@ program=$!
 pids+=("$program")
 check "the window appears" wait_for is_shown "Hoardwell 3.0"
 check "the missing folder is made and worked in" wait_for test -e "$work/new/place/temp.flg"
-main=$(window_named "Hoardwell 3.0")
+main=$(shown_window "Hoardwell 3.0")
 at_left_place() { [ "$(absolute "$main" X)" -eq "$left_x" ]; }
 check "where the last run left it" wait_for at_left_place
 xdotool windowactivate --sync "$main" key Escape 2>/dev/null
