@@ -128,17 +128,18 @@ int VantryArray::ReadFile(const CString& path)
     }
 
     try {
-        if (file.GetLength() == 0)
+        const std::uint64_t length = file.GetLength();
+        if (length == 0)
             return 1;
         const CString expectedHeader = HeaderText(); // nothing after the records takes memory
         // Item texts stay in the file where it can be mapped, else go into large blocks.
-        textblocks::Writer texts(file.GetLength());
-        texts.MapFile(file.Handle(), file.GetLength());
+        textblocks::Writer texts(length);
+        texts.MapFile(file.Handle(), length);
         std::optional<CArchive> read;
         if (texts.MappedFile())
-            read.emplace(texts.MappedFile(), file.GetLength());
+            read.emplace(texts.MappedFile(), length);
         else
-            read.emplace(&file, CArchive::load, FileBufferFor(file.GetLength()));
+            read.emplace(&file, CArchive::load, FileBufferFor(length));
         CArchive& ar = *read;
         CString header;
         int stored = 0;

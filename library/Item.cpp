@@ -89,8 +89,9 @@ namespace
 {
 
 // A loaded item's texts where the file that the load mapped holds them: only their
-// places are read. A description whose length prefix is longer than it need be (never
-// written here) is copied, so that the mapped kind finds every description from its name.
+// places are read. A description whose length prefix is not in the form the archive
+// writes (longer than it need be) is copied, so that the mapped kind finds every
+// description from its name.
 ItemText TextsInMappedFile(CArchive& ar, textblocks::Writer& writer)
 {
     const char* file = writer.MappedFile();
@@ -99,11 +100,11 @@ ItemText TextsInMappedFile(CArchive& ar, textblocks::Writer& writer)
     ar.Skip(nameLength);
     const std::uint64_t prefixAt = ar.GetLoadPosition();
     const UINT descLength = ar.ReadStringLength();
-    const bool shortestPrefix =
-        ar.GetLoadPosition() - prefixAt == ItemText::PrefixBytes(descLength);
+    const bool prefixAsWritten =
+        ar.GetLoadPosition() - prefixAt == CArchive::StringPrefixBytes(descLength);
     const char* desc = file + ar.GetLoadPosition();
     ar.Skip(descLength);
-    if (nameLength + descLength == 0 || !shortestPrefix)
+    if (nameLength + descLength == 0 || !prefixAsWritten)
         return ItemText({name, nameLength}, {desc, descLength});
     writer.PlacedInFile();
     return ItemText::InMappedFile(name, nameLength, descLength);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CArchive.h"
 #include "VantryDefExport.h"
 
 #include <cstdint>
@@ -36,7 +37,7 @@ public:
     }
 
     // Takes over bytes in a mapped data file whose holder counted this text already: the
-    // name, then the description after its length prefix in the shortest form.
+    // name, then the description after its length prefix in the form the archive writes.
     static ItemText InMappedFile(const char* name, std::uint32_t nameLength,
                                  std::uint32_t descLength) noexcept
     {
@@ -46,16 +47,11 @@ public:
         text.m_descLength = descLength | kFlag;
         return text;
     }
-    // Bytes of the shortest length prefix of a stored string of that length.
-    static constexpr std::uint32_t PrefixBytes(std::uint32_t length)
-    {
-        return length < 0xFF ? 1 : length < 0xFFFE ? 3 : 7;
-    }
 
     std::string_view Name() const { return {m_bytes, NameLength()}; }
     std::string_view Desc() const
     {
-        const std::uint32_t prefix = InMappedFile() ? PrefixBytes(DescLength()) : 0;
+        const std::uint32_t prefix = InMappedFile() ? CArchive::StringPrefixBytes(DescLength()) : 0;
         return {m_bytes + NameLength() + prefix, DescLength()};
     }
     bool NameIsEmpty() const { return NameLength() == 0; }

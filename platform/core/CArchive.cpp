@@ -159,21 +159,18 @@ CArchive& CArchive::operator<<(const CString& text)
 void CArchive::WriteLongerString(const char* bytes, UINT length)
 {
     unsigned char prefix[7];
-    int prefixSize;
-    if (length < kLongerLength) {
+    const UINT prefixSize = StringPrefixBytes(length);
+    if (prefixSize == 1) {
         prefix[0] = static_cast<unsigned char>(length);
-        prefixSize = 1;
-    } else if (length < kWideMarker) {
+    } else if (prefixSize == 3) {
         prefix[0] = kLongerLength;
         PutLittleEndian(prefix + 1, length, 2);
-        prefixSize = 3;
     } else {
         prefix[0] = kLongerLength;
         PutLittleEndian(prefix + 1, kLength32Follows, 2);
         PutLittleEndian(prefix + 3, length, 4);
-        prefixSize = 7;
     }
-    Write(prefix, static_cast<UINT>(prefixSize));
+    Write(prefix, prefixSize);
     Write(bytes, length);
 }
 

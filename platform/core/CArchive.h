@@ -65,6 +65,11 @@ public:
         ReadAcrossBuffer(buffer, count);
     }
 
+    // Bytes of the length prefix that a string of that length is written with.
+    static constexpr UINT StringPrefixBytes(UINT length)
+    {
+        return length < 0xFF ? 1 : length < 0xFFFE ? 3 : 7;
+    }
     // Passes over exactly count bytes or throws endOfFile.
     void Skip(UINT count)
     {
