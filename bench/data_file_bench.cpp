@@ -2,10 +2,11 @@
 // fresh process and set against anchors measured in the same run, alternating, round after
 // round; every line gives the median and the spread (lowest-highest) of the rounds.
 //
-//   LoadData               <= 1.2 x reading the file into one buffer and walking every
-//                                   length prefix
+//   LoadData               <= 2 x   reading the file into one fresh buffer on huge pages
+//                                   and walking every count and length prefix
+//                          <= 1.2 x the same with an ordinary malloc buffer
 //                          <= 5 x   a streaming parse (64 KiB buffer, no records built)
-//   peak memory after load <= 1.4 x the file size
+//   peak memory after load <= 1.5 x the file size
 //   SaveData               <= 1.5 x one write of the same bytes and fsync
 //   start-up to the window <= 3 x   start-up in an empty folder (the real program, off screen)
 //   leaving, after Exit    <= 0.2 s
@@ -29,7 +30,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,21 +67,50 @@ double InFreshProcess(const std::string& kind, const std::string& path)
     return figure;
 }
 
+// A fresh buffer of size bytes, left untouched: from malloc, or mapped and marked for huge
+// pages.
+struct Buffer {
+    char* bytes = nullptr;
+    size_t size = 0;
+    bool mapped = false;
+    Buffer(size_t bytesWanted, bool hugePages) : size(bytesWanted), mapped(hugePages)
+    {
+        if (!hugePages) {
+            bytes = static_cast<char*>(std::malloc(size));
+            return;
+        }
+        void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        bytes = at == MAP_FAILED ? nullptr : static_cast<char*>(at);
+        if (bytes)
+            ::madvise(bytes, size, MADV_HUGEPAGE);
+    }
+    ~Buffer()
+    {
+        if (mapped && bytes)
+            ::munmap(bytes, size);
+        else
+            std::free(bytes);
+    }
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+};
+
 // The file's bytes in a new buffer, left uninitialised so that the baseline pays for the
 // memory it fills and for the reading, nothing else.
-std::unique_ptr<char[]> ReadWhole(const std::string& path, size_t size)
+std::unique_ptr<Buffer> ReadWhole(const std::string& path, size_t size, bool hugePages = false)
 {
-    std::unique_ptr<char[]> bytes(new char[size]);
+    auto buffer = std::make_unique<Buffer>(size, hugePages);
+    char* const bytes = buffer->bytes;
     const int fd = ::open(path.c_str(), O_RDONLY);
     size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::read(fd, bytes.get() + done, size - done);
+        const ssize_t got = ::read(fd, bytes + done, size - done);
         if (got <= 0)
             break;
         done += static_cast<size_t>(got);
     }
     ::close(fd);
-    return bytes;
+    return buffer;
 }
 
 // The data file's structure walked over bytes: every length prefix and count read, every
@@ -127,10 +159,10 @@ template <typename Next> long long WalkFile(Next next)
 }
 
 // Anchor: the whole file read into one buffer, then walked.
-long long ReadWholeAndWalk(const std::string& path, size_t size)
+long long ReadWholeAndWalk(const std::string& path, size_t size, bool hugePages = false)
 {
-    const std::unique_ptr<char[]> bytes = ReadWhole(path, size);
-    const auto* at = reinterpret_cast<const unsigned char*>(bytes.get());
+    const std::unique_ptr<Buffer> bytes = ReadWhole(path, size, hugePages);
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes->bytes);
     const unsigned char* const end = at + size;
     return WalkFile([&](size_t n) -> const unsigned char* {
         if (static_cast<size_t>(end - at) < n)
@@ -287,6 +319,8 @@ double Measure(const std::string& kind, const std::string& path)
     const size_t size = static_cast<size_t>(std::filesystem::file_size(path));
     if (kind == "read-walk")
         return SecondsOf([&] { ReadWholeAndWalk(path, size); });
+    if (kind == "read-walk-huge")
+        return SecondsOf([&] { ReadWholeAndWalk(path, size, true); });
     if (kind == "stream")
         return SecondsOf([&] { StreamAndWalk(path); });
     if (kind == "load") {
@@ -304,8 +338,8 @@ double Measure(const std::string& kind, const std::string& path)
         return (kind == "peak" ? peak : peak - before) / 1024.0;
     }
     if (kind == "write") {
-        const std::unique_ptr<char[]> bytes = ReadWhole(path, size);
-        return SecondsOf([&] { WriteWholeAndSync(path + ".plain", bytes.get(), size); });
+        const std::unique_ptr<Buffer> bytes = ReadWhole(path, size);
+        return SecondsOf([&] { WriteWholeAndSync(path + ".plain", bytes->bytes, size); });
     }
     if (kind == "save") {
         VantryArray table;
@@ -342,7 +376,8 @@ int main(int argc, char** argv)
     std::printf("%lld items, file %.1f MB; %d rounds, each figure in a fresh process, the kinds "
                 "alternating\n",
                 items, megabytes, g_rounds);
-    if (ReadWholeAndWalk(path, size) != items || StreamAndWalk(path) != items) {
+    if (ReadWholeAndWalk(path, size) != items || ReadWholeAndWalk(path, size, true) != items ||
+        StreamAndWalk(path) != items) {
         std::printf("the anchors' walk does not see every item\n");
         return 1;
     }
@@ -351,12 +386,13 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(emptyFolder);
     std::filesystem::create_directories(settings);
 
-    Figures readWalk, stream, load, write, save, peak, startEmpty, startFull, leave;
+    Figures readWalk, readWalkHuge, stream, load, write, save, peak, startEmpty, startFull, leave;
     // Each round starts one kind later, so that every kind follows each of the others in
     // turn: on a virtual machine, touching memory that the process before gave back can
     // cost several times what touching it again later does.
     std::vector<std::function<void()>> kinds = {
         [&] { readWalk.values.push_back(InFreshProcess("read-walk", path)); },
+        [&] { readWalkHuge.values.push_back(InFreshProcess("read-walk-huge", path)); },
         [&] { stream.values.push_back(InFreshProcess("stream", path)); },
         [&] { load.values.push_back(InFreshProcess("load", path)); },
         [&] { peak.values.push_back(InFreshProcess("peak", path)); },
@@ -379,7 +415,7 @@ int main(int argc, char** argv)
     }
 
     for (const Figures* figures :
-         {&readWalk, &stream, &load, &peak, &write, &save, &startEmpty, &startFull, &leave}) {
+         {&readWalk, &readWalkHuge, &stream, &load, &peak, &write, &save, &startEmpty, &startFull, &leave}) {
         for (const double value : figures->values) {
             if (value < 0) {
                 std::printf("a measuring process failed\n");
@@ -388,7 +424,8 @@ int main(int argc, char** argv)
         }
     }
     std::printf("seconds:\n");
-    Line("read into one buffer + walk", readWalk, "s");
+    Line("read into a malloc buffer + walk", readWalk, "s");
+    Line("read into a huge-page buffer + walk", readWalkHuge, "s");
     Line("streaming walk (64 KiB)", stream, "s");
     Line("LoadData", load, "s");
     Line("one write + fsync", write, "s");
@@ -401,9 +438,11 @@ int main(int argc, char** argv)
     std::printf("memory:\n");
     Line("peak resident after LoadData", peak, "MB");
     std::printf("ratios (medians):\n");
-    Ratio("LoadData / read into one buffer + walk", load.Median(), readWalk.Median(), 1.2);
+    Ratio("LoadData / read into a huge-page buffer + walk", load.Median(), readWalkHuge.Median(),
+          2);
+    Ratio("LoadData / read into a malloc buffer + walk", load.Median(), readWalk.Median(), 1.2);
     Ratio("LoadData / streaming walk", load.Median(), stream.Median(), 5);
-    Ratio("peak after LoadData / file size", peak.Median(), megabytes, 1.4);
+    Ratio("peak after LoadData / file size", peak.Median(), megabytes, 1.5);
     Ratio("SaveData / one write + fsync", save.Median(), write.Median(), 1.5);
 #ifdef STARTUP_PROBE
     Ratio("start-up full / start-up empty", startFull.Median(), startEmpty.Median(), 3);

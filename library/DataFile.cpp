@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
-#include <optional>
 #include <unistd.h>
 
 namespace
@@ -35,8 +34,8 @@ CString HeaderText()
 
 const char kOutOfMemory[] = "Out of Memory";
 
-// Large data files are read and written a mebibyte at a time: a file of two million items
-// then takes a few hundred system calls instead of tens of thousands. A small file gets a
+// Large data files are written a mebibyte at a time: a file of two million items then
+// takes a few hundred system calls instead of tens of thousands. A small file gets a
 // buffer of about its own size.
 int FileBufferFor(std::uint64_t bytes)
 {
@@ -132,15 +131,9 @@ int VantryArray::ReadFile(const CString& path)
         if (length == 0)
             return 1;
         const CString expectedHeader = HeaderText(); // nothing after the records takes memory
-        // Item texts stay in the file where it can be mapped, else go into large blocks.
+        // The file is read straight into large blocks, where the item texts stay.
         textblocks::Writer texts(length);
-        texts.MapFile(file.Handle(), length);
-        std::optional<CArchive> read;
-        if (texts.MappedFile())
-            read.emplace(texts.MappedFile(), length);
-        else
-            read.emplace(&file, CArchive::load, FileBufferFor(length));
-        CArchive& ar = *read;
+        CArchive ar(&file, &texts);
         CString header;
         int stored = 0;
         try {
@@ -166,7 +159,6 @@ int VantryArray::ReadFile(const CString& path)
             }
             m_bNullInUse = m_bNullInUse || acct.IsNull();
             ++m_nCount;
-            texts.ReadUpTo(ar.GetLoadPosition());
             if (m_loadProgress)
                 m_loadProgress(m_nCount, stored);
         }

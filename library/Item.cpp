@@ -88,50 +88,41 @@ void swap(Item& a, Item& b) noexcept
 namespace
 {
 
-// A loaded item's texts where the file that the load mapped holds them: only their
-// places are read. A description whose length prefix is not in the form the archive
-// writes (longer than it need be) is copied, so that the mapped kind finds every
-// description from its name.
-ItemText TextsInMappedFile(CArchive& ar, textblocks::Writer& writer)
+// A loaded item's texts left where the load read them: the item's bytes are kept together
+// in the buffer being read, and only their places are taken. An item whose description has
+// a longer length prefix than it needs (never written here, but a file made elsewhere may
+// hold one) is copied, so that a shared text finds its description from its name; so is
+// one that lies too far into a large buffer for its block to be found from it.
+ItemText TextsWhereRead(CArchive& ar, textblocks::Writer& writer)
 {
-    const char* file = writer.MappedFile();
+    ar.KeepFromHere();
     const UINT nameLength = ar.ReadStringLength();
-    const char* name = file + ar.GetLoadPosition();
+    const UINT nameAt = ar.BytesKept();
     ar.Skip(nameLength);
-    const std::uint64_t prefixAt = ar.GetLoadPosition();
     const UINT descLength = ar.ReadStringLength();
-    const bool prefixAsWritten =
-        ar.GetLoadPosition() - prefixAt == CArchive::StringPrefixBytes(descLength);
-    const char* desc = file + ar.GetLoadPosition();
+    const UINT descAt = ar.BytesKept();
     ar.Skip(descLength);
-    if (nameLength + descLength == 0 || !prefixAsWritten)
+    const char* kept = ar.EndKeeping();
+    const char* name = kept + nameAt;
+    const char* desc = kept + descAt;
+    if (nameLength + descLength == 0 ||
+        desc != name + nameLength + CArchive::StringPrefixBytes(descLength) ||
+        !writer.MayLeaveTextAt(name))
         return ItemText({name, nameLength}, {desc, descLength});
-    writer.PlacedInFile();
-    return ItemText::InMappedFile(name, nameLength, descLength);
+    writer.TextLeft();
+    return ItemText::InSharedBlock(name, nameLength, descLength);
 }
 
-// A loaded item's texts, exactly as stored (an empty description included): in the mapped
-// file or the shared blocks of the load in progress, or the item's own outside one.
+// A loaded item's texts, exactly as stored (an empty description included): where the
+// load in progress read them, or the item's own outside one.
 ItemText ReadTexts(CArchive& ar)
 {
     textblocks::Writer* writer = textblocks::Writer::Active();
-    if (!writer) {
-        CString name, desc;
-        ar >> name >> desc;
-        return ItemText(name.Bytes(), desc.Bytes());
-    }
-    if (writer->MappedFile())
-        return TextsInMappedFile(ar, *writer);
-    const UINT nameLength = ar.ReadStringLength();
-    char* start = writer->Room(0, nameLength);
-    ar.Read(start, nameLength);
-    const UINT descLength = ar.ReadStringLength();
-    start = writer->Room(nameLength, descLength);
-    ar.Read(start + nameLength, descLength);
-    if (nameLength + descLength == 0)
-        return ItemText({}, {});
-    writer->Placed(nameLength + descLength);
-    return ItemText::InSharedBlock(start, nameLength, descLength);
+    if (writer && ar.GetBuffers() == writer)
+        return TextsWhereRead(ar, *writer);
+    CString name, desc;
+    ar >> name >> desc;
+    return ItemText(name.Bytes(), desc.Bytes());
 }
 
 } // namespace

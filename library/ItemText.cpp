@@ -1,6 +1,5 @@
 #include "ItemText.h"
 
-#include "MappedFiles.h"
 #include "TextBlocks.h"
 
 #include <cstring>
@@ -27,8 +26,6 @@ ItemText::ItemText(const ItemText& other)
 {
     if (other.InBlock()) {
         textblocks::Share(m_bytes);
-    } else if (other.InMappedFile()) {
-        mappedfiles::Share(m_bytes);
     } else if (!other.Constant() && m_bytes) {
         const std::size_t total = std::size_t{NameLength()} + DescLength();
         char* bytes = new char[total];
@@ -41,8 +38,6 @@ ItemText::~ItemText()
 {
     if (InBlock())
         textblocks::Release(m_bytes);
-    else if (InMappedFile())
-        mappedfiles::Release(m_bytes);
     else if (!Constant())
         delete[] m_bytes;
 }

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <utility>
 
-// An item's name and description in one run of bytes, the description right after the
-// name: 16 bytes beside the texts themselves, where two strings took 64. The bytes are the
-// item's own, or lie in a large shared block that a loaded data file filled (see
-// TextBlocks.h), or in a mapped data file (see MappedFiles.h), either of which lives as
-// long as any text in it; or, for the blank item, in the library's constant data. In a
-// mapped file the description's length prefix lies between the two.
+// An item's name and description in one run of bytes, the description after the name: 16
+// bytes beside the texts themselves, where two strings took 64. The bytes are the item's
+// own (the description right after the name), or, for the blank item, the library's
+// constant data; or they lie where a load read them, in a large shared block that holds
+// the data file's bytes (see TextBlocks.h) and lives as long as any text in it: there the
+// description follows its length prefix, as the file holds it.
 class VANTRYDEF_API ItemText
 {
 public:
@@ -25,33 +25,23 @@ public:
     ItemText& operator=(const ItemText&) = delete;
     ~ItemText();
 
-    // Takes over bytes in a shared block whose holder counted this text already.
-    static ItemText InSharedBlock(const char* bytes, std::uint32_t nameLength,
+    // Takes over an item's bytes where a load read them into a shared block whose holder
+    // counted this text already: the name, then the description after its length prefix
+    // in the form the archive writes.
+    static ItemText InSharedBlock(const char* name, std::uint32_t nameLength,
                                   std::uint32_t descLength) noexcept
-    {
-        ItemText text;
-        text.m_bytes = bytes;
-        text.m_nameLength = nameLength | kFlag;
-        text.m_descLength = descLength;
-        return text;
-    }
-
-    // Takes over bytes in a mapped data file whose holder counted this text already: the
-    // name, then the description after its length prefix in the form the archive writes.
-    static ItemText InMappedFile(const char* name, std::uint32_t nameLength,
-                                 std::uint32_t descLength) noexcept
     {
         ItemText text;
         text.m_bytes = name;
         text.m_nameLength = nameLength | kFlag;
-        text.m_descLength = descLength | kFlag;
+        text.m_descLength = descLength;
         return text;
     }
 
     std::string_view Name() const { return {m_bytes, NameLength()}; }
     std::string_view Desc() const
     {
-        const std::uint32_t prefix = InMappedFile() ? CArchive::StringPrefixBytes(DescLength()) : 0;
+        const std::uint32_t prefix = InBlock() ? CArchive::StringPrefixBytes(DescLength()) : 0;
         return {m_bytes + NameLength() + prefix, DescLength()};
     }
     bool NameIsEmpty() const { return NameLength() == 0; }
@@ -69,13 +59,10 @@ private:
     static constexpr std::uint32_t kFlag = 0x80000000u;
     std::uint32_t NameLength() const { return m_nameLength & ~kFlag; }
     std::uint32_t DescLength() const { return m_descLength & ~kFlag; }
-    bool Shared() const { return (m_nameLength & kFlag) != 0; }
-    bool NotInBlock() const { return (m_descLength & kFlag) != 0; }
-    bool InBlock() const { return Shared() && !NotInBlock(); }
-    bool InMappedFile() const { return Shared() && NotInBlock(); }
-    bool Constant() const { return !Shared() && NotInBlock(); }
+    bool InBlock() const { return (m_nameLength & kFlag) != 0; }
+    bool Constant() const { return (m_descLength & kFlag) != 0; }
 
     const char* m_bytes;
-    std::uint32_t m_nameLength; // flag: a block or a mapped file holds the bytes
-    std::uint32_t m_descLength; // flag: the bytes are constant data or in a mapped file
+    std::uint32_t m_nameLength; // flag: a shared block holds the bytes
+    std::uint32_t m_descLength; // flag: the bytes are constant data
 };

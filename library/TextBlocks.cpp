@@ -1,8 +1,8 @@
 #include "TextBlocks.h"
 
-#include "MappedFiles.h"
 #include "SlotArray.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -87,67 +87,65 @@ Writer::Writer(std::uint64_t fileBytes)
     t_active = this;
 }
 
-void Writer::ReadUpTo(std::uint64_t position)
-{
-    // In steps of several megabytes: a system call for every account would cost more
-    // than the pages it saves.
-    constexpr std::uint64_t kStep = 4 * kBlockBytes;
-    if (!m_mappedFile || position < m_pagesLetGo + kStep)
-        return;
-    const std::uint64_t from = m_pagesLetGo;
-    m_pagesLetGo = position / kStep * kStep;
-    mappedfiles::LetGoOfPages(m_mappedFile, from, m_pagesLetGo);
-}
-
 Writer::~Writer()
 {
-    Leave();
-    if (m_mappedFile)
-        mappedfiles::Settle(m_mappedFile, m_textsInFile);
+    Leave(m_read);
+    Leave(m_slots);
     t_active = m_previous;
 }
 
-void Writer::MapFile(int fd, std::uint64_t fileBytes)
+Writer::Block Writer::NewBlockFor(std::size_t bytes) const
 {
-    if (fileBytes >= mappedfiles::kSmallestMapped && !m_mappedFile)
-        m_mappedFile = mappedfiles::Map(fd, fileBytes);
+    Header* header = NewBlock(sizeof(Header) + bytes, m_hugePages);
+    Block block;
+    block.start = reinterpret_cast<char*>(header);
+    block.size = header->size;
+    block.used = sizeof(Header);
+    return block;
 }
 
-char* Writer::RoomInNewBlock(std::uint32_t kept, std::uint32_t length)
+char* Writer::NextBuffer(const char* keep, UINT kept, std::uint64_t wanted, UINT* size)
 {
-    const std::size_t needed = std::size_t{kept} + length;
-    Header* header = NewBlock(sizeof(Header) + needed, m_hugePages);
-    char* block = reinterpret_cast<char*>(header);
+    // A buffer's size is counted in 32 bits, less a block for rounding.
+    if (wanted > UINT32_MAX - 2 * kBlockBytes)
+        throw std::bad_alloc();
+    Block next = NewBlockFor(std::max<std::size_t>(static_cast<std::size_t>(wanted), 1));
+    char* bytes = next.start + next.used;
     if (kept > 0)
-        std::memcpy(block + sizeof(Header), m_block + m_used, kept);
-    Leave();
-    m_block = block;
-    m_size = header->size;
-    m_used = sizeof(Header);
-    return m_block + m_used;
+        std::memcpy(bytes, keep, kept);
+    Leave(m_read);
+    m_read = next;
+    *size = static_cast<UINT>(next.size - next.used);
+    return bytes;
 }
 
 void* Writer::Allocate(std::size_t bytes, std::size_t alignment)
 {
     if (bytes > UINT32_MAX)
         throw std::bad_alloc();
-    if (m_block)
-        m_used = (m_used + alignment - 1) & ~(alignment - 1);
-    char* at = Room(0, static_cast<std::uint32_t>(bytes));
-    Placed(static_cast<std::uint32_t>(bytes));
+    if (m_slots.start)
+        m_slots.used = (m_slots.used + alignment - 1) & ~(alignment - 1);
+    // A slot array starts in the first kBlockBytes of its block, where its header is found.
+    if (!m_slots.start || m_slots.used >= kBlockBytes || m_slots.used + bytes > m_slots.size) {
+        Block next = NewBlockFor(bytes);
+        Leave(m_slots);
+        m_slots = next;
+    }
+    char* at = m_slots.start + m_slots.used;
+    m_slots.used += bytes;
+    ++m_slots.texts;
     return at;
 }
 
-void Writer::Leave() noexcept
+void Writer::Leave(Block& block) noexcept
 {
-    if (!m_block)
+    if (!block.start)
         return;
-    Header* header = reinterpret_cast<Header*>(m_block);
-    if (header->texts.fetch_add(m_texts - kWritersShare, std::memory_order_acq_rel) ==
-        kWritersShare - m_texts)
+    Header* header = reinterpret_cast<Header*>(block.start);
+    if (header->texts.fetch_add(block.texts - kWritersShare, std::memory_order_acq_rel) ==
+        kWritersShare - block.texts)
         FreeBlock(header);
-    m_block = nullptr;
-    m_texts = 0;
+    block = Block();
 }
 
 } // namespace textblocks

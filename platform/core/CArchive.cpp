@@ -43,24 +43,21 @@ CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
     }
 }
 
-CArchive::CArchive(const char* bytes, std::uint64_t size)
-    : m_pFile(nullptr), m_bLoading(true), m_nBufSize(0), m_data(const_cast<char*>(bytes))
+CArchive::CArchive(CFile* file, CArchiveBuffers* buffers)
+    : m_pFile(file), m_bLoading(true), m_nBufSize(0), m_buffers(buffers)
 {
-    static const char kNothing[1] = {};
-    if (!m_data) // no bytes, and nothing ever copied from null
-        m_data = const_cast<char*>(kNothing);
-    if (size > UINT32_MAX)
-        throw CArchiveException(CArchiveException::genericException);
-    m_nBufSize = m_nEnd = static_cast<UINT>(size);
-    m_nFileEnd = size;
+    static char nothingYet[1] = {}; // never null, even before the first buffer
+    m_data = nothingYet;
+    const std::uint64_t length = m_pFile->GetLength();
+    const std::uint64_t position = m_pFile->GetPosition();
+    m_nFileLeft = length > position ? length - position : 0;
+    m_nFileEnd = length;
 }
 
 CArchive::~CArchive() = default;
 
 void CArchive::FillBuffer()
 {
-    if (!m_pFile) // bytes in memory: all there are, there already
-        return;
     const UINT kept = m_nEnd - m_nCur;
     std::memmove(m_data, m_data + m_nCur, kept);
     m_nCur = 0;
@@ -70,8 +67,41 @@ void CArchive::FillBuffer()
     m_nFileLeft = got < m_nFileLeft ? m_nFileLeft - got : 0;
 }
 
+void CArchive::ReadIntoNextBuffer(UINT count)
+{
+    const UINT from = m_bKeeping ? m_nKeep : m_nCur;
+    const UINT kept = m_nEnd - from;
+    // Never more than the file holds: a damaged length asks for no memory beyond it.
+    const std::uint64_t wanted =
+        std::uint64_t{m_nCur - from} + std::min<std::uint64_t>(count, GetBytesLeft());
+    UINT size = 0;
+    char* next = m_buffers->NextBuffer(kept ? m_data + from : nullptr, kept, wanted, &size);
+    m_data = next;
+    m_nBufSize = size;
+    m_nKeep = 0; // where kept bytes now begin, when any are kept
+    m_nCur -= from;
+    m_nEnd = kept;
+    while (m_nEnd < size && m_nFileLeft > 0) {
+        const UINT got = m_pFile->Read(
+            m_data + m_nEnd, static_cast<UINT>(std::min<std::uint64_t>(size - m_nEnd, m_nFileLeft)));
+        if (got == 0) { // cut short since the load began
+            m_nFileLeft = 0;
+            break;
+        }
+        m_nEnd += got;
+        m_nFileLeft -= got;
+    }
+    if (m_nEnd - m_nCur < count)
+        throw CArchiveException(CArchiveException::endOfFile);
+}
+
 void CArchive::ReadAcrossBuffer(void* buffer, UINT count)
 {
+    if (m_buffers) {
+        ReadIntoNextBuffer(count);
+        Read(buffer, count);
+        return;
+    }
     char* out = static_cast<char*>(buffer);
     for (;;) {
         const UINT take = std::min(count, m_nEnd - m_nCur);
@@ -101,6 +131,11 @@ void CArchive::ReadAcrossBuffer(void* buffer, UINT count)
 
 void CArchive::SkipAcrossBuffer(UINT count)
 {
+    if (m_buffers) {
+        ReadIntoNextBuffer(count);
+        m_nCur += count;
+        return;
+    }
     for (;;) {
         const UINT take = std::min(count, m_nEnd - m_nCur);
         m_nCur += take;

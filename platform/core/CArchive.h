@@ -11,6 +11,18 @@
 
 class CFile;
 
+// Memory that a loading archive reads its file into, for a reader that keeps what it reads
+// where it lies instead of copying it out (see KeepFromHere). The archive never frees it.
+class PLATFORMCORE_API CArchiveBuffers
+{
+public:
+    virtual ~CArchiveBuffers() = default;
+    // A buffer of at least `wanted` bytes that begins with a copy of the `kept` bytes at
+    // `keep` (kept <= wanted); answers its first byte, and its size in *size. The buffer
+    // answered before is no longer read from. Throws std::bad_alloc.
+    virtual char* NextBuffer(const char* keep, UINT kept, std::uint64_t wanted, UINT* size) = 0;
+};
+
 // A buffered byte stream over an open file, in one direction. It carries exactly two
 // kinds of value: 32-bit signed integers, least significant byte first, and
 // length-prefixed 8-bit strings:
@@ -27,9 +39,8 @@ public:
     static constexpr int kDefaultBufferSize = 4096;
 
     CArchive(CFile* file, UINT mode, int bufferSize = kDefaultBufferSize);
-    // A loading archive over bytes already in memory (a mapped file, say), which must stay
-    // there while it reads; GetFile() is null. At most 4 GiB - 1.
-    CArchive(const char* bytes, std::uint64_t size);
+    // A loading archive that reads the file into the buffers given, straight from the file.
+    CArchive(CFile* file, CArchiveBuffers* buffers);
     // Drops what a storing archive has not written out: call Close() to keep it.
     ~CArchive();
     CArchive(const CArchive&) = delete;
@@ -38,6 +49,7 @@ public:
     BOOL IsLoading() const { return m_bLoading ? TRUE : FALSE; }
     BOOL IsStoring() const { return m_bLoading ? FALSE : TRUE; }
     CFile* GetFile() const { return m_pFile; }
+    CArchiveBuffers* GetBuffers() const { return m_buffers; }
 
     // Bytes a loading archive can still deliver. A reader checks every count and length
     // against this before it allocates anything for it.
@@ -69,6 +81,20 @@ public:
     static constexpr UINT StringPrefixBytes(UINT length)
     {
         return length < 0xFF ? 1 : length < 0xFFFE ? 3 : 7;
+    }
+    // For an archive over CArchiveBuffers: the bytes read from here on stay together in one
+    // buffer, however many refills it takes, until EndKeeping answers where they begin
+    // (valid as long as the caller keeps that buffer). BytesKept says how many were read.
+    void KeepFromHere()
+    {
+        m_nKeep = m_nCur;
+        m_bKeeping = true;
+    }
+    UINT BytesKept() const { return m_nCur - m_nKeep; }
+    const char* EndKeeping()
+    {
+        m_bKeeping = false;
+        return m_data + m_nKeep;
     }
     // Passes over exactly count bytes or throws endOfFile.
     void Skip(UINT count)
@@ -126,17 +152,22 @@ private:
     void WriteLongerString(const char* bytes, UINT length);
     UINT ReadLongerStringLength();
     void FillBuffer();
+    // Over CArchiveBuffers: makes count bytes from the next one readable where the file
+    // holds them, in a new buffer that keeps the bytes still needed.
+    void ReadIntoNextBuffer(UINT count);
     void WriteBufferOut();
 
     CFile* m_pFile;
     bool m_bLoading;
     UINT m_nBufSize;
     std::unique_ptr<char[]> m_buffer;
-    // The bytes read or written: the buffer, or the caller's bytes, which a loading
-    // archive never writes to.
+    CArchiveBuffers* m_buffers = nullptr;
+    // The bytes read or written: the buffer, or the caller's buffer.
     char* m_data;
-    UINT m_nCur = 0; // next byte to read, or bytes buffered for writing
-    UINT m_nEnd = 0; // end of the bytes a loading archive holds
+    UINT m_nCur = 0;  // next byte to read, or bytes buffered for writing
+    UINT m_nEnd = 0;  // end of the bytes a loading archive holds
+    UINT m_nKeep = 0; // first byte kept since KeepFromHere
+    bool m_bKeeping = false;
     std::uint64_t m_nFileLeft = 0;
     std::uint64_t m_nFileEnd = 0; // the file's length when loading began
 };

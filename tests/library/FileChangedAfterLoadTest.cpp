@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -88,6 +89,11 @@ struct Change {
     void (*apply)(const std::string& path);
 };
 
+void PrintTo(const Change& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
 // The same length with other bytes: every text now reads differently.
 void OverwriteInPlace(const std::string& path)
 {
@@ -129,7 +135,14 @@ TEST_P(FileChangedAfterLoad, WhileTheLoaderStandsStoppedChangesNothingLoaded)
 {
     const std::unique_ptr<VantryArray> source = NewSourceTable();
     ASSERT_EQ(source->SaveData(m_path.c_str()), 1);
-    const Bytes stored = ReadFileBytes(m_path);
+    // What a load and a save of the file give (a loaded table has more vacant slots).
+    const std::string reference = m_dir.File("reference.dat");
+    {
+        VantryArray loaded;
+        ASSERT_EQ(loaded.LoadData(m_path.c_str()), 1);
+        ASSERT_EQ(loaded.SaveData(reference.c_str()), 1);
+    }
+    const Bytes expected = ReadFileBytes(reference);
     ShortLeaseBreakTime leaseBreak;
 
     int loaded[2], resume[2];
@@ -169,7 +182,7 @@ TEST_P(FileChangedAfterLoad, WhileTheLoaderStandsStoppedChangesNothingLoaded)
 
     ASSERT_TRUE(WIFEXITED(status)) << "the loader died of signal " << WTERMSIG(status);
     ASSERT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(ReadFileBytes(m_saved) == stored);
+    EXPECT_TRUE(ReadFileBytes(m_saved) == expected);
 }
 
 } // namespace

@@ -1,8 +1,7 @@
-// The texts of loaded items live in large blocks shared by many items, or, for a large
-// file, stay where the mapped file holds them: either way every item that leaves the
-// table by copy or by exchange keeps its texts after the table is gone, a text too large
-// for a block gets one of its own, and a load that stops half-way keeps the texts of what
-// it read. A mapped file is copied in its place before any other program may change it.
+// The texts of loaded items stay where the load read the file, in large blocks shared by
+// many items: every item that leaves the table by copy or by exchange keeps its texts
+// after the table is gone, a text too large for a block gets one of its own, and a load
+// that stops half-way keeps the texts of what it read.
 
 #include "MessageLog.h"
 #include "RecordBytes.h"
@@ -13,79 +12,37 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fcntl.h>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace
 {
 
-// Large files are mapped from 8 MiB on: an account holding one 9 MiB item after the
-// tested ones makes any file large.
-void AddPadding(VantryArray& table)
-{
-    Char holder("Holder");
-    holder.AddItem(Item("padding", CString(std::string(std::size_t{9} << 20, 'p'))));
-    Acct padding("Pad");
-    padding.AddChar(holder);
-    table.Add(&padding);
-}
-
-// Whether the process maps the file at path (listed in /proc/self/maps by its name).
-bool FileIsMapped(const std::string& path)
-{
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        if (line.find(path) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 class LoadedTexts : public ::testing::Test
 {
 protected:
-    TempDir m_dir;
-    std::string m_path = m_dir.File("vantry.dat");
-    MessageLog m_messages;
-};
-
-enum class Kept { inBlocks, inMappedFile };
-
-class LoadedTextsKept : public LoadedTexts, public ::testing::WithParamInterface<Kept>
-{
-protected:
-    // Saves the character's items as the first account's only character (in a large file
-    // for a mapped load) and loads them into a new table.
+    // Saves the character's items as the first account's only character and loads them
+    // into a new table.
     std::unique_ptr<VantryArray> Loaded(const Char& hero)
     {
         VantryArray table;
         Acct acct("Al");
         acct.AddChar(hero);
         table.Add(&acct);
-        if (GetParam() == Kept::inMappedFile)
-            AddPadding(table);
         EXPECT_EQ(table.SaveData(m_path.c_str()), 1);
         auto loaded = std::make_unique<VantryArray>();
         EXPECT_EQ(loaded->LoadData(m_path.c_str()), 1);
-        EXPECT_EQ(FileIsMapped(m_path), GetParam() == Kept::inMappedFile);
         return loaded;
     }
+
+    TempDir m_dir;
+    std::string m_path = m_dir.File("vantry.dat");
+    MessageLog m_messages;
 };
 
-INSTANTIATE_TEST_SUITE_P(Either, LoadedTextsKept,
-                         ::testing::Values(Kept::inBlocks, Kept::inMappedFile),
-                         [](const auto& info) {
-                             return info.param == Kept::inBlocks ? "InBlocks" : "InMappedFile";
-                         });
-
-TEST_P(LoadedTextsKept, ItemsTakenOutOfTheTableOutliveIt)
+TEST_F(LoadedTexts, ItemsTakenOutOfTheTableOutliveIt)
 {
     Char hero("Bob");
     for (int i = 0; i < 300; ++i)
@@ -116,7 +73,7 @@ TEST_P(LoadedTextsKept, ItemsTakenOutOfTheTableOutliveIt)
 }
 
 // Texts longer than a block, between ordinary ones, and edits of loaded items.
-TEST_P(LoadedTextsKept, TextsLargerThanABlockAndEditedItems)
+TEST_F(LoadedTexts, TextsLargerThanABlockAndEditedItems)
 {
     const std::string large(textblocks::kBlockBytes + 100, 'x');
     Char hero("Bob");
@@ -145,131 +102,99 @@ TEST_P(LoadedTextsKept, TextsLargerThanABlockAndEditedItems)
     EXPECT_EQ(back.GetSingleItem(3)->GetDesc(), CString("large name"));
 }
 
-// A large file whose first account holds items with every form of stored text: an empty
-// name, descriptions needing each length of prefix, and one kept empty.
-class MappedFile : public LoadedTexts
+// Items with every form of stored text (an empty name, descriptions needing each length
+// of prefix, one kept empty), then enough small items to fill several blocks, so that
+// items straddle the ends of the buffers the file is read into, then a text larger than a
+// block followed by more small ones.
+class EveryFormOfText : public LoadedTexts
 {
 protected:
     void SetUp() override
     {
-        VantryArray table;
+        Acct acct("Al");
         Char hero("Bob");
         hero.AddItem(Item("Sword", "sharp"));
         hero.AddItem(Item::AsStored("", "no name"));
         hero.AddItem(Item("Scroll", CString(std::string(300, 's'))));
         hero.AddItem(Item("Tome", CString(std::string(70000, 't'))));
         hero.AddItem(Item::AsStored("Bare", ""));
-        Acct acct("Al");
         acct.AddChar(hero);
-        table.Add(&acct);
-        AddPadding(table);
-        ASSERT_EQ(table.SaveData(m_path.c_str()), 1);
-        // What a load and save give, through copied texts (see AFileOpenForWritingIsCopied).
-        const int writer = ::open(m_path.c_str(), O_WRONLY);
-        VantryArray copied;
-        ASSERT_EQ(copied.LoadData(m_path.c_str()), 1);
-        ::close(writer);
-        ASSERT_EQ(copied.SaveData(m_path.c_str()), 1);
-        m_saved = ReadFileBytes(m_path);
+        for (int c = 0; c < 1200; ++c) {
+            Char filler(CString(("Filler " + std::to_string(c)).c_str()));
+            for (int i = 0; i < 125; ++i)
+                filler.AddItem(Item(CString(("Shield " + std::to_string(i)).c_str()),
+                                    CString(std::string(static_cast<size_t>((c + i) % 40), 'x'))));
+            acct.AddChar(filler);
+        }
+        Char big("Big");
+        big.AddItem(Item("Chest", CString(std::string(3 * textblocks::kBlockBytes, 'c'))));
+        for (int i = 0; i < 100; ++i)
+            big.AddItem(Item(CString(("Ring " + std::to_string(i)).c_str()), "gold"));
+        acct.AddChar(big);
+        m_source.Add(&acct);
+        ASSERT_EQ(m_source.SaveData(m_path.c_str()), 1);
     }
 
-    // The first account's items read back as stored, and the table saves what a load
-    // and save of copied texts give.
+    // Every item of the table reads as the source's does.
     void ExpectAsStored(VantryArray& table)
     {
-        const Char& hero = *table[0]->GetSingleChar(0);
-        ASSERT_EQ(hero.GetCount(), 5);
-        EXPECT_EQ(hero.GetSingleItem(0)->GetName(), CString("Sword"));
-        EXPECT_EQ(hero.GetSingleItem(0)->GetDesc(), CString("sharp"));
-        EXPECT_EQ(hero.GetSingleItem(1)->GetName(), CString(""));
-        EXPECT_EQ(hero.GetSingleItem(1)->GetDesc(), CString("no name"));
-        EXPECT_EQ(hero.GetSingleItem(2)->GetDesc(), CString(std::string(300, 's')));
-        EXPECT_EQ(hero.GetSingleItem(3)->GetDesc(), CString(std::string(70000, 't')));
-        EXPECT_EQ(hero.GetSingleItem(4)->GetName(), CString("Bare"));
-        EXPECT_EQ(hero.GetSingleItem(4)->GetDesc(), CString(""));
-        const std::string copy = m_dir.File("copy.dat");
-        ASSERT_EQ(table.SaveData(copy.c_str()), 1);
-        EXPECT_TRUE(ReadFileBytes(copy) == m_saved);
+        const Acct& acct = *table[0];
+        const Acct& source = *m_source[0];
+        ASSERT_EQ(acct.GetCount(), source.GetCount());
+        int differing = 0;
+        for (int c = 0; c < acct.GetCount(); ++c) {
+            const Char& hero = *acct.GetSingleChar(c);
+            const Char& stored = *source.GetSingleChar(c);
+            ASSERT_EQ(hero.GetCount(), stored.GetCount());
+            for (int i = 0; i < hero.GetCount(); ++i) {
+                const Item& item = *hero.GetSingleItem(i);
+                const Item& original = *stored.GetSingleItem(i);
+                differing += item.NameView() != original.NameView() ||
+                             item.DescView() != original.DescView();
+            }
+        }
+        EXPECT_EQ(differing, 0);
     }
 
-    Bytes m_saved;
+    VantryArray m_source;
 };
 
-// The mapping lives as long as the last text in it, past the table.
-TEST_F(MappedFile, TextsReadBackAndTheMappingGoesWithTheLastOfThem)
+// The texts read back, a save writes what was read, and the shared blocks live as long as
+// the last text in them, past the table.
+TEST_F(EveryFormOfText, TextsReadBackAndSaveAsRead)
 {
     auto table = std::make_unique<VantryArray>();
     ASSERT_EQ(table->LoadData(m_path.c_str()), 1);
-    ASSERT_TRUE(FileIsMapped(m_path));
     ExpectAsStored(*table);
-    auto tome = std::make_unique<Item>(*(*table)[0]->GetSingleChar(0)->GetSingleItem(3));
+    const std::string saved = m_dir.File("saved.dat");
+    ASSERT_EQ(table->SaveData(saved.c_str()), 1);
+    VantryArray again;
+    ASSERT_EQ(again.LoadData(saved.c_str()), 1);
+    ExpectAsStored(again);
+    const std::string savedAgain = m_dir.File("again.dat");
+    ASSERT_EQ(again.SaveData(savedAgain.c_str()), 1);
+    EXPECT_TRUE(ReadFileBytes(savedAgain) == ReadFileBytes(saved));
+
+    const Acct& acct = *(*table)[0];
+    const Item tome = *acct.GetSingleChar(0)->GetSingleItem(3);
+    const Item deepInside = *acct.GetSingleChar(800)->GetSingleItem(7);
+    const Char& big = *acct.GetSingleChar(acct.GetCount() - 1);
+    const Item chest = *big.GetSingleItem(0);
+    const Item afterLarge = *big.GetSingleItem(big.GetCount() - 1);
     table.reset();
-    EXPECT_TRUE(FileIsMapped(m_path));
-    EXPECT_EQ(tome->GetDesc(), CString(std::string(70000, 't')));
-    tome.reset();
-    EXPECT_FALSE(FileIsMapped(m_path));
-}
-
-// Another program cuts the file short and writes over it while it is loaded: it waits
-// until the loaded texts are a private copy, and they stay as they were loaded.
-TEST_F(MappedFile, AnotherProgramChangingTheFileChangesNothingLoaded)
-{
-    VantryArray table;
-    ASSERT_EQ(table.LoadData(m_path.c_str()), 1);
-    ASSERT_TRUE(FileIsMapped(m_path));
-    const pid_t other = ::fork();
-    ASSERT_GE(other, 0);
-    if (other == 0) {
-        const int fd = ::open(m_path.c_str(), O_WRONLY | O_TRUNC);
-        const char junk[] = "overwritten";
-        const bool wrote = fd >= 0 && ::write(fd, junk, sizeof junk) == sizeof junk;
-        ::_exit(wrote ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(other, &status, 0), other);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(ReadFileBytes(m_path).size(), 12u);
-
-    EXPECT_FALSE(FileIsMapped(m_path)); // a copy took its place
-    ExpectAsStored(table);
-}
-
-// A file some program holds open for writing cannot be leased: its texts are copied.
-TEST_F(MappedFile, AFileOpenForWritingIsCopied)
-{
-    const int writer = ::open(m_path.c_str(), O_WRONLY);
-    ASSERT_GE(writer, 0);
-    VantryArray table;
-    ASSERT_EQ(table.LoadData(m_path.c_str()), 1);
-    EXPECT_FALSE(FileIsMapped(m_path));
-    ::close(writer);
-    ExpectAsStored(table);
-}
-
-// A file cut inside the padding's text: the first account is kept with its texts, read
-// where the file holds them, until the table goes.
-TEST_F(MappedFile, ALoadThatStopsKeepsWhatItRead)
-{
-    Bytes cut = m_saved;
-    cut.resize(cut.size() - (1 << 20));
-    WriteFileBytes(m_path, cut);
-    auto table = std::make_unique<VantryArray>();
-    EXPECT_EQ(table->LoadData(m_path.c_str()), 0);
-    ASSERT_EQ(table->GetCount(), 1);
-    EXPECT_TRUE(FileIsMapped(m_path));
-    EXPECT_EQ((*table)[0]->GetSingleChar(0)->GetSingleItem(3)->GetDesc(),
-              CString(std::string(70000, 't')));
-    table.reset();
-    EXPECT_FALSE(FileIsMapped(m_path));
+    EXPECT_TRUE(chest.DescView() == std::string(3 * textblocks::kBlockBytes, 'c'));
+    EXPECT_EQ(tome.GetDesc(), CString(std::string(70000, 't')));
+    EXPECT_EQ(deepInside.GetName(), CString("Shield 7"));
+    EXPECT_EQ(afterLarge.GetName(), CString("Ring 99"));
 }
 
 // A description whose length prefix is longer than it need be (never written here) is read
 // as what it says, and saved in the shortest form.
-TEST_F(MappedFile, ALongerPrefixThanNeeded)
+TEST_F(EveryFormOfText, ALongerPrefixThanNeeded)
 {
     const Bytes shortest = Concat({StoredString("Sword"), StoredString("sharp")});
     const Bytes longer = Concat({StoredString("Sword"), {0xFF, 0x05, 0x00}, TextBytes("sharp")});
-    Bytes bytes = m_saved;
+    Bytes bytes = ReadFileBytes(m_path);
     const auto at = std::search(bytes.begin(), bytes.end(), shortest.begin(), shortest.end());
     ASSERT_NE(at, bytes.end());
     bytes.erase(at, at + static_cast<std::ptrdiff_t>(shortest.size()));
@@ -278,8 +203,12 @@ TEST_F(MappedFile, ALongerPrefixThanNeeded)
 
     VantryArray table;
     ASSERT_EQ(table.LoadData(m_path.c_str()), 1);
-    ASSERT_TRUE(FileIsMapped(m_path));
     ExpectAsStored(table);
+    const std::string saved = m_dir.File("saved.dat");
+    ASSERT_EQ(table.SaveData(saved.c_str()), 1);
+    const Bytes savedBytes = ReadFileBytes(saved);
+    EXPECT_NE(std::search(savedBytes.begin(), savedBytes.end(), shortest.begin(), shortest.end()),
+              savedBytes.end());
 }
 
 // A file cut inside the second account: the first stays whole, the texts of the account

@@ -5,8 +5,31 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <string>
+
 namespace
 {
+
+// Small buffers of the caller's, kept until the test ends, so that reads cross many of
+// them; every buffer given out is filled with junk first.
+class SmallBuffers : public CArchiveBuffers
+{
+public:
+    char* NextBuffer(const char* keep, UINT kept, std::uint64_t wanted, UINT* size) override
+    {
+        const UINT made = std::max<UINT>(16, static_cast<UINT>(wanted));
+        m_buffers.emplace_back(made, '?');
+        std::copy(keep, keep + kept, m_buffers.back().begin());
+        *size = made;
+        return m_buffers.back().data();
+    }
+    size_t Given() const { return m_buffers.size(); }
+
+private:
+    std::deque<std::string> m_buffers;
+};
 
 class CArchiveTest : public ::testing::Test
 {
@@ -23,7 +46,8 @@ protected:
         return ReadFileBytes(m_path);
     }
 
-    // Reads the bytes through a file, then again over the bytes in memory.
+    // Reads the bytes through a file with the archive's own buffer, then again with small
+    // buffers of the caller's.
     template <typename ReadValues>
     void Load(const Bytes& bytes, ReadValues read, int bufferSize = 4096)
     {
@@ -33,10 +57,13 @@ protected:
         CArchive ar(&file, CArchive::load, bufferSize);
         EXPECT_TRUE(ar.IsLoading());
         read(ar);
-        SCOPED_TRACE("over bytes in memory");
-        CArchive inMemory(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        EXPECT_TRUE(inMemory.IsLoading());
-        read(inMemory);
+        SCOPED_TRACE("into the caller's buffers");
+        CFile again;
+        ASSERT_TRUE(again.Open(m_path.c_str(), CFile::modeRead));
+        SmallBuffers buffers;
+        CArchive intoBuffers(&again, &buffers);
+        EXPECT_TRUE(intoBuffers.IsLoading());
+        read(intoBuffers);
     }
 
     TempDir m_dir;
@@ -158,6 +185,47 @@ TEST_F(CArchiveTest, BytesLeftAndPositionCountWhatWasReadOrSkipped)
             EXPECT_THROW(ar.Skip(1), CArchiveException);
         },
         16);
+}
+
+// Bytes read since KeepFromHere stay together in one of the caller's buffers however many
+// refills they take, and no buffer is asked for beyond what the file holds.
+TEST_F(CArchiveTest, KeptBytesStayTogetherInTheCallersBuffers)
+{
+    const Bytes stored = Concat({StoredString("head"), StoredString("Sword"),
+                                 StoredString(std::string(300, 's')), StoredString("tail")});
+    WriteFileBytes(m_path, stored);
+    CFile file;
+    ASSERT_TRUE(file.Open(m_path.c_str(), CFile::modeRead));
+    SmallBuffers buffers;
+    CArchive ar(&file, &buffers);
+    CString head;
+    ar >> head;
+    ar.KeepFromHere();
+    const UINT nameLength = ar.ReadStringLength();
+    const UINT nameAt = ar.BytesKept();
+    ar.Skip(nameLength);
+    const UINT descLength = ar.ReadStringLength();
+    const UINT descAt = ar.BytesKept();
+    ar.Skip(descLength);
+    const UINT kept = ar.BytesKept();
+    const char* start = ar.EndKeeping();
+    EXPECT_GE(buffers.Given(), 2u); // the kept bytes crossed a refill
+    EXPECT_EQ(std::string(start + nameAt, nameLength), "Sword");
+    EXPECT_EQ(std::string(start + descAt, descLength), std::string(300, 's'));
+    EXPECT_EQ(kept, 1u + 5u + 3u + 300u);
+    CString tail;
+    ar >> tail;
+    EXPECT_EQ(tail, CString("tail"));
+
+    // A length that claims more than the file holds is refused before any buffer is made
+    // for it.
+    WriteFileBytes(m_path, Concat({{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, Bytes(20, 'a')}));
+    CFile damaged;
+    ASSERT_TRUE(damaged.Open(m_path.c_str(), CFile::modeRead));
+    SmallBuffers few;
+    CArchive read(&damaged, &few);
+    EXPECT_THROW(read.ReadStringLength(), CArchiveException);
+    EXPECT_LE(few.Given(), 2u);
 }
 
 } // namespace
