@@ -92,7 +92,11 @@ int Import(const std::string& dataFile, const ImportOptions& options, std::ostre
     }
     const std::string counts = imported.Counts();
     VantryArray table;
-    if (!imported.Build(table) || table.SaveDataKeepingBackup(path.c_str()) != 1) {
+    if (!imported.Build(table, problems)) {
+        Report(options.input, problems, err);
+        return kBadInput;
+    }
+    if (table.SaveDataKeepingBackup(path.c_str()) != 1) {
         err << "hoardwell: " << dataFile << " was not written\n";
         return kBadInput;
     }

@@ -4,6 +4,7 @@
 #include "VantryDefExport.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -68,6 +69,9 @@ template <typename T> class SlotArray
 {
 public:
     static constexpr int kGrowBy = 3;
+    // The most records an array holds (and a data file's count may claim): room to grow
+    // stays within an int.
+    static constexpr int kMaxCount = INT32_MAX - kGrowBy;
 
     SlotArray() noexcept;
     // Copies the used records; the other slots are vacant. Throws std::bad_alloc.

@@ -113,7 +113,7 @@ inline int ReadCount(CArchive& ar, int minRecordBytes)
 {
     int count = 0;
     ar >> count;
-    if (count < 0 || count > INT32_MAX - 3 ||
+    if (count < 0 || count > SlotArray<Item>::kMaxCount ||
         static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(minRecordBytes) >
             ar.GetBytesLeft())
         throw CArchiveException(CArchiveException::badIndex);

@@ -8,7 +8,8 @@ class VantryArray;
 
 // An inventory read from JSON or CSV (docs/formats.md) and checked against the data file's
 // rules before anything is written. The program and the command-line tool both import
-// through this.
+// through this. Reading holds little beyond the inventory it builds, whatever else the
+// input holds, and memory that runs out is a problem like any other: nothing throws.
 namespace exchange
 {
 
@@ -19,6 +20,11 @@ public:
     static constexpr size_t kListed = 20;
 
     void Add(std::string problem);
+    // Whether a problem added now is listed; one that is not may be only counted.
+    bool Listing() const { return m_listed.size() < kListed; }
+    void AddUnlisted() { ++m_count; }
+    // Adds the other's problems after these.
+    void Append(const ImportProblems& other);
     bool Any() const { return m_count > 0; }
     const std::vector<std::string>& Listed() const { return m_listed; }
     // How many were found beyond those listed.
@@ -48,8 +54,8 @@ public:
     // "N accounts, N characters, N items".
     std::string Counts() const;
     // Fills an empty table with the inventory, moving its texts there (this is then empty);
-    // false when memory ran out.
-    bool Build(VantryArray& table);
+    // false, with the problem, when memory ran out (the table then holds part of it).
+    bool Build(VantryArray& table, ImportProblems& problems);
 
 private:
     struct Inventory;

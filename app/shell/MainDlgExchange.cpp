@@ -123,8 +123,8 @@ void CMainDlg::OnImport()
         WaitCursor wait;
         if (answer == IDNO && !imported.MergeAfter(m_accounts, problems))
             read = false;
-        else if (!imported.Build(*table))
-            return; // the table said so
+        else if (!imported.Build(*table, problems))
+            read = false;
     }
     if (!read) {
         ShowMessageBox(Window(), ProblemsText(fileName, problems), "Import", MB_OK | MB_ICONERROR);

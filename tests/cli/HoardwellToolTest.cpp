@@ -286,11 +286,6 @@ TEST_F(Import, BadInputIsRefusedWholeWithEveryProblemListed)
         many += (i ? "," : "") + std::string(R"({"name":"A)") + std::to_string(i) +
                 R"(","characters":[]})";
     many += "]";
-    std::string crowd = R"([{"name":"Crowd","characters":[)";
-    for (int i = 0; i < 65; ++i)
-        crowd +=
-            (i ? "," : "") + std::string(R"({"name":"C)") + std::to_string(i) + R"(","items":[]})";
-    crowd += "]}]";
     const std::string csvHead = "Account,Character,Item,Description\r\n";
     struct Case {
         const char* name;
@@ -324,16 +319,16 @@ TEST_F(Import, BadInputIsRefusedWholeWithEveryProblemListed)
          "in.json",
          accounts(R"([{"name":5,"characters":[{"name":"B","items":[{"name":"x"}]}]}])"),
          "",
-         {"account 1: \"name\" is missing or not a text",
-          "account 1, character 1, item 1: \"description\" is missing or not a text"}},
+         {"account 1: \"name\" is not a text (at line 1, column 65)",
+          "account 1, character 1, item 1: \"description\" is missing (at line 1, column 114)"}},
         {"bad bytes",
          "in.json",
          accounts(R"([{"name":{"hex":"4g"},"characters":[]},)"
                   R"({"name":{"hex":"41","x":1},"characters":"none"}])"),
          "",
-         {"account 1: \"name\" is missing or not a text",
-          "account 2: \"name\" is missing or not a text",
-          "account 2: \"characters\" is missing or not a list"}},
+         {"account 1: \"name\" is an object but not",
+          "account 2: \"name\" is an object but not",
+          "account 2: \"characters\" is not a list (at line 1, column 135)"}},
         {"blank and duplicate names",
          "in.json",
          accounts(
@@ -347,12 +342,38 @@ TEST_F(Import, BadInputIsRefusedWholeWithEveryProblemListed)
          accounts(many),
          "",
          {"256 accounts: the file holds at most 255"}},
-        {"too many characters",
+        {"a bare number", "in.json", "1", "", {"the file holds no JSON object (at line 1, column 1)"}},
+        {"a bare text", "in.json", " \"x\"", "", {"holds no JSON object (at line 1, column 2)"}},
+        {"a negative number", "in.json", "-5", "", {"holds no JSON object"}},
+        {"a number too large", "in.json", "18446744073709551615", "", {"holds no JSON object"}},
+        {"nothing at all", "in.json", "", "", {"malformed JSON at line 1, column 1"}},
+        {"nested deeper than the format",
          "in.json",
-         accounts(crowd),
+         "{\"accounts\":" + std::string(100000, '['),
          "",
-         {"account \"Crowd\": 65 characters, at most 64"}},
+         {"nested deeper than an inventory is (8 levels) at line 1, column 20"}},
+        {"an account that is not an object",
+         "in.json",
+         accounts("[1]"),
+         "",
+         {"account 1 is not an object (at line 1, column 57)"}},
+        {"text after the inventory",
+         "in.json",
+         accounts("[]") + "\n{}",
+         "",
+         {"malformed JSON at line 2, column 1"}},
+        {"a text that is not UTF-8",
+         "in.json",
+         accounts("[{\"name\":\"Caf\xE9\",\"characters\":[]}]"),
+         "",
+         {"malformed JSON at line 1, column 70: a text that is not UTF-8"}},
         {"malformed CSV", "in.csv", csvHead + "\"Al,Bob", "", {"malformed CSV at line 2"}},
+        {"a quote inside a field",
+         "in.csv",
+         csvHead + "Al,B\"ob,,\r\n",
+         "",
+         {"malformed CSV at line 2, column 5: a quote inside a field that is not quoted"}},
+        {"nothing but commas", "in.csv", std::string(100000, ','), "", {"the first row is not"}},
         {"another header",
          "in.csv",
          "Name,Owner\r\n",
@@ -382,6 +403,38 @@ TEST_F(Import, BadInputIsRefusedWholeWithEveryProblemListed)
     EXPECT_NE(missing.err.find("missing.json: cannot be read: No such file or directory"),
               std::string::npos)
         << missing.err;
+}
+
+// A character may hold any number of items and an account any number of characters (only
+// the windows limit what they make or move): an export of such an inventory comes back
+// whole, as JSON and as CSV with a spreadsheet's byte-order mark, byte for byte.
+TEST_F(Import, WhatTheProgramHoldsComesBackByteForByte)
+{
+    VantryArray table;
+    Acct crowd("Crowd");
+    for (int c = 0; c < 70; ++c)
+        crowd.AddChar(Char(CString(("c" + std::to_string(c)).c_str())));
+    Char& hoarder = *crowd.GetSingleChar(0);
+    for (int i = 0; i < 131; ++i)
+        hoarder.AddItem(Item(CString(("Gem " + std::to_string(i)).c_str()), "shiny"));
+    table.Add(&crowd);
+    ASSERT_EQ(table.SaveData(m_dir.File("original.dat").c_str()), 1);
+    const Bytes original = ReadFileBytes(m_dir.File("original.dat"));
+
+    ASSERT_EQ(Run("--file original.dat export -o all.json").status, 0);
+    ASSERT_EQ(Run("--file original.dat export -o all.csv").status, 0);
+    WriteText("marked.csv", "\xEF\xBB\xBF" + Slurp(m_dir.File("all.csv")));
+    for (const char* input : {"all.json", "marked.csv"}) {
+        const std::string folder = std::string("from-") + input;
+        std::filesystem::create_directory(m_dir.File(folder));
+        const Result imported =
+            Run("--file " + folder + "/vantry.dat import " + input + " --replace");
+        ASSERT_EQ(imported.status, 0) << input << ": " << imported.err;
+        EXPECT_EQ(imported.out, "wrote 1 accounts, 70 characters, 131 items\n");
+        EXPECT_EQ(ReadFileBytes(m_dir.File(folder + "/vantry.dat")), original) << input;
+        ASSERT_EQ(Run("--file " + folder + "/vantry.dat export -o again.json").status, 0);
+        EXPECT_EQ(Slurp(m_dir.File("again.json")), Slurp(m_dir.File("all.json"))) << input;
+    }
 }
 
 TEST_F(Import, MergeAddsToWhatIsThereAndDryRunWritesNothing)

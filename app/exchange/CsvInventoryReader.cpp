@@ -1,0 +1,220 @@
+#include "CsvInventoryReader.h"
+
+#include "ImportFormats.h"
+#include "ImportInput.h"
+#include "VantryArray.h"
+
+#include <algorithm>
+#include <array>
+
+namespace exchange
+{
+
+namespace
+{
+
+constexpr std::size_t kFields = 4;
+// The header's fields are compared, never kept whole.
+constexpr std::size_t kLongestHeaderField = 16;
+
+struct CsvStop {
+    std::string message;
+};
+
+// One row's first four fields (more are counted, not kept).
+struct Row {
+    std::array<std::string, kFields> fields;
+    std::size_t count = 0;
+    bool blank = false; // nothing but white space
+};
+
+class CsvRowReader
+{
+public:
+    explicit CsvRowReader(ImportInput& input) : m_in(input) {}
+
+    // The next row; false at the end of the input. Fields of the header (the first row)
+    // are kept to their first bytes only.
+    bool NextRow(Row& row, bool header)
+    {
+        if (m_in.Peek() == ImportInput::kEnd)
+            return false;
+        row.count = 0;
+        bool quotedAny = false;
+        Ending ending;
+        do {
+            std::string* field = row.count < kFields ? &row.fields[row.count] : nullptr;
+            if (field)
+                field->clear();
+            bool quoted = false;
+            ending = Field(field, header ? kLongestHeaderField : std::string::npos, quoted);
+            quotedAny = quotedAny || quoted;
+            ++row.count;
+        } while (ending == Ending::comma);
+        row.blank = row.count == 1 && !quotedAny && row.fields[0].empty();
+        return true;
+    }
+
+    [[noreturn]] void Malformed(const char* what) const
+    {
+        throw CsvStop{"malformed CSV at " + m_in.Where() + ": " + what};
+    }
+
+private:
+    enum class Ending { comma, row };
+
+    void SkipBlanks()
+    {
+        while (m_in.Peek() == ' ' || m_in.Peek() == '\t')
+            m_in.Next();
+    }
+
+    // Appends up to what the field may keep.
+    static void Keep(std::string* field, std::size_t limit, const char* bytes, std::size_t count)
+    {
+        if (!field || field->size() >= limit)
+            return;
+        field->append(bytes, std::min(count, limit - field->size()));
+    }
+
+    Ending Field(std::string* field, std::size_t limit, bool& quoted)
+    {
+        SkipBlanks();
+        if (m_in.Peek() == '"') {
+            quoted = true;
+            m_in.Next();
+            Quoted(field, limit);
+            SkipBlanks();
+        } else {
+            Unquoted(field, limit);
+        }
+        const int next = m_in.Peek();
+        if (next == ',') {
+            m_in.Next();
+            return Ending::comma;
+        }
+        if (next == '\r') {
+            m_in.Next();
+            if (m_in.Peek() == '\n')
+                m_in.Next();
+            return Ending::row;
+        }
+        if (next == '\n')
+            m_in.Next();
+        else if (next != ImportInput::kEnd)
+            Malformed("more follows a quoted field's closing quote");
+        return Ending::row;
+    }
+
+    void Quoted(std::string* field, std::size_t limit)
+    {
+        for (;;) {
+            const std::size_t available = m_in.Available();
+            if (available == 0)
+                Malformed("a quoted field does not end");
+            const char* bytes = m_in.Data();
+            std::size_t run = 0;
+            while (run < available && bytes[run] != '"')
+                ++run;
+            Keep(field, limit, bytes, run);
+            m_in.Advance(run);
+            if (run == available)
+                continue;
+            m_in.Next(); // a quote: doubled, it stands for one; else it closes the field
+            if (m_in.Peek() != '"')
+                return;
+            Keep(field, limit, "\"", 1);
+            m_in.Next();
+        }
+    }
+
+    void Unquoted(std::string* field, std::size_t limit)
+    {
+        std::size_t trailingBlanks = 0;
+        for (;;) {
+            const std::size_t available = m_in.Available();
+            if (available == 0)
+                break;
+            const char* bytes = m_in.Data();
+            std::size_t run = 0;
+            while (run < available && bytes[run] != ',' && bytes[run] != '\r' &&
+                   bytes[run] != '\n' && bytes[run] != '"') {
+                trailingBlanks = bytes[run] == ' ' || bytes[run] == '\t' ? trailingBlanks + 1 : 0;
+                ++run;
+            }
+            Keep(field, limit, bytes, run);
+            m_in.Advance(run);
+            if (run == available)
+                continue;
+            if (bytes[run] == '"')
+                Malformed("a quote inside a field that is not quoted");
+            break;
+        }
+        // Blanks around a field without quotes are not part of it.
+        if (field)
+            field->resize(field->size() - std::min(trailingBlanks, field->size()));
+    }
+
+    ImportInput& m_in;
+};
+
+void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& problems)
+{
+    CsvRowReader reader(input);
+    NamedInventory named(inventory);
+    Row row;
+    std::size_t number = 0; // of the row, blank rows not counted
+    while (reader.NextRow(row, number == 0)) {
+        if (row.blank)
+            continue;
+        if (++number == 1) {
+            const std::array<const char*, kFields> header = {"Account", "Character", "Item",
+                                                             "Description"};
+            bool same = row.count == kFields;
+            for (std::size_t i = 0; same && i < kFields; ++i)
+                same = row.fields[i] == header[i];
+            if (!same) {
+                problems.Add("the first row is not Account,Character,Item,Description");
+                return;
+            }
+            continue;
+        }
+        const std::string where = "row " + std::to_string(number);
+        if (row.count != kFields) {
+            problems.Add(where + ": " + std::to_string(row.count) + " fields, not 4");
+            continue;
+        }
+        const std::array<std::string, kFields>& f = row.fields;
+        if ((f[1].empty() && !f[2].empty()) || (f[2].empty() && !f[3].empty())) {
+            problems.Add(where + ": a field is empty before one that is not");
+            continue;
+        }
+        if (inventory.size() >= static_cast<std::size_t>(VantryArray::kMaxStoredAccounts) &&
+            !named.HasAccount(f[0])) {
+            // The reading stops here: the import is refused anyway.
+            problems.Add(where + ": account " + Quoted(f[0]) + " would be account " +
+                         std::to_string(inventory.size() + 1) + "; the file holds at most " +
+                         std::to_string(VantryArray::kMaxStoredAccounts));
+            return;
+        }
+        const std::size_t acct = named.Account(f[0]);
+        if (f[1].empty())
+            continue;
+        CharIn& holder = named.Character(acct, f[1]);
+        if (!f[2].empty())
+            holder.items.push_back({f[2], f[3].empty() ? " " : f[3]});
+    }
+}
+
+} // namespace
+
+void ReadCsvInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems)
+{
+    try {
+        ReadRows(input, inventory, problems);
+    } catch (const CsvStop& stop) {
+        problems.Add(stop.message);
+    }
+}
+
+} // namespace exchange

@@ -1,0 +1,87 @@
+#include "ImportInput.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace exchange
+{
+
+ImportInput::ImportInput() = default;
+
+ImportInput::~ImportInput()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool ImportInput::Open(const std::string& path)
+{
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        return false;
+    try {
+        m_chunk.resize(kChunkBytes);
+        // The byte-order mark is looked for in the first three bytes, however a pipe
+        // delivers them.
+        while (m_end < 3) {
+            const ssize_t got = ::read(m_fd, m_chunk.data() + m_end, m_chunk.size() - m_end);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return false;
+            if (got == 0)
+                break;
+            m_end += static_cast<std::size_t>(got);
+        }
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return false;
+    }
+    if (m_end >= 3 && std::memcmp(m_chunk.data(), "\xEF\xBB\xBF", 3) == 0)
+        m_at = m_lineStart = 3;
+    return true;
+}
+
+bool ImportInput::Refill()
+{
+    if (m_fd < 0)
+        return false;
+    // The chunk read so far is passed: its line breaks are counted once, here.
+    for (const char* at = m_chunk.data(); at < m_chunk.data() + m_end;) {
+        const void* found = std::memchr(at, '\n', static_cast<std::size_t>(m_chunk.data() + m_end - at));
+        if (!found)
+            break;
+        at = static_cast<const char*>(found) + 1;
+        ++m_linesBefore;
+        m_lineStart = m_chunkStart + static_cast<std::uint64_t>(at - m_chunk.data());
+    }
+    m_chunkStart += m_end;
+    m_at = m_end = 0;
+    for (;;) {
+        const ssize_t got = ::read(m_fd, m_chunk.data(), m_chunk.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw ReadFailed{errno};
+        m_end = static_cast<std::size_t>(got);
+        return got > 0;
+    }
+}
+
+std::string ImportInput::Where() const
+{
+    std::uint64_t line = m_linesBefore + 1;
+    std::uint64_t lineStart = m_lineStart;
+    for (std::size_t i = 0; i < m_at; ++i) {
+        if (m_chunk[i] == '\n') {
+            ++line;
+            lineStart = m_chunkStart + i + 1;
+        }
+    }
+    const std::uint64_t column = m_chunkStart + m_at - lineStart + 1;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+} // namespace exchange

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace exchange
+{
+
+// The bytes of a file to import, read a mebibyte at a time whatever the file's size (a
+// pipe too), so that what an import holds depends on what it builds, never on how much
+// input there is. Knows the line and column of the next byte, for messages. A UTF-8
+// byte-order mark at the start (as spreadsheets write one) is passed over.
+class ImportInput
+{
+public:
+    static constexpr int kEnd = -1;
+    static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+
+    // A read that failed part-way, with the system's reason.
+    struct ReadFailed {
+        int error;
+    };
+
+    ImportInput();
+    ~ImportInput();
+    ImportInput(const ImportInput&) = delete;
+    ImportInput& operator=(const ImportInput&) = delete;
+
+    // False, with errno set, when the file cannot be opened or its first bytes read.
+    bool Open(const std::string& path);
+
+    // The next byte (0-255), or kEnd. Throws ReadFailed.
+    int Peek()
+    {
+        if (m_at < m_end)
+            return static_cast<unsigned char>(m_chunk[m_at]);
+        return Refill() ? static_cast<unsigned char>(m_chunk[m_at]) : kEnd;
+    }
+    // Passes over the byte Peek answered; nothing at the end.
+    void Next()
+    {
+        if (m_at < m_end)
+            ++m_at;
+    }
+    // The unread bytes already read in, at least one unless at the end, for readers that
+    // scan runs of bytes; Advance passes over some of them. Throws ReadFailed.
+    std::size_t Available()
+    {
+        if (m_at == m_end)
+            Refill();
+        return m_end - m_at;
+    }
+    const char* Data() const { return m_chunk.data() + m_at; }
+    void Advance(std::size_t bytes) { m_at += bytes; }
+
+    // "line 2, column 14": where the next byte lies (columns count bytes from 1).
+    std::string Where() const;
+
+private:
+    bool Refill();
+
+    int m_fd = -1;
+    std::vector<char> m_chunk;
+    std::size_t m_at = 0, m_end = 0;
+    std::uint64_t m_chunkStart = 0;  // offset of the chunk's first byte in the file
+    std::uint64_t m_linesBefore = 0; // line breaks before the chunk
+    std::uint64_t m_lineStart = 0;   // offset of the first byte of the chunk's first line
+};
+
+} // namespace exchange

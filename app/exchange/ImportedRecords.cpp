@@ -1,0 +1,57 @@
+#include "ImportedRecords.h"
+
+#include "ShownText.h"
+
+namespace exchange
+{
+
+std::string NameKey(const std::string& name)
+{
+    std::string key = ShownAsUtf8(CString(name)).Bytes();
+    for (char& ch : key) {
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    }
+    return key;
+}
+
+std::string Quoted(const std::string& name)
+{
+    return "\"" + ShownAsUtf8(CString(name)).Bytes() + "\"";
+}
+
+NamedInventory::NamedInventory(AccountList& inventory) : m_inventory(inventory)
+{
+    for (std::size_t a = 0; a < inventory.size(); ++a) {
+        m_accounts.emplace(NameKey(inventory[a].name), a);
+        m_characters.emplace_back();
+        for (std::size_t c = 0; c < inventory[a].characters.size(); ++c)
+            m_characters.back().emplace(NameKey(inventory[a].characters[c].name), c);
+    }
+}
+
+std::size_t NamedInventory::Account(const std::string& name)
+{
+    const auto [at, added] = m_accounts.emplace(NameKey(name), m_inventory.size());
+    if (added) {
+        m_inventory.push_back({name, {}});
+        m_characters.emplace_back();
+    }
+    return at->second;
+}
+
+bool NamedInventory::HasAccount(const std::string& name) const
+{
+    return m_accounts.count(NameKey(name)) != 0;
+}
+
+CharIn& NamedInventory::Character(std::size_t account, const std::string& name)
+{
+    std::vector<CharIn>& characters = m_inventory[account].characters;
+    const auto [at, added] = m_characters[account].emplace(NameKey(name), characters.size());
+    if (added)
+        characters.push_back({name, {}});
+    return characters[at->second];
+}
+
+} // namespace exchange

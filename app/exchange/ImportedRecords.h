@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// An inventory as an import reads it, before it is checked and built into a table.
+namespace exchange
+{
+
+struct ItemIn {
+    std::string name, description;
+};
+struct CharIn {
+    std::string name;
+    std::vector<ItemIn> items;
+};
+struct AcctIn {
+    std::string name;
+    std::vector<CharIn> characters;
+};
+using AccountList = std::vector<AcctIn>;
+
+// The form in which two names are the same exactly when the program takes them for the
+// same: as shown, with A-Z folded to a-z.
+std::string NameKey(const std::string& name);
+
+// A name in quotes as messages show it: as the program shows it, in UTF-8.
+std::string Quoted(const std::string& name);
+
+// An inventory that finds its accounts, and their characters, by name as the program
+// compares names, adding those it does not hold.
+class NamedInventory
+{
+public:
+    explicit NamedInventory(AccountList& inventory);
+
+    std::size_t Account(const std::string& name);
+    // Whether the inventory holds an account of that name.
+    bool HasAccount(const std::string& name) const;
+    CharIn& Character(std::size_t account, const std::string& name);
+
+private:
+    AccountList& m_inventory;
+    std::unordered_map<std::string, std::size_t> m_accounts;
+    std::vector<std::unordered_map<std::string, std::size_t>> m_characters;
+};
+
+} // namespace exchange

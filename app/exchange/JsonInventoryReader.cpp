@@ -1,0 +1,288 @@
+#include "JsonInventoryReader.h"
+
+#include "ImportFormats.h"
+#include "ImportInput.h"
+#include "JsonScanner.h"
+#include "VantryArray.h"
+
+namespace exchange
+{
+
+namespace
+{
+
+// Root object, accounts list, account, characters list, character, items list, item, and
+// a text written as {"hex": ...}.
+constexpr int kDeepestNesting = 8;
+
+// What became of a field a record must have.
+enum class Field { missing, mistyped, read };
+
+Field ReadIf(bool read)
+{
+    return read ? Field::read : Field::mistyped;
+}
+
+// The bytes of a text written as hexadecimal digits, two per byte, decoded as they come.
+struct HexBytes {
+    explicit HexBytes(std::string& into) : bytes(into) {}
+    std::string& bytes;
+    bool valid = true;
+    int high = -1;
+    void Put(const char* digits, std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            const char d = digits[i];
+            const int nibble = d >= '0' && d <= '9'   ? d - '0'
+                               : d >= 'a' && d <= 'f' ? d - 'a' + 10
+                               : d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                                      : -1;
+            if (nibble < 0) {
+                valid = false;
+            } else if (high < 0) {
+                high = nibble;
+            } else {
+                bytes += static_cast<char>(high * 16 + nibble);
+                high = -1;
+            }
+        }
+    }
+    bool Complete() const { return valid && high < 0; }
+};
+
+struct AppendTo {
+    std::string& text;
+    void Put(const char* bytes, std::size_t count) { text.append(bytes, count); }
+};
+
+class JsonInventoryReader
+{
+public:
+    JsonInventoryReader(ImportInput& input, AccountList& inventory, ImportProblems& problems)
+        : m_json(input, kDeepestNesting), m_inventory(inventory), m_problems(problems)
+    {
+    }
+
+    void Read()
+    {
+        try {
+            Document();
+        } catch (const JsonStop& stop) {
+            m_problems.Add(stop.message);
+            return;
+        }
+        if (!m_formatRight) {
+            m_problems.Add("not a Hoardwell inventory (\"format\" is not \"hoardwell-inventory\")");
+            return;
+        }
+        if (!m_versionRight) {
+            m_problems.Add("\"version\" is not 1");
+            return;
+        }
+        if (!m_sawAccounts) {
+            m_problems.Add("the inventory: \"accounts\" is missing or not a list");
+            return;
+        }
+        m_problems.Append(m_found);
+        if (m_accounts > static_cast<std::size_t>(VantryArray::kMaxStoredAccounts))
+            m_problems.Add(std::to_string(m_accounts) + " accounts: the file holds at most " +
+                           std::to_string(VantryArray::kMaxStoredAccounts));
+    }
+
+private:
+    void Document()
+    {
+        const int first = m_json.Next();
+        if (first == ImportInput::kEnd)
+            m_json.Malformed("the file holds nothing");
+        if (first != '{')
+            throw JsonStop{"not a Hoardwell inventory: the file holds no JSON object (at " +
+                           m_json.Where() + ")"};
+        m_json.Object(1, [&](const BoundedBytes& key) { RootField(key); });
+        if (m_json.Next() != ImportInput::kEnd)
+            m_json.Malformed("more follows the inventory's closing brace");
+    }
+
+    void RootField(const BoundedBytes& key)
+    {
+        const int first = m_json.Next();
+        if (key.Is("format") && first == '"') {
+            BoundedBytes format{32};
+            m_json.String(format);
+            m_formatRight = format.Is("hoardwell-inventory");
+        } else if (key.Is("version") && JsonScanner::StartsNumber(first)) {
+            m_versionRight = m_json.Number().Is("1");
+        } else if (key.Is("accounts") && first == '[') {
+            m_sawAccounts = true;
+            m_json.List(2, [&] { Account(); });
+        } else {
+            m_json.SkipValue(2);
+        }
+    }
+
+    void Account()
+    {
+        ++m_accounts;
+        const std::string where = "account " + std::to_string(m_accounts);
+        if (m_json.Next() != '{') {
+            Found(where + " is not an object");
+            m_json.SkipValue(3);
+            return;
+        }
+        // Accounts past the file's limit are read and let go: the import is refused anyway.
+        AcctIn beyond;
+        const bool kept =
+            m_inventory.size() < static_cast<std::size_t>(VantryArray::kMaxStoredAccounts);
+        if (kept)
+            m_inventory.emplace_back();
+        AcctIn& acct = kept ? m_inventory.back() : beyond;
+        Field named = Field::missing, listed = Field::missing;
+        m_json.Object(3, [&](const BoundedBytes& key) {
+            if (key.Is("name")) {
+                named = ReadIf(Text(acct.name, where + ": \"name\"", 4));
+            } else if (key.Is("characters")) {
+                listed = ReadIf(Records(where + ": \"characters\"", 4, [&] {
+                    acct.characters.emplace_back();
+                    Character(acct.characters.back(),
+                              where + ", character " + std::to_string(acct.characters.size()));
+                }));
+            } else {
+                m_json.SkipValue(4);
+            }
+        });
+        Require(named, where + ": \"name\"");
+        Require(listed, where + ": \"characters\"");
+    }
+
+    void Character(CharIn& holder, const std::string& where)
+    {
+        Field named = Field::missing, listed = Field::missing;
+        m_json.Object(5, [&](const BoundedBytes& key) {
+            if (key.Is("name")) {
+                named = ReadIf(Text(holder.name, where + ": \"name\"", 6));
+            } else if (key.Is("items")) {
+                listed = ReadIf(Records(where + ": \"items\"", 6, [&] {
+                    holder.items.emplace_back();
+                    ItemFields(holder.items.back(),
+                               where + ", item " + std::to_string(holder.items.size()));
+                }));
+            } else {
+                m_json.SkipValue(6);
+            }
+        });
+        Require(named, where + ": \"name\"");
+        Require(listed, where + ": \"items\"");
+    }
+
+    void ItemFields(ItemIn& item, const std::string& where)
+    {
+        Field named = Field::missing, described = Field::missing;
+        m_json.Object(7, [&](const BoundedBytes& key) {
+            if (key.Is("name"))
+                named = ReadIf(Text(item.name, where + ": \"name\"", 8));
+            else if (key.Is("description"))
+                described = ReadIf(Text(item.description, where + ": \"description\"", 8));
+            else
+                m_json.SkipValue(8);
+        });
+        Require(named, where + ": \"name\"");
+        Require(described, where + ": \"description\"");
+    }
+
+    // A list of records at depth, each an object read by readRecord; false, noted, when
+    // the value is not a list. Elements that are not objects are noted and passed over.
+    template <typename ReadRecord>
+    bool Records(const std::string& what, int depth, ReadRecord readRecord)
+    {
+        if (m_json.Next() != '[') {
+            Found(what + " is not a list");
+            m_json.SkipValue(depth);
+            return false;
+        }
+        m_json.List(depth, [&] {
+            if (m_json.Next() == '{') {
+                readRecord();
+            } else {
+                Found(what + " holds something that is not an object");
+                m_json.SkipValue(depth + 1);
+            }
+        });
+        return true;
+    }
+
+    // A name or a description: a string, or {"hex": "..."} for bytes that are not UTF-8.
+    // False, noted, for anything else.
+    bool Text(std::string& text, const std::string& what, int depth)
+    {
+        text.clear();
+        const int first = m_json.Next();
+        if (first == '"') {
+            AppendTo sink{text};
+            m_json.String(sink);
+            return true;
+        }
+        if (first != '{') {
+            Found(what + " is not a text");
+            m_json.SkipValue(depth);
+            return false;
+        }
+        // Told at the object's start: the look back is taken only for a listed problem.
+        const std::string at = m_found.Listing() ? m_json.Where() : std::string();
+        HexBytes hex{text};
+        int keys = 0;
+        bool sawHex = false;
+        m_json.Object(depth, [&](const BoundedBytes& key) {
+            ++keys;
+            if (key.Is("hex") && !sawHex && m_json.Next() == '"') {
+                sawHex = true;
+                m_json.String(hex);
+            } else {
+                m_json.SkipValue(depth + 1);
+            }
+        });
+        if (sawHex && keys == 1 && hex.Complete())
+            return true;
+        text.clear();
+        FoundAt(what + " is an object but not {\"hex\": \"...\"} with two hexadecimal digits "
+                       "for each byte",
+                at);
+        return false;
+    }
+
+    // A field that never came (one of the wrong type was noted where it stood).
+    void Require(Field field, const std::string& what)
+    {
+        if (field == Field::missing)
+            Found(what + " is missing");
+    }
+
+    // A problem of the records, told once the format is known to be right. Finding the
+    // place costs a look back over the input, so only problems that are listed get one.
+    void Found(const std::string& what)
+    {
+        FoundAt(what, m_found.Listing() ? m_json.Where() : std::string());
+    }
+    void FoundAt(const std::string& what, const std::string& where)
+    {
+        if (m_found.Listing())
+            m_found.Add(what + " (at " + where + ")");
+        else
+            m_found.AddUnlisted();
+    }
+
+    JsonScanner m_json;
+    AccountList& m_inventory;
+    ImportProblems& m_problems;
+    ImportProblems m_found;
+    std::size_t m_accounts = 0;
+    bool m_formatRight = false, m_versionRight = false, m_sawAccounts = false;
+};
+
+} // namespace
+
+void ReadJsonInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems)
+{
+    JsonInventoryReader(input, inventory, problems).Read();
+}
+
+} // namespace exchange

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ImportedRecords.h"
+
+namespace exchange
+{
+
+class ImportInput;
+class ImportProblems;
+
+// Reads the JSON format (docs/formats.md) as it streams by, into the inventory: no document
+// is built, texts go straight to their records, and nothing else the input holds is kept
+// (skipped values are passed over, nesting stops at the format's depth, accounts past the
+// file's limit are counted and let go). Malformed JSON stops the reading at the first
+// fault; a value of the wrong type, or a missing one, is noted and the reading goes on.
+// Every problem names its line and column. Throws ImportInput::ReadFailed and
+// std::bad_alloc.
+void ReadJsonInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems);
+
+} // namespace exchange
