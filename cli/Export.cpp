@@ -1,10 +1,10 @@
 #include "Export.h"
 
+#include "ExportFile.h"
 #include "ExportFormats.h"
 #include "ReadCommands.h"
 #include "VantryArray.h"
 
-#include <fstream>
 #include <ostream>
 
 namespace cli
@@ -15,20 +15,26 @@ int Export(const std::string& dataFile, std::string format, const std::string& o
 {
     if (format.empty())
         format = exchange::ExportFormatOf(outFile);
-    VantryArray table;
-    if (!LoadForReading(dataFile, table, err))
-        return kBadInput;
-    std::ofstream file;
     if (!outFile.empty()) {
-        file.open(outFile, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            err << "hoardwell: " << outFile << ": cannot be written\n";
+        const std::string refusal = exchange::WhyNotExportTo(outFile, dataFile);
+        if (!refusal.empty()) {
+            err << "hoardwell: " << outFile << ": not written over: " << refusal << "\n";
             return kBadInput;
         }
     }
-    if (!exchange::WriteInventory(table, format, outFile.empty() ? out : file)) {
-        err << "hoardwell: " << (outFile.empty() ? "standard output" : outFile)
-            << ": the export could not be written completely\n";
+    VantryArray table;
+    if (!LoadForReading(dataFile, table, err))
+        return kBadInput;
+    if (outFile.empty()) {
+        if (!exchange::WriteInventory(table, format, out)) {
+            err << "hoardwell: standard output: the export could not be written completely\n";
+            return kBadInput;
+        }
+        return kDone;
+    }
+    std::string reason;
+    if (!exchange::ExportToFile(table, format, outFile, dataFile, &reason)) {
+        err << "hoardwell: " << outFile << ": cannot be written: " << reason << "\n";
         return kBadInput;
     }
     return kDone;

@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "CFile.h"
 #include "CString.h"
+#include "VantryDefExport.h"
 
 // The new contents of a file, written beside it and put in its place only when complete:
 // a failure at any point leaves the previous file byte for byte and removes the new one.
@@ -11,9 +12,9 @@
 // and six random characters) only for the moment before it replaces the file, or for the
 // whole save where unnamed files cannot be named (no /proc). A writer holds a lock on its
 // new file for as long as it lives, and a save removes only such names that no live writer
-// locks, so savers in other processes never take each other's files. Internal to the
-// library.
-class ReplacementFile
+// locks, so savers in other processes never take each other's files. Not installed: the
+// library and the programs built with it write files through it.
+class VANTRYDEF_API ReplacementFile
 {
 public:
     explicit ReplacementFile(CString path);

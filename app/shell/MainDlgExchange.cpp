@@ -2,6 +2,8 @@
 
 #include "MainDlg.h"
 
+#include "DataFileName.h"
+#include "ExportFile.h"
 #include "ExportFormats.h"
 #include "FileDialog.h"
 #include "ImportFormats.h"
@@ -10,9 +12,6 @@
 #include <QApplication>
 #include <QCursor>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 namespace
 {
@@ -58,26 +57,17 @@ void CMainDlg::OnExport()
     if (dialog.DoModal() != IDOK)
         return;
     const CString path = dialog.GetPathName();
+    std::string reason;
     bool written;
-    int error = 0;
     {
         WaitCursor wait;
-        errno = 0;
-        std::ofstream file(path.Bytes(), std::ios::binary | std::ios::trunc);
-        written = file && exchange::WriteInventory(m_accounts,
-                                                   exchange::ExportFormatOf(path.Bytes()), file);
-        error = errno; // the system's reason for a stream that failed
-        if (written) {
-            file.close();
-            written = !file.fail();
-            error = errno;
-        }
+        written = exchange::ExportToFile(m_accounts, exchange::ExportFormatOf(path.Bytes()),
+                                         path.Bytes(), kDataFileName, &reason);
     }
     if (!written) {
         CString text;
         text.Format("The inventory could not be written to \"%s\": %s.",
-                    FileNameOf(path).GetString(),
-                    error ? std::strerror(error) : "the writing stopped");
+                    FileNameOf(path).GetString(), reason.c_str());
         ShowMessageBox(Window(), text, "Export", MB_OK | MB_ICONERROR);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataFileName.h"
+
 #include <QObject>
 
 #include <functional>
@@ -17,7 +19,7 @@ class VantryArray;
 class UnsavedWork : public QObject
 {
 public:
-    static constexpr char kFileName[] = "vantry.dat.recovery";
+    static constexpr const char* kFileName = kRecoveryFileName;
     // The interval is a minute unless this variable gives it in milliseconds.
     static constexpr char kIntervalVariable[] = "HOARDWELL_RECOVERY_INTERVAL_MS";
 

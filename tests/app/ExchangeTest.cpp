@@ -73,6 +73,20 @@ TEST_F(Exchange, AnExportThatCannotBeWrittenSaysWhy)
     });
 }
 
+TEST_F(Exchange, AnExportNeverWritesOverTheDataFile)
+{
+    const Bytes inventory = ReadFileBytes("vantry.dat");
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        MessageBoxesInTurn boxes({QMessageBox::Yes, QMessageBox::Ok});
+        ChooseFile(dlg, "Export\u2026", "Export", "vantry.dat");
+        ASSERT_EQ(boxes.Seen().size(), 2);
+        EXPECT_EQ(boxes.Seen()[1].text, "The inventory could not be written to \"vantry.dat\": "
+                                        "it is the inventory's data file.");
+    });
+    EXPECT_EQ(ReadFileBytes("vantry.dat"), inventory);
+}
+
 TEST_F(Exchange, ImportReplacesOrMergesAfterAskingAndTheChangeIsSavedAsAlways)
 {
     std::ofstream("more.json", std::ios::binary)

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -56,12 +57,13 @@ protected:
         EXPECT_EQ(table.SaveData(m_dir.File("vantry.dat").c_str()), 1);
     }
 
-    // Runs the tool in the folder with these arguments (already quoted for the shell).
-    Result Run(const std::string& arguments) const
+    // Runs the tool in the folder with these arguments (already quoted for the shell),
+    // after the shell commands in `before`.
+    Result Run(const std::string& arguments, const std::string& before = "") const
     {
         const std::string out = m_dir.File("out.txt"), err = m_dir.File("err.txt");
-        const std::string command = "cd '" + m_dir.Path() + "' && '" HOARDWELL_TOOL "' " +
-                                    arguments + " > '" + out + "' 2> '" + err + "'";
+        const std::string command = "cd '" + m_dir.Path() + "' && " + before + "'" HOARDWELL_TOOL
+                                    "' " + arguments + " > '" + out + "' 2> '" + err + "'";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
     }
@@ -231,6 +233,52 @@ TEST_F(Export, CsvAndTextShowTheTextAsTheProgramDoes)
     EXPECT_EQ(nowhere.status, 2);
     EXPECT_NE(nowhere.err.find("cannot be written"), std::string::npos) << nowhere.err;
     EXPECT_EQ(Run("--file export.dat export --format xml").status, 1);
+}
+
+// An export never writes over one of the inventory's own files, by whatever name it is
+// reached, and one that fails part-way leaves the file it would replace as it was.
+TEST_F(HoardwellTool, ExportsNeverOverwriteTheInventoryNorLeaveHalfFiles)
+{
+    const Bytes inventory = ReadFileBytes(m_dir.File("vantry.dat"));
+    ASSERT_EQ(::symlink("vantry.dat", m_dir.File("link.json").c_str()), 0);
+    ASSERT_EQ(::link(m_dir.File("vantry.dat").c_str(), m_dir.File("hard.json").c_str()), 0);
+    std::filesystem::create_directory(m_dir.File("backups"));
+    std::filesystem::copy_file(m_dir.File("vantry.dat"),
+                               m_dir.File("backups/vantry-2026-12-17_09-30-00.dat"));
+    std::filesystem::copy_file(m_dir.File("vantry.dat"), m_dir.File("vantry.dat.recovery"));
+    const struct {
+        const char* target;
+        const char* why;
+    } refused[] = {
+        {"vantry.dat", "it is the inventory's data file"},
+        {"./vantry.dat", "it is the inventory's data file"},
+        {"link.json", "it is the inventory's data file"},
+        {"hard.json", "it is the inventory's data file"},
+        {"vantry.dat.recovery", "it holds the inventory's unsaved work"},
+        {"backups/vantry-2026-12-17_09-30-00.dat", "it is a backup of the inventory"},
+    };
+    for (const auto& c : refused) {
+        const Result result = Run(std::string("export -o ") + c.target);
+        EXPECT_EQ(result.status, 2) << c.target;
+        EXPECT_NE(result.err.find(c.why), std::string::npos) << c.target << ": " << result.err;
+        EXPECT_EQ(ReadFileBytes(m_dir.File(c.target)), inventory) << c.target;
+    }
+
+    // Written files may hold at most a kilobyte: the export stops with EFBIG part-way.
+    VantryArray large;
+    Acct acct("Al");
+    Char hoarder("Bob");
+    for (int i = 0; i < 100; ++i)
+        hoarder.AddItem(Item(CString(("Gem " + std::to_string(i)).c_str()), "shiny and red"));
+    acct.AddChar(hoarder);
+    large.Add(&acct);
+    ASSERT_EQ(large.SaveData(m_dir.File("large.dat").c_str()), 1);
+    std::ofstream(m_dir.File("earlier.json")) << "earlier export";
+    const Result stopped =
+        Run("--file large.dat export -o earlier.json", "trap '' XFSZ; ulimit -f 2; ");
+    EXPECT_EQ(stopped.status, 2) << stopped.err;
+    EXPECT_EQ(Slurp(m_dir.File("earlier.json")), "earlier export");
+    EXPECT_EQ(m_dir.ListNames().find(".saving-"), std::string::npos) << m_dir.ListNames();
 }
 
 // Import: what export wrote comes back the same, bad input is refused whole with every

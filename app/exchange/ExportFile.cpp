@@ -1,0 +1,141 @@
+#include "ExportFile.h"
+
+#include "Backups.h"
+#include "DataFileName.h"
+#include "ExportFormats.h"
+#include "ReplacementFile.h"
+#include "VantryArray.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+#include <streambuf>
+#include <sys/stat.h>
+
+namespace exchange
+{
+
+namespace
+{
+
+// An output stream's bytes written to a CFile; a failed write ends the stream and keeps
+// the system's reason.
+class FileOutput : public std::streambuf
+{
+public:
+    explicit FileOutput(CFile& file) : m_file(file) { setp(m_buffer, m_buffer + sizeof m_buffer); }
+    int Error() const { return m_error; }
+
+protected:
+    int overflow(int byte) override
+    {
+        if (!WriteOut())
+            return traits_type::eof();
+        if (byte != traits_type::eof()) {
+            *pptr() = static_cast<char>(byte);
+            pbump(1);
+        }
+        return traits_type::not_eof(byte);
+    }
+    int sync() override { return WriteOut() ? 0 : -1; }
+
+private:
+    bool WriteOut()
+    {
+        if (m_error)
+            return false;
+        try {
+            m_file.Write(pbase(), static_cast<UINT>(pptr() - pbase()));
+        } catch (const CFileException& error) {
+            m_error = error.m_lOsError ? error.m_lOsError : EIO;
+            return false;
+        }
+        setp(m_buffer, m_buffer + sizeof m_buffer);
+        return true;
+    }
+
+    CFile& m_file;
+    char m_buffer[1 << 16];
+    int m_error = 0;
+};
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool SameFile(const struct stat& file, const std::string& other)
+{
+    struct stat info {
+    };
+    return ::stat(other.c_str(), &info) == 0 && info.st_dev == file.st_dev &&
+           info.st_ino == file.st_ino;
+}
+
+// Into a pipe or a device, such as a shell's process substitution: written as it goes,
+// since there is no file to put in place.
+bool ExportToStream(VantryArray& table, const std::string& format, const std::string& path,
+                    std::string* reason)
+{
+    errno = 0;
+    std::ofstream out(path, std::ios::binary);
+    const bool written = out && WriteInventory(table, format, out) && out.flush();
+    if (!written)
+        *reason = errno ? std::strerror(errno) : "the writing stopped";
+    return written;
+}
+
+} // namespace
+
+std::string WhyNotExportTo(const std::string& path, const std::string& dataFile)
+{
+    struct stat target {
+    };
+    if (::stat(path.c_str(), &target) != 0)
+        return {}; // a new file
+    if (SameFile(target, dataFile))
+        return "it is the inventory's data file";
+    if (SameFile(target, FolderOf(dataFile) + "/" + kRecoveryFileName))
+        return "it holds the inventory's unsaved work";
+    for (const backups::Entry& backup : backups::List(CString(dataFile))) {
+        if (SameFile(target, backup.path))
+            return "it is a backup of the inventory";
+    }
+    return {};
+}
+
+bool ExportToFile(VantryArray& table, const std::string& format, const std::string& path,
+                  const std::string& dataFile, std::string* reason)
+{
+    *reason = WhyNotExportTo(path, dataFile);
+    if (!reason->empty())
+        return false;
+    struct stat existing {
+    };
+    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+        !S_ISDIR(existing.st_mode))
+        return ExportToStream(table, format, path, reason);
+    ReplacementFile file{CString(path)};
+    CFileException openError;
+    if (!file.Open(&openError)) {
+        *reason = openError.GetReason().Bytes();
+        return false;
+    }
+    FileOutput output(file.File());
+    std::ostream out(&output);
+    if (!WriteInventory(table, format, out) || !out.flush()) {
+        *reason = output.Error() ? std::strerror(output.Error()) : "the writing stopped";
+        return false;
+    }
+    try {
+        file.Commit();
+    } catch (const CFileException& error) {
+        *reason = error.GetReason().Bytes();
+        return false;
+    }
+    return true;
+}
+
+} // namespace exchange

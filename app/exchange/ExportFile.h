@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+class VantryArray;
+
+namespace exchange
+{
+
+// Why the file at path may not take an export: it is the inventory's data file, its
+// unsaved work or one of its backups, compared as files (whatever names or links lead
+// there); empty when it may.
+std::string WhyNotExportTo(const std::string& path, const std::string& dataFile);
+
+// Writes the table in `format` to a new file beside path and puts it in path's place only
+// once it is complete, so that a failed export leaves no half file; never over one of the
+// data file's own files (see WhyNotExportTo). False, and why in *reason, when it did not.
+bool ExportToFile(VantryArray& table, const std::string& format, const std::string& path,
+                  const std::string& dataFile, std::string* reason);
+
+} // namespace exchange
