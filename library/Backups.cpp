@@ -197,16 +197,25 @@ std::vector<Entry> List(const CString& dataFile)
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return entries;
+    // A second of leeway: file systems may stamp a little ahead of the clock.
+    const std::int64_t future = (static_cast<std::int64_t>(Now()) + 1) * 1000000000;
     while (const dirent* found = ::readdir(dir)) {
         Entry entry;
         if (ParseName(found->d_name, stem, extension, &entry)) {
             entry.path = folder + "/" + entry.name;
+            struct stat info {
+            };
+            if (::stat(entry.path.c_str(), &info) == 0)
+                entry.madeNs = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 +
+                               info.st_ctim.tv_nsec;
+            entry.madeInFuture = entry.madeNs > future;
             entries.push_back(entry);
         }
     }
     ::closedir(dir);
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return std::tie(a.when, a.sequence, a.name) > std::tie(b.when, b.sequence, b.name);
+        return std::make_tuple(!a.madeInFuture, a.madeNs, a.when, a.sequence, a.name) >
+               std::make_tuple(!b.madeInFuture, b.madeNs, b.when, b.sequence, b.name);
     });
     return entries;
 }
@@ -214,9 +223,11 @@ std::vector<Entry> List(const CString& dataFile)
 namespace
 {
 
-// Puts a file into the backups folder under the first free name of the present time;
-// `place` makes the file at the name given, or answers false with errno set (EEXIST: the
-// name is taken).
+// Puts a file into the backups folder under the first free name that sorts after every
+// backup's name: of the present time, or of the latest time a name holds when a clock set
+// ahead made it; never a name that a removed backup left free before kept ones. `place`
+// makes the file at the name given, or answers false with errno set (EEXIST: the name is
+// taken).
 std::string PlaceUnderFreeName(const CString& dataFile, std::string* reason,
                                const std::function<bool(const std::string& path)>& place)
 {
@@ -225,9 +236,20 @@ std::string PlaceUnderFreeName(const CString& dataFile, std::string* reason,
         *reason = std::strerror(errno);
         return {};
     }
-    const std::time_t now = Now();
-    for (int sequence = 1; sequence <= kMaxSequence; ++sequence) {
-        const std::string path = folder + "/" + NameFor(dataFile.Bytes(), now, sequence);
+    std::time_t when = Now();
+    int sequence = 1;
+    for (const Entry& kept : List(dataFile)) {
+        if (std::tie(kept.when, kept.sequence) >= std::tie(when, sequence)) {
+            when = kept.when;
+            sequence = kept.sequence + 1;
+        }
+    }
+    for (int attempt = 0; attempt < kMaxSequence; ++attempt, ++sequence) {
+        if (sequence > kMaxSequence) {
+            ++when;
+            sequence = 1;
+        }
+        const std::string path = folder + "/" + NameFor(dataFile.Bytes(), when, sequence);
         if (place(path)) {
             SyncFolder(folder);
             return path;
@@ -293,7 +315,7 @@ std::string MoveIn(const CString& dataFile, const CString& file, std::string* re
     });
 }
 
-std::vector<Entry> ToRemove(const std::vector<Entry>& newestFirst)
+std::vector<Entry> ToRemove(const std::vector<Entry>& newestFirst, const std::string& justMade)
 {
     std::vector<Entry> removed;
     std::set<std::tuple<int, int, int>> days;
@@ -305,15 +327,15 @@ std::vector<Entry> ToRemove(const std::vector<Entry>& newestFirst)
         // The first seen of a day is its newest.
         const bool newestOfItsDay =
             days.size() < static_cast<size_t>(kDaysKept) && days.insert(day).second;
-        if (i >= static_cast<size_t>(kNewestKept) && !newestOfItsDay)
+        if (i >= static_cast<size_t>(kNewestKept) && !newestOfItsDay && entry.path != justMade)
             removed.push_back(entry);
     }
     return removed;
 }
 
-void Prune(const CString& dataFile)
+void Prune(const CString& dataFile, const std::string& justMade)
 {
-    for (const Entry& entry : ToRemove(List(dataFile)))
+    for (const Entry& entry : ToRemove(List(dataFile), justMade))
         (void)::unlink(entry.path.c_str());
 }
 

@@ -3,6 +3,7 @@
 #include "CString.h"
 #include "VantryDefExport.h"
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -10,7 +11,10 @@
 
 // Earlier versions of a data file, kept in the folder "backups" beside it under the name
 // of the file with the time of the save that replaced them ("vantry-2026-12-17_09-30-00.dat",
-// then "-2", "-3"... when a name is taken). Every save through the library keeps one.
+// then "-2", "-3"... for later saves of that second). Every save through the library keeps
+// one. A new backup's name never sorts before one already kept, and backups are ordered
+// by when they were made, as their files tell it (their change time), not by their names:
+// a name can lie, as after a clock that was set ahead.
 namespace backups
 {
 
@@ -21,14 +25,18 @@ constexpr int kDaysKept = 14;
 struct Entry {
     std::string path;
     std::string name;
-    std::time_t when = 0; // local time, from the name
-    int sequence = 1;     // 2, 3... for the later saves of the same second
+    std::time_t when = 0;      // local time, from the name
+    int sequence = 1;          // 2, 3... for the later saves of the same second
+    std::int64_t madeNs = 0;   // when the file was made: its change time, in nanoseconds
+    bool madeInFuture = false; // made at a time still to come: by a clock set ahead
 };
 
 // The backups folder of a data file.
 VANTRYDEF_API std::string FolderFor(const CString& dataFile);
 
-// The backups of a data file, newest first.
+// The backups of a data file, newest first by when they were made. Those made at a time
+// still to come were made by a clock set ahead, before any made since it was put right:
+// they come last.
 VANTRYDEF_API std::vector<Entry> List(const CString& dataFile);
 
 // Keeps the current contents of the data file (links followed) as a new backup: a hard
@@ -46,11 +54,13 @@ VANTRYDEF_API std::string KeepCopy(const CString& dataFile, std::string* reason)
 VANTRYDEF_API std::string MoveIn(const CString& dataFile, const CString& file, std::string* reason);
 
 // The backups that the rule lets go: all but the 10 newest and the newest of each of the
-// 14 latest days with a save. `newestFirst` as List gives them.
-VANTRYDEF_API std::vector<Entry> ToRemove(const std::vector<Entry>& newestFirst);
+// 14 latest days with a save (by their names), and never the one at `justMade`, which the
+// save that asks has just kept. `newestFirst` as List gives them.
+VANTRYDEF_API std::vector<Entry> ToRemove(const std::vector<Entry>& newestFirst,
+                                          const std::string& justMade);
 
 // Removes what ToRemove names; what cannot be removed stays.
-VANTRYDEF_API void Prune(const CString& dataFile);
+VANTRYDEF_API void Prune(const CString& dataFile, const std::string& justMade);
 
 // The clock that names backups; an empty one restores the system's. For tests.
 VANTRYDEF_API void SetClock(std::function<std::time_t()> clock);

@@ -218,7 +218,7 @@ int VantryArray::SaveDataKeepingBackup(CString path)
     m_fileItems = CountItems();
     // Backups go only after a save that worked, and never for one that lost half the
     // inventory: the backups from before it may be the only good ones.
-    if (!kept.empty() && !backups::ToRemove(backups::List(path)).empty()) {
+    if (!kept.empty() && !backups::ToRemove(backups::List(path), kept).empty()) {
         long long before = replacedItems;
         if (replaced != known) {
             // Another writer's file: read it to know what it held.
@@ -227,7 +227,7 @@ int VantryArray::SaveDataKeepingBackup(CString path)
             before = other.CountItems();
         }
         if (CountItems() * 2 >= before)
-            backups::Prune(path);
+            backups::Prune(path, kept);
     }
     return 1;
 }

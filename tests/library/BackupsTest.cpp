@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <tuple>
 #include <sys/stat.h>
 
 namespace
@@ -184,6 +187,59 @@ TEST_F(Backups, ASaveThatLostHalfTheItemsRemovesNoBackup)
         ASSERT_EQ(SaveWith(items), 1);
         m_now += 1;
         EXPECT_EQ(BackupNames().size(), thinned ? 10u : before + 1);
+    }
+}
+
+// Backups named in the future (a clock that was set ahead) neither push out the backups
+// made since nor lead a new one to a name that sorts before them; each save keeps the
+// backup it has just made.
+TEST_F(Backups, BackupsNamedInTheFutureNeitherPushOutNewOnesNorSortAfterThem)
+{
+    ASSERT_EQ(SaveWith(1), 1);
+    std::filesystem::create_directory(m_dir.File("backups"));
+    std::vector<std::string> future;
+    for (int day = 1; day <= 14; ++day) {
+        future.push_back(
+            m_dir.File("backups/vantry-2027-01-" + std::string(day < 10 ? "0" : "") +
+                       std::to_string(day) + "_12-00-00.dat"));
+        WriteFileBytes(future.back(), ReadFileBytes(m_data));
+    }
+    for (int save = 0; save < 12; ++save) {
+        const Bytes replaced = ReadFileBytes(m_data);
+        ASSERT_EQ(SaveWith(2 + save), 1);
+        m_now += 60;
+        const std::vector<backups::Entry> kept = backups::List(m_data.c_str());
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(ReadFileBytes(kept.front().path), replaced) << "save " << save;
+        // Every kept name tells an earlier time and sequence than the newest backup's.
+        for (size_t i = 1; i < kept.size(); ++i)
+            EXPECT_LT(std::tie(kept[i].when, kept[i].sequence),
+                      std::tie(kept.front().when, kept.front().sequence))
+                << kept[i].name << ", save " << save;
+    }
+    // The 10 newest are the 10 latest saves' backups.
+    const std::vector<backups::Entry> kept = backups::List(m_data.c_str());
+    ASSERT_GE(kept.size(), 10u);
+    for (size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(std::find(future.begin(), future.end(), kept[i].path), future.end())
+            << kept[i].name;
+}
+
+// Many saves in one second: the newest backups stay, and no name freed by the rule is
+// used again.
+TEST_F(Backups, ManySavesInOneSecondKeepTheNewest)
+{
+    std::vector<Bytes> replaced;
+    for (int save = 0; save < 15; ++save) {
+        if (save > 0)
+            replaced.push_back(ReadFileBytes(m_data));
+        ASSERT_EQ(SaveWith(1 + save), 1);
+    }
+    const std::vector<backups::Entry> kept = backups::List(m_data.c_str());
+    ASSERT_EQ(kept.size(), 10u);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(ReadFileBytes(kept[i].path), replaced[replaced.size() - 1 - i]) << kept[i].name;
+        EXPECT_EQ(kept[i].sequence, 14 - static_cast<int>(i)) << kept[i].name;
     }
 }
 
