@@ -197,8 +197,9 @@ std::vector<Entry> List(const CString& dataFile)
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return entries;
-    // A second of leeway: file systems may stamp a little ahead of the clock.
-    const std::int64_t future = (static_cast<std::int64_t>(Now()) + 1) * 1000000000;
+    // The system's clock, which stamps the files (not the one that names them), with a
+    // second of leeway: file systems may stamp a little ahead of it.
+    const std::int64_t future = (static_cast<std::int64_t>(std::time(nullptr)) + 1) * 1000000000;
     while (const dirent* found = ::readdir(dir)) {
         Entry entry;
         if (ParseName(found->d_name, stem, extension, &entry)) {
@@ -206,8 +207,8 @@ std::vector<Entry> List(const CString& dataFile)
             struct stat info {
             };
             if (::stat(entry.path.c_str(), &info) == 0)
-                entry.madeNs = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 +
-                               info.st_ctim.tv_nsec;
+                entry.madeNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                               info.st_mtim.tv_nsec;
             entry.madeInFuture = entry.madeNs > future;
             entries.push_back(entry);
         }

@@ -13,8 +13,8 @@
 // of the file with the time of the save that replaced them ("vantry-2026-12-17_09-30-00.dat",
 // then "-2", "-3"... for later saves of that second). Every save through the library keeps
 // one. A new backup's name never sorts before one already kept, and backups are ordered
-// by when they were made, as their files tell it (their change time), not by their names:
-// a name can lie, as after a clock that was set ahead.
+// by when their contents were made, as their files tell it (the time they were last
+// written), not by their names: a name can lie, as after a clock that was set ahead.
 namespace backups
 {
 
@@ -27,7 +27,7 @@ struct Entry {
     std::string name;
     std::time_t when = 0;      // local time, from the name
     int sequence = 1;          // 2, 3... for the later saves of the same second
-    std::int64_t madeNs = 0;   // when the file was made: its change time, in nanoseconds
+    std::int64_t madeNs = 0;   // when the contents were made: the file's time, in nanoseconds
     bool madeInFuture = false; // made at a time still to come: by a clock set ahead
 };
 

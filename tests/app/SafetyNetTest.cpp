@@ -19,6 +19,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -277,7 +280,10 @@ TEST_F(SafetyNet, RestoreLoadsTheChosenBackupAsUnsavedChanges)
     }
     std::vector<backups::Entry> kept = backups::List("vantry.dat");
     ASSERT_EQ(kept.size(), 2u);
+    // A damaged backup from long ago.
     WriteFileBytes("backups/vantry-2000-01-01_00-00-00.dat", Bytes{0xF9, 1, 2});
+    const timespec longAgo[2] = {{946684800, 0}, {946684800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, "backups/vantry-2000-01-01_00-00-00.dat", longAgo, 0), 0);
 
     for (const bool restore : {false, true}) {
         SCOPED_TRACE(restore ? "Restore" : "Cancel");

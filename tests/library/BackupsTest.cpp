@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <set>
 #include <tuple>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace
@@ -203,6 +204,10 @@ TEST_F(Backups, BackupsNamedInTheFutureNeitherPushOutNewOnesNorSortAfterThem)
             m_dir.File("backups/vantry-2027-01-" + std::string(day < 10 ? "0" : "") +
                        std::to_string(day) + "_12-00-00.dat"));
         WriteFileBytes(future.back(), ReadFileBytes(m_data));
+        // Written while the clock said so.
+        const std::time_t then = 1798804800 + (day - 1) * kDay; // 2027-01-01 12:00
+        const timespec times[2] = {{then, 0}, {then, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, future.back().c_str(), times, 0), 0);
     }
     for (int save = 0; save < 12; ++save) {
         const Bytes replaced = ReadFileBytes(m_data);
