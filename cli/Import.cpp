@@ -6,6 +6,7 @@
 #include "VantryArray.h"
 
 #include <ostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cli
@@ -21,12 +22,6 @@ void Report(const std::string& input, const exchange::ImportProblems& problems, 
     if (problems.NotListed() > 0)
         err << "hoardwell: " << input << ": and " << problems.NotListed() << " more problem(s)\n";
     err << "hoardwell: nothing was written\n";
-}
-
-std::string BaseNameOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string FolderOf(const std::string& path)
@@ -54,15 +49,16 @@ int Import(const std::string& dataFile, const ImportOptions& options, std::ostre
         return kBadInput;
     }
 
-    // The data file's folder is the program's: the lock is taken there, as a running copy
-    // takes it, and the import works from there to the end.
+    // The lock is the one a running Hoardwell holds on the file, whatever name leads to it.
     InstanceLock lock;
     if (!options.dryRun) {
-        if (::chdir(FolderOf(dataFile).c_str()) != 0) {
+        struct stat folder {
+        };
+        if (::stat(FolderOf(dataFile).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
             err << "hoardwell: " << FolderOf(dataFile) << ": no such folder\n";
             return kBadInput;
         }
-        const InstanceLock::Outcome outcome = lock.Acquire();
+        const InstanceLock::Outcome outcome = lock.Acquire(dataFile);
         if (outcome == InstanceLock::Outcome::heldElsewhere) {
             err << "hoardwell: " << dataFile
                 << " is in use by a running Hoardwell; leave it and try again\n";
@@ -74,7 +70,7 @@ int Import(const std::string& dataFile, const ImportOptions& options, std::ostre
             return kLocked;
         }
     }
-    const std::string path = options.dryRun ? dataFile : BaseNameOf(dataFile);
+    const std::string& path = dataFile;
 
     if (options.merge) {
         VantryArray current;

@@ -186,14 +186,14 @@ bool CopyTo(const std::string& from, const std::string& to, mode_t mode)
 
 std::string FolderFor(const CString& dataFile)
 {
-    return FolderOf(dataFile.Bytes()) + "/" + kFolderName;
+    return FolderOf(ReplacementFile::TargetOf(dataFile).Bytes()) + "/" + kFolderName;
 }
 
 std::vector<Entry> List(const CString& dataFile)
 {
     std::vector<Entry> entries;
     const std::string folder = FolderFor(dataFile);
-    const auto [stem, extension] = StemAndExtension(dataFile.Bytes());
+    const auto [stem, extension] = StemAndExtension(ReplacementFile::TargetOf(dataFile).Bytes());
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return entries;
@@ -250,7 +250,8 @@ std::string PlaceUnderFreeName(const CString& dataFile, std::string* reason,
             ++when;
             sequence = 1;
         }
-        const std::string path = folder + "/" + NameFor(dataFile.Bytes(), when, sequence);
+        const std::string path =
+            folder + "/" + NameFor(ReplacementFile::TargetOf(dataFile).Bytes(), when, sequence);
         if (place(path)) {
             SyncFolder(folder);
             return path;

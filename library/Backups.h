@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-// Earlier versions of a data file, kept in the folder "backups" beside it under the name
-// of the file with the time of the save that replaced them ("vantry-2026-12-17_09-30-00.dat",
+// Earlier versions of a data file, kept in the folder "backups" beside it (beside the file
+// itself: a name's links are followed) under the name of the file with the time of the save that replaced them ("vantry-2026-12-17_09-30-00.dat",
 // then "-2", "-3"... for later saves of that second). Every save through the library keeps
 // one. A new backup's name never sorts before one already kept, and backups are ordered
 // by when their contents were made, as their files tell it (the time they were last
@@ -31,7 +31,7 @@ struct Entry {
     bool madeInFuture = false; // made at a time still to come: by a clock set ahead
 };
 
-// The backups folder of a data file.
+// The backups folder of a data file: beside the file its name leads to.
 VANTRYDEF_API std::string FolderFor(const CString& dataFile);
 
 // The backups of a data file, newest first by when they were made. Those made at a time

@@ -1,5 +1,7 @@
 #include "InstanceLock.h"
 
+#include "ReplacementFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,12 +15,20 @@ namespace
 // A copy that is ending deletes the file while it still holds the lock. A copy that
 // opened the old file just before may take the lock on it a moment later, so it checks
 // that the name still leads to the file it locked, and otherwise starts over.
-bool NameStillLeadsTo(int descriptor)
+bool NameStillLeadsTo(int descriptor, const std::string& path)
 {
     struct stat held {
     }, named{};
-    return ::fstat(descriptor, &held) == 0 && ::lstat(InstanceLock::kFileName, &named) == 0 &&
+    return ::fstat(descriptor, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// The folder of the file a data file's name leads to.
+std::string RealFolderOf(const std::string& dataFile)
+{
+    const std::string target = ReplacementFile::TargetOf(CString(dataFile)).Bytes();
+    const size_t slash = target.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
 }
 
 constexpr int kAttempts = 20;
@@ -36,14 +46,15 @@ InstanceLock::Outcome InstanceLock::Unusable(std::string reason)
     return Outcome::unusable;
 }
 
-InstanceLock::Outcome InstanceLock::Acquire()
+InstanceLock::Outcome InstanceLock::Acquire(const std::string& dataFile)
 {
     if (IsHeld())
         return Outcome::held;
+    m_path = RealFolderOf(dataFile) + "/" + kFileName;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         // Never O_TRUNC and never O_EXCL: the file may belong to a running copy.
         const int descriptor =
-            ::open(kFileName, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+            ::open(m_path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
         if (descriptor < 0) {
             if (errno == ELOOP)
                 return Unusable("it is a symbolic link");
@@ -62,7 +73,7 @@ InstanceLock::Outcome InstanceLock::Acquire()
                 return Outcome::heldElsewhere;
             return Unusable(std::strerror(error));
         }
-        if (NameStillLeadsTo(descriptor)) {
+        if (NameStillLeadsTo(descriptor, m_path)) {
             m_descriptor = descriptor;
             return Outcome::held;
         }
@@ -75,7 +86,7 @@ void InstanceLock::Release()
 {
     if (!IsHeld())
         return;
-    ::unlink(kFileName);
+    ::unlink(m_path.c_str());
     ::close(m_descriptor);
     m_descriptor = -1;
 }

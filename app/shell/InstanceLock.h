@@ -2,8 +2,10 @@
 
 #include <string>
 
-// The single-instance lock: "temp.flg" in the working folder, held with an exclusive
-// advisory lock for as long as the program runs. The lock dies with its process, so a
+// The single-instance lock of a data file: "temp.flg" in the folder that holds the file
+// itself (its name's links followed, so that every name of one file, from every front
+// end, takes one lock), held with an exclusive advisory lock for as long as the program
+// runs. The lock dies with its process, so a
 // copy that was killed never blocks the next start. A copy that did not get the lock
 // leaves the file alone: deleting it would silently break the running copy's lock.
 // Only a regular file under that very name serves: a link is never followed (nor a file
@@ -24,7 +26,11 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    Outcome Acquire();
+    // Takes the lock of the data file named; the program's is "vantry.dat" in the working
+    // folder.
+    Outcome Acquire(const std::string& dataFile);
+    // The lock file's path, once Acquire was asked.
+    const std::string& Path() const { return m_path; }
     // Why the last Acquire answered unusable, in the system's words.
     const std::string& Reason() const { return m_reason; }
     // Deletes the file, then lets go of the lock; nothing happens unless it was held.
@@ -35,5 +41,6 @@ private:
     Outcome Unusable(std::string reason);
 
     int m_descriptor = -1;
+    std::string m_path;
     std::string m_reason;
 };

@@ -172,7 +172,7 @@ void CMainDlg::LockDataFile(BOOL lock)
         m_lockFile.Release();
         return;
     }
-    const InstanceLock::Outcome outcome = m_lockFile.Acquire();
+    const InstanceLock::Outcome outcome = m_lockFile.Acquire(kDataFileName);
     if (outcome == InstanceLock::Outcome::held)
         return;
     if (outcome == InstanceLock::Outcome::heldElsewhere) {

@@ -143,7 +143,7 @@ TEST_F(HostileFolder, AFolderThatTakesNoLockFileIsNotTakenForAnotherCopy)
     const int code = RunAsOrdinaryUser(folder, [&] {
         ::chmod(folder.c_str(), 0555);
         InstanceLock lock;
-        const bool said = lock.Acquire() == InstanceLock::Outcome::unusable &&
+        const bool said = lock.Acquire("vantry.dat") == InstanceLock::Outcome::unusable &&
                           lock.Reason() == "Permission denied";
         ::chmod(folder.c_str(), 0755);
         return said ? 0 : 1;

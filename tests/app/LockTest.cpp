@@ -1,6 +1,7 @@
 #include "Bytes.h"
 #include "GuiTest.h"
 #include "MainDlg.h"
+#include "MainWindowDriver.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -140,6 +141,22 @@ TEST_F(Lock, MainWindowOfASecondCopySaysSoAndEnds)
         EXPECT_EQ(told.Seen().buttons, QStringList{"OK"});
     }
     EXPECT_EQ(Inode("temp.flg"), inode) << "the refused copy leaves the lock file alone";
+}
+
+// A copy in another folder whose "vantry.dat" is a link to the running copy's file takes
+// the same lock, beside the file itself, and is refused.
+TEST_F(Lock, ACopyReachingTheFileThroughALinkIsRefusedToo)
+{
+    std::filesystem::create_directory("real");
+    WriteSampleInventory("real/vantry.dat");
+    Probe holder("hold", Folder() + "/real");
+    ASSERT_EQ(holder.Said(), "held");
+    ASSERT_EQ(::symlink("real/vantry.dat", "vantry.dat"), 0);
+    CMainDlg dlg;
+    MessageBoxAnswer told(QMessageBox::Ok);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(told.Seen().caption, "Multiple Access Prohibited");
+    EXPECT_FALSE(std::filesystem::exists("temp.flg"));
 }
 
 // A copy refused the lock leaves the folder to the copy that holds it: it reads nothing,

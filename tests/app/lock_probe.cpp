@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     if (argc != 3 || ::chdir(argv[2]) != 0)
         return 2;
     InstanceLock lock;
-    const bool held = lock.Acquire() == InstanceLock::Outcome::held;
+    const bool held = lock.Acquire("vantry.dat") == InstanceLock::Outcome::held;
     std::printf("%s\n", held ? "held" : "refused");
     std::fflush(stdout);
     if (held && std::strcmp(argv[1], "hold") == 0) {

@@ -1,6 +1,7 @@
 // hoardwell run as a process, on data files made for each case: what it prints, where, and
 // its exit status.
 
+#include "Backups.h"
 #include "Bytes.h"
 #include "InstanceLock.h"
 #include "TempDir.h"
@@ -510,17 +511,29 @@ TEST_F(Import, MergeAddsToWhatIsThereAndDryRunWritesNothing)
 TEST_F(Import, WaitsForNoRunningProgram)
 {
     WriteText("one.csv", "Account,Character,Item,Description\r\nSolo,,,\r\n");
-    const std::string previous = std::filesystem::current_path().string();
-    std::filesystem::current_path(m_dir.Path());
-    InstanceLock running; // as a running Hoardwin holds it
-    ASSERT_EQ(running.Acquire(), InstanceLock::Outcome::held);
-    std::filesystem::current_path(previous);
+    // The data file is reached through a link from another folder too.
+    std::filesystem::create_directory(m_dir.File("elsewhere"));
+    ASSERT_EQ(::symlink("../vantry.dat", m_dir.File("elsewhere/link.dat").c_str()), 0);
     const Bytes before = ReadFileBytes(m_dir.File("vantry.dat"));
-    const Result refused = Run("import one.csv --replace");
-    EXPECT_EQ(refused.status, 3);
-    EXPECT_NE(refused.err.find("in use by a running Hoardwell"), std::string::npos) << refused.err;
-    EXPECT_EQ(ReadFileBytes(m_dir.File("vantry.dat")), before);
-    EXPECT_EQ(Run("list").status, 0) << "reading needs no lock";
+    {
+        InstanceLock running; // as a running Hoardwin holds it
+        ASSERT_EQ(running.Acquire(m_dir.File("vantry.dat")), InstanceLock::Outcome::held);
+        for (const char* file : {"vantry.dat", "elsewhere/link.dat"}) {
+            const Result refused = Run(std::string("--file ") + file + " import one.csv --replace");
+            EXPECT_EQ(refused.status, 3) << file;
+            EXPECT_NE(refused.err.find("in use by a running Hoardwell"), std::string::npos)
+                << refused.err;
+            EXPECT_EQ(ReadFileBytes(m_dir.File("vantry.dat")), before) << file;
+        }
+        EXPECT_EQ(Run("list").status, 0) << "reading needs no lock";
+    }
+    // Through the link, the backup goes beside the file itself, where Hoardwin finds it.
+    ASSERT_EQ(Run("--file elsewhere/link.dat import one.csv --replace").status, 0);
+    EXPECT_EQ(Run("list").out, "Solo\n");
+    const std::vector<backups::Entry> kept = backups::List(m_dir.File("vantry.dat").c_str());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(kept.front().path), before);
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("elsewhere/backups")));
 }
 
 } // namespace
