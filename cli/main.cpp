@@ -8,8 +8,30 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <new>
+
+namespace
+{
+
+int Run(int argc, char** argv);
+
+} // namespace
 
 int main(int argc, char** argv)
+{
+    // Memory that runs out where no command answers for it is still an error, not an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "hoardwell: out of memory; nothing was written\n";
+        return cli::kBadInput;
+    }
+}
+
+namespace
+{
+
+int Run(int argc, char** argv)
 {
     // The streams buffer on their own: an export to standard output is one write per
     // buffer, not one locked C call per piece.
@@ -80,3 +102,5 @@ int main(int argc, char** argv)
         return cli::Export(dataFile, format, outFile, std::cout, std::cerr);
     return cli::kUsage;
 }
+
+} // namespace

@@ -120,9 +120,13 @@ ItemText ReadTexts(CArchive& ar)
     textblocks::Writer* writer = textblocks::Writer::Active();
     if (writer && ar.GetBuffers() == writer)
         return TextsWhereRead(ar, *writer);
-    CString name, desc;
-    ar >> name >> desc;
-    return ItemText(name.Bytes(), desc.Bytes());
+    // The description, which may be long, is read straight into its place.
+    CString name;
+    ar >> name;
+    char* desc = nullptr;
+    ItemText text(name.Bytes(), ar.ReadStringLength(), &desc);
+    ar.Read(desc, static_cast<UINT>(text.Desc().size()));
+    return text;
 }
 
 } // namespace

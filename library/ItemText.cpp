@@ -21,6 +21,24 @@ ItemText::ItemText(std::string_view name, std::string_view desc)
     m_descLength = static_cast<std::uint32_t>(desc.size());
 }
 
+ItemText::ItemText(std::string_view name, std::uint32_t descLength, char** descRoom)
+    : m_bytes(nullptr), m_nameLength(0), m_descLength(0)
+{
+    if (name.size() > ~kFlag || descLength > ~kFlag)
+        throw std::bad_alloc();
+    static char nothing;
+    *descRoom = &nothing;
+    const std::size_t total = name.size() + descLength;
+    if (total == 0)
+        return;
+    char* bytes = new char[total];
+    std::memcpy(bytes, name.data(), name.size());
+    *descRoom = bytes + name.size();
+    m_bytes = bytes;
+    m_nameLength = static_cast<std::uint32_t>(name.size());
+    m_descLength = descLength;
+}
+
 ItemText::ItemText(const ItemText& other)
     : m_bytes(other.m_bytes), m_nameLength(other.m_nameLength), m_descLength(other.m_descLength)
 {

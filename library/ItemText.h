@@ -20,6 +20,9 @@ public:
     ItemText() noexcept : m_bytes(" "), m_nameLength(0), m_descLength(1 | kFlag) {}
     // Copies the bytes; throws std::bad_alloc.
     ItemText(std::string_view name, std::string_view desc);
+    // Copies the name and makes room for a description of descLength bytes, which the
+    // caller fills at *descRoom; throws std::bad_alloc.
+    ItemText(std::string_view name, std::uint32_t descLength, char** descRoom);
     // Shares a block's bytes, copies the item's own; throws std::bad_alloc.
     ItemText(const ItemText& other);
     ItemText& operator=(const ItemText&) = delete;

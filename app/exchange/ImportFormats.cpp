@@ -103,24 +103,43 @@ void Merge(AccountList& into, const AccountList& added)
     }
 }
 
-void WriteText(CArchive& ar, const std::string& text)
+// Writes the text and lets its memory go.
+void WriteText(CArchive& ar, std::string& text)
 {
     ar.WriteString(text.data(), static_cast<UINT>(text.size()));
+    std::string().swap(text);
+}
+
+std::size_t StoredBytes(const std::string& text)
+{
+    return CArchive::StringPrefixBytes(static_cast<UINT>(text.size())) + text.size();
+}
+
+// The account's record as the data file holds it, in bytes.
+std::size_t StoredBytes(const AcctIn& acct)
+{
+    std::size_t bytes = StoredBytes(acct.name) + 4;
+    for (const CharIn& holder : acct.characters) {
+        bytes += StoredBytes(holder.name) + 4;
+        for (const ItemIn& item : holder.items)
+            bytes += StoredBytes(item.name) + StoredBytes(item.description);
+    }
+    return bytes;
 }
 
 // Makes the account in place from what was read, as a load makes it from a data file: the
 // records are written in the file's layout and read back in one pass, so that a character
-// of any size is built in time that grows with it, and what was read goes as it is built.
+// of any size is built in time that grows with it, and what was read goes as it is written.
 void BuildAccount(AcctIn& in, Acct& acct)
 {
-    CMemFile bytes;
+    CMemFile bytes(StoredBytes(in));
     CArchive out(&bytes, CArchive::store);
     WriteText(out, in.name);
     out << static_cast<int>(in.characters.size());
     for (CharIn& holder : in.characters) {
         WriteText(out, holder.name);
         out << static_cast<int>(holder.items.size());
-        for (const ItemIn& item : holder.items) {
+        for (ItemIn& item : holder.items) {
             WriteText(out, item.name);
             WriteText(out, item.description);
         }

@@ -1,14 +1,16 @@
 #include "ImportInput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace exchange
 {
 
-ImportInput::ImportInput() = default;
+ImportInput::ImportInput(std::size_t chunkBytes) : m_chunkBytes(chunkBytes > 0 ? chunkBytes : 1) {}
 
 ImportInput::~ImportInput()
 {
@@ -22,11 +24,17 @@ bool ImportInput::Open(const std::string& path)
     if (m_fd < 0)
         return false;
     try {
-        m_chunk.resize(kChunkBytes);
-        // The byte-order mark is looked for in the first three bytes, however a pipe
-        // delivers them.
+        // A small file takes a buffer of its own size. The byte-order mark is looked for in
+        // the first three bytes, however a pipe delivers them.
+        struct stat info {
+        };
+        if (::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            static_cast<std::uint64_t>(info.st_size) < m_chunkBytes)
+            m_chunkBytes = static_cast<std::size_t>(info.st_size) + 1;
+        m_chunkBytes = std::max<std::size_t>(m_chunkBytes, 3);
+        m_chunk.reset(new char[m_chunkBytes]);
         while (m_end < 3) {
-            const ssize_t got = ::read(m_fd, m_chunk.data() + m_end, m_chunk.size() - m_end);
+            const ssize_t got = ::read(m_fd, m_chunk.get() + m_end, m_chunkBytes - m_end);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
@@ -39,7 +47,7 @@ bool ImportInput::Open(const std::string& path)
         errno = ENOMEM;
         return false;
     }
-    if (m_end >= 3 && std::memcmp(m_chunk.data(), "\xEF\xBB\xBF", 3) == 0)
+    if (m_end >= 3 && std::memcmp(m_chunk.get(), "\xEF\xBB\xBF", 3) == 0)
         m_at = m_lineStart = 3;
     return true;
 }
@@ -49,18 +57,19 @@ bool ImportInput::Refill()
     if (m_fd < 0)
         return false;
     // The chunk read so far is passed: its line breaks are counted once, here.
-    for (const char* at = m_chunk.data(); at < m_chunk.data() + m_end;) {
-        const void* found = std::memchr(at, '\n', static_cast<std::size_t>(m_chunk.data() + m_end - at));
+    const char* const end = m_chunk.get() + m_end;
+    for (const char* at = m_chunk.get(); at < end;) {
+        const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
         if (!found)
             break;
         at = static_cast<const char*>(found) + 1;
         ++m_linesBefore;
-        m_lineStart = m_chunkStart + static_cast<std::uint64_t>(at - m_chunk.data());
+        m_lineStart = m_chunkStart + static_cast<std::uint64_t>(at - m_chunk.get());
     }
     m_chunkStart += m_end;
     m_at = m_end = 0;
     for (;;) {
-        const ssize_t got = ::read(m_fd, m_chunk.data(), m_chunk.size());
+        const ssize_t got = ::read(m_fd, m_chunk.get(), m_chunkBytes);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <memory>
 
 namespace exchange
 {
@@ -23,7 +23,9 @@ public:
         int error;
     };
 
-    ImportInput();
+    // Reads chunkBytes at a time (tests and the fuzzer make chunks small, so that every
+    // reader meets their ends everywhere).
+    explicit ImportInput(std::size_t chunkBytes = kChunkBytes);
     ~ImportInput();
     ImportInput(const ImportInput&) = delete;
     ImportInput& operator=(const ImportInput&) = delete;
@@ -52,7 +54,7 @@ public:
             Refill();
         return m_end - m_at;
     }
-    const char* Data() const { return m_chunk.data() + m_at; }
+    const char* Data() const { return m_chunk.get() + m_at; }
     void Advance(std::size_t bytes) { m_at += bytes; }
 
     // "line 2, column 14": where the next byte lies (columns count bytes from 1).
@@ -61,8 +63,9 @@ public:
 private:
     bool Refill();
 
+    std::size_t m_chunkBytes;
     int m_fd = -1;
-    std::vector<char> m_chunk;
+    std::unique_ptr<char[]> m_chunk; // m_chunkBytes, at least three; filled by reading
     std::size_t m_at = 0, m_end = 0;
     std::uint64_t m_chunkStart = 0;  // offset of the chunk's first byte in the file
     std::uint64_t m_linesBefore = 0; // line breaks before the chunk

@@ -12,6 +12,8 @@ class PLATFORMCORE_API CMemFile : public CFile
 {
 public:
     CMemFile() = default;
+    // Room for that many bytes from the start, so that writing them moves nothing.
+    explicit CMemFile(std::size_t reserved) { m_bytes.reserve(reserved); }
 
     UINT Read(void* buffer, UINT count) override;
     void Write(const void* buffer, UINT count) override;

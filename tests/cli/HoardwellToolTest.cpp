@@ -3,6 +3,7 @@
 
 #include "Backups.h"
 #include "Bytes.h"
+#include "ChildProcess.h"
 #include "InstanceLock.h"
 #include "TempDir.h"
 #include "VantryArray.h"
@@ -10,10 +11,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -484,6 +487,63 @@ TEST_F(Import, WhatTheProgramHoldsComesBackByteForByte)
         ASSERT_EQ(Run("--file " + folder + "/vantry.dat export -o again.json").status, 0);
         EXPECT_EQ(Slurp(m_dir.File("again.json")), Slurp(m_dir.File("all.json"))) << input;
     }
+}
+
+// What an import holds depends on what it builds, not on what else its input holds: runs of
+// brackets or commas, white space before a sound document, a huge field it skips.
+TEST_F(Import, MemoryIsBoundedByWhatTheImportBuilds)
+{
+    // The files are written a piece at a time, so that the test itself stays small: a
+    // child's peak counts the memory of the process it was started from.
+    const auto write = [&](const char* name, const std::string& before, char repeated,
+                           std::size_t count, const std::string& after) {
+        std::ofstream out(m_dir.File(name), std::ios::binary);
+        out << before;
+        const std::string piece(1 << 20, repeated);
+        for (std::size_t done = 0; done < count; done += piece.size())
+            out.write(piece.data(), static_cast<std::streamsize>(std::min(piece.size(), count - done)));
+        out << after;
+    };
+    const std::string head = R"({"format":"hoardwell-inventory","version":1,)";
+    write("brackets.json", "", '[', 10'000'000, "");
+    write("commas.csv", "", ',', 10'000'000, "");
+    write("spaces.json", "", ' ', 50'000'000, head + R"("accounts":[]})");
+    write("skipped.json", head + R"("junk":")", 'x', 50'000'000, R"(","accounts":[]})");
+    // The tool's peak in megabytes, measured in a child of its own.
+    const auto peak = [&](const std::string& arguments, int status) {
+        return RunInChild([&] {
+            if (Run(arguments).status != status)
+                return 255;
+            rusage usage{};
+            ::getrusage(RUSAGE_CHILDREN, &usage);
+            return static_cast<int>(std::min<long>(usage.ru_maxrss / 1024, 254));
+        });
+    };
+    const int alone = peak("list", 0);
+    ASSERT_LT(alone, 255);
+    for (const auto& [file, status] : std::vector<std::pair<std::string, int>>{
+             {"brackets.json", 2}, {"commas.csv", 2}, {"spaces.json", 0}, {"skipped.json", 0}}) {
+        const int megabytes = peak("import " + file + " --replace --dry-run", status);
+        EXPECT_LT(megabytes, alone + 8) << file << " (255: another exit status)";
+        std::filesystem::remove(m_dir.File(file));
+    }
+}
+
+// Memory that runs out is told, with exit status 2, and nothing is written.
+TEST_F(Import, MemoryRunningOutIsAnErrorNotAnAbort)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+    WriteText("tome.json", R"({"format":"hoardwell-inventory","version":1,"accounts":[)"
+                           R"({"name":"Al","characters":[{"name":"Bob","items":[)"
+                           R"({"name":"Tome","description":")" +
+                               std::string(40'000'000, 't') + R"("}]}]}]})");
+    const Bytes before = ReadFileBytes(m_dir.File("vantry.dat"));
+    const Result result = Run("import tome.json --replace", "ulimit -v 60000; ");
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_NE(result.err.find("not enough memory"), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFileBytes(m_dir.File("vantry.dat")), before);
 }
 
 TEST_F(Import, MergeAddsToWhatIsThereAndDryRunWritesNothing)

@@ -1,0 +1,153 @@
+// The import readers on their own: any size of reading buffer gives the same records and
+// the same problems, at the same lines and columns; memory that runs out at any allocation
+// is a problem like any other, never an exception or an abort.
+
+#include "CsvInventoryReader.h"
+#include "FailingAllocations.h"
+#include "ImportFormats.h"
+#include "ImportInput.h"
+#include "JsonInventoryReader.h"
+#include "MessageBox.h"
+#include "TempDir.h"
+#include "VantryArray.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using exchange::AccountList;
+using exchange::ImportProblems;
+
+struct Reading {
+    AccountList inventory;
+    std::vector<std::string> problems;
+};
+
+// The accounts, characters and items read, as one line of text.
+std::string Described(const AccountList& inventory)
+{
+    std::string text;
+    for (const exchange::AcctIn& acct : inventory) {
+        text += acct.name + "[";
+        for (const exchange::CharIn& holder : acct.characters) {
+            text += holder.name + "(";
+            for (const exchange::ItemIn& item : holder.items)
+                text += item.name + ":" + item.description + ";";
+            text += ")";
+        }
+        text += "]";
+    }
+    return text;
+}
+
+Reading ReadInChunks(const std::string& path, const std::string& format, std::size_t chunk)
+{
+    Reading reading;
+    ImportProblems problems;
+    exchange::ImportInput input(chunk);
+    EXPECT_TRUE(input.Open(path));
+    if (format == "csv")
+        exchange::ReadCsvInventory(input, reading.inventory, problems);
+    else
+        exchange::ReadJsonInventory(input, reading.inventory, problems);
+    reading.problems = problems.Listed();
+    return reading;
+}
+
+TEST(ImportReaders, AnySizeOfBufferReadsTheSame)
+{
+    const std::string head = "{\"format\":\"hoardwell-inventory\",\"version\":1,\"accounts\":[\n";
+    struct Case {
+        const char* name;
+        const char* format;
+        std::string text;
+        std::string records;  // as Described gives them
+        std::string problem;  // the first, when there is one
+    };
+    const std::vector<Case> cases = {
+        {"json", "json",
+         head + " {\"name\":\"Al\",\"characters\":[{\"name\":\"B\\u00e9\",\"items\":[\n"
+                "  {\"name\":{\"hex\":\"41e9\"},\"description\":\"a\\r\\nb \\ud83d\\ude00\"}]}]}]}",
+         "Al[B\xC3\xA9(A\xE9:a\r\nb \xF0\x9F\x98\x80;)]", ""},
+        {"json with a byte-order mark", "json", "\xEF\xBB\xBF" + head + "]}", "", ""},
+        {"json, a mistyped name on line 3", "json",
+         head + " {\"name\":\"Al\",\"characters\":[]},\n  {\"name\":[7],\"characters\":[]}]}",
+         "Al[][]", "account 2: \"name\" is not a text (at line 3, column 11)"},
+        {"json, malformed on line 2", "json", head + " {\"name\" \"Al\"}]}", "[]",
+         "malformed JSON at line 2, column 10: a colon was expected"},
+        {"json after a byte-order mark, malformed", "json", "\xEF\xBB\xBF{]", "",
+         "malformed JSON at line 1, column 2: a text in quotes was expected"},
+        {"csv", "csv",
+         "\xEF\xBB\xBF\"Account\",\"Character\",\"Item\",\"Description\"\r\n"
+         "Al , Bob ,\"Sw\"\"ord\", sharp \r\n\r\nAl,Bob,Axe,\"two\nlines\"\nCy,,,\n",
+         "Al[Bob(Sw\"ord:sharp;Axe:two\nlines;)]Cy[]", ""},
+        {"csv, malformed on line 3", "csv",
+         "Account,Character,Item,Description\r\nAl,,,\r\nBo,\"Bob\"x,,\r\n", "Al[]",
+         "malformed CSV at line 3, column 9: more follows a quoted field's closing quote"},
+    };
+    TempDir dir;
+    const std::string path = dir.File("input");
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.text;
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                        std::size_t{5}, std::size_t{64},
+                                        exchange::ImportInput::kChunkBytes}) {
+            const Reading reading = ReadInChunks(path, c.format, chunk);
+            EXPECT_EQ(Described(reading.inventory), c.records) << c.name << ", chunk " << chunk;
+            EXPECT_EQ(reading.problems.empty() ? "" : reading.problems.front(), c.problem)
+                << c.name << ", chunk " << chunk;
+        }
+    }
+}
+
+// Reading, merging and building with the n-th allocation failing, for every n until one
+// run needs no failure: each run answers with its problems or its inventory, and nothing
+// leaves by an exception.
+TEST(ImportReaders, MemoryRunningOutIsAProblemNeverAnException)
+{
+    const MessageHandler previous =
+        AfxSetMessageHandler([](const CString&, const CString&, UINT) { return IDOK; });
+    TempDir dir;
+    const std::string path = dir.File("in.json");
+    std::ofstream(path, std::ios::binary)
+        << "{\"format\":\"hoardwell-inventory\",\"version\":1,\"accounts\":["
+           "{\"name\":\"Al\",\"characters\":[{\"name\":\"Bob\",\"items\":["
+           "{\"name\":\"Sword\",\"description\":\"sharp\"},{\"name\":\"Axe\",\"description\":\" "
+           "\"}]}]},{\"name\":\"Cy\",\"characters\":[]}]}";
+    long n = 1;
+    for (bool failed = true; failed; ++n) {
+        // What the test itself makes comes before the armed allocation.
+        VantryArray table;
+        Acct current("Di");
+        table.Add(&current);
+        auto imported = std::make_unique<exchange::ImportedInventory>();
+        ImportProblems found;
+        VantryArray built;
+        bool done = false;
+        failing_allocations::FailNth(n);
+        try {
+            done = imported->Read(path, "json", found) && imported->MergeAfter(table, found) &&
+                   imported->Build(built, found);
+        } catch (...) {
+            failing_allocations::Disarm();
+            ADD_FAILURE() << "an exception left the import at allocation " << n;
+            break;
+        }
+        failed = failing_allocations::Disarm();
+        EXPECT_TRUE(done || !found.Listed().empty()) << "allocation " << n;
+        EXPECT_EQ(done, !failed) << "allocation " << n;
+        if (done) {
+            EXPECT_EQ(built.GetCount(), 3) << "allocation " << n;
+        }
+    }
+    EXPECT_GT(n, 20) << "the import allocates";
+    AfxSetMessageHandler(previous);
+}
+
+} // namespace
