@@ -32,8 +32,8 @@
 #include <iterator>
 #include <memory>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -79,7 +79,8 @@ struct Buffer {
             bytes = static_cast<char*>(std::malloc(size));
             return;
         }
-        void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* at =
+            ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         bytes = at == MAP_FAILED ? nullptr : static_cast<char*>(at);
         if (bytes)
             ::madvise(bytes, size, MADV_HUGEPAGE);
@@ -414,8 +415,8 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
-    for (const Figures* figures :
-         {&readWalk, &readWalkHuge, &stream, &load, &peak, &write, &save, &startEmpty, &startFull, &leave}) {
+    for (const Figures* figures : {&readWalk, &readWalkHuge, &stream, &load, &peak, &write, &save,
+                                   &startEmpty, &startFull, &leave}) {
         for (const double value : figures->values) {
             if (value < 0) {
                 std::printf("a measuring process failed\n");

@@ -34,15 +34,17 @@ std::vector<std::string> JsonSeeds()
 {
     const std::string head = R"({"format":"hoardwell-inventory","version":1,"accounts":[)";
     const std::string example =
-        head + R"({"name":"Al","characters":[{"name":"Bob","items":[)"
-               R"({"name":"Sword","description":" "},)"
-               R"({"name":{"hex":"436166e920637570"},"description":"\"old\", chipped\r\nstill good"}]},)"
-               R"({"name":"Idle","items":[]}]},{"name":"Empty","characters":[]}]})";
+        head +
+        R"({"name":"Al","characters":[{"name":"Bob","items":[)"
+        R"({"name":"Sword","description":" "},)"
+        R"({"name":{"hex":"436166e920637570"},"description":"\"old\", chipped\r\nstill good"}]},)"
+        R"({"name":"Idle","items":[]}]},{"name":"Empty","characters":[]}]})";
     return {example,
             "\xEF\xBB\xBF" + example,
             std::string(4096, ' ') + example,
-            head + R"({"name":"\u00e9\ud83d\ude00","characters":[{"name":"B","items":[)"
-                   R"({"name":"x","description":")" +
+            head +
+                R"({"name":"\u00e9\ud83d\ude00","characters":[{"name":"B","items":[)"
+                R"({"name":"x","description":")" +
                 std::string(100000, 'd') + R"("}]}]}]})",
             head + R"({"name":"A","characters":[],"extra":{"deep":[1,2.5e-3,true,false,null]}}]})",
             "1",

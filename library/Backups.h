@@ -10,11 +10,12 @@
 #include <vector>
 
 // Earlier versions of a data file, kept in the folder "backups" beside it (beside the file
-// itself: a name's links are followed) under the name of the file with the time of the save that replaced them ("vantry-2026-12-17_09-30-00.dat",
-// then "-2", "-3"... for later saves of that second). Every save through the library keeps
-// one. A new backup's name never sorts before one already kept, and backups are ordered
-// by when their contents were made, as their files tell it (the time they were last
-// written), not by their names: a name can lie, as after a clock that was set ahead.
+// itself: a name's links are followed) under the name of the file with the time of the save that
+// replaced them ("vantry-2026-12-17_09-30-00.dat", then "-2", "-3"... for later saves of that
+// second). Every save through the library keeps one. A new backup's name never sorts before one
+// already kept, and backups are ordered by when their contents were made, as their files tell it
+// (the time they were last written), not by their names: a name can lie, as after a clock that was
+// set ahead.
 namespace backups
 {
 

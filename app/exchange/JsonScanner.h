@@ -43,9 +43,7 @@ class JsonScanner
 public:
     static constexpr std::size_t kLongestKey = 16;
 
-    JsonScanner(ImportInput& input, int deepestNesting) : m_in(input), m_deepest(deepestNesting)
-    {
-    }
+    JsonScanner(ImportInput& input, int deepestNesting) : m_in(input), m_deepest(deepestNesting) {}
 
     // The next byte after white space, not passed over (ImportInput::kEnd at the end).
     int Next()

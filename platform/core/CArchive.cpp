@@ -82,8 +82,9 @@ void CArchive::ReadIntoNextBuffer(UINT count)
     m_nCur -= from;
     m_nEnd = kept;
     while (m_nEnd < size && m_nFileLeft > 0) {
-        const UINT got = m_pFile->Read(
-            m_data + m_nEnd, static_cast<UINT>(std::min<std::uint64_t>(size - m_nEnd, m_nFileLeft)));
+        const UINT got =
+            m_pFile->Read(m_data + m_nEnd,
+                          static_cast<UINT>(std::min<std::uint64_t>(size - m_nEnd, m_nFileLeft)));
         if (got == 0) { // cut short since the load began
             m_nFileLeft = 0;
             break;

@@ -66,8 +66,9 @@ protected:
     Result Run(const std::string& arguments, const std::string& before = "") const
     {
         const std::string out = m_dir.File("out.txt"), err = m_dir.File("err.txt");
-        const std::string command = "cd '" + m_dir.Path() + "' && " + before + "'" HOARDWELL_TOOL
-                                    "' " + arguments + " > '" + out + "' 2> '" + err + "'";
+        const std::string command = "cd '" + m_dir.Path() + "' && " + before +
+                                    "'" HOARDWELL_TOOL "' " + arguments + " > '" + out + "' 2> '" +
+                                    err + "'";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
     }
@@ -378,8 +379,7 @@ TEST_F(Import, BadInputIsRefusedWholeWithEveryProblemListed)
          accounts(R"([{"name":{"hex":"4g"},"characters":[]},)"
                   R"({"name":{"hex":"41","x":1},"characters":"none"}])"),
          "",
-         {"account 1: \"name\" is an object but not",
-          "account 2: \"name\" is an object but not",
+         {"account 1: \"name\" is an object but not", "account 2: \"name\" is an object but not",
           "account 2: \"characters\" is not a list (at line 1, column 135)"}},
         {"blank and duplicate names",
          "in.json",
@@ -394,7 +394,11 @@ TEST_F(Import, BadInputIsRefusedWholeWithEveryProblemListed)
          accounts(many),
          "",
          {"256 accounts: the file holds at most 255"}},
-        {"a bare number", "in.json", "1", "", {"the file holds no JSON object (at line 1, column 1)"}},
+        {"a bare number",
+         "in.json",
+         "1",
+         "",
+         {"the file holds no JSON object (at line 1, column 1)"}},
         {"a bare text", "in.json", " \"x\"", "", {"holds no JSON object (at line 1, column 2)"}},
         {"a negative number", "in.json", "-5", "", {"holds no JSON object"}},
         {"a number too large", "in.json", "18446744073709551615", "", {"holds no JSON object"}},
@@ -501,7 +505,8 @@ TEST_F(Import, MemoryIsBoundedByWhatTheImportBuilds)
         out << before;
         const std::string piece(1 << 20, repeated);
         for (std::size_t done = 0; done < count; done += piece.size())
-            out.write(piece.data(), static_cast<std::streamsize>(std::min(piece.size(), count - done)));
+            out.write(piece.data(),
+                      static_cast<std::streamsize>(std::min(piece.size(), count - done)));
         out << after;
     };
     const std::string head = R"({"format":"hoardwell-inventory","version":1,)";

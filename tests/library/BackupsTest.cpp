@@ -12,11 +12,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
-#include <tuple>
-#include <fcntl.h>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace
 {
@@ -200,9 +200,8 @@ TEST_F(Backups, BackupsNamedInTheFutureNeitherPushOutNewOnesNorSortAfterThem)
     std::filesystem::create_directory(m_dir.File("backups"));
     std::vector<std::string> future;
     for (int day = 1; day <= 14; ++day) {
-        future.push_back(
-            m_dir.File("backups/vantry-2027-01-" + std::string(day < 10 ? "0" : "") +
-                       std::to_string(day) + "_12-00-00.dat"));
+        future.push_back(m_dir.File("backups/vantry-2027-01-" + std::string(day < 10 ? "0" : "") +
+                                    std::to_string(day) + "_12-00-00.dat"));
         WriteFileBytes(future.back(), ReadFileBytes(m_data));
         // Written while the clock said so.
         const std::time_t then = 1798804800 + (day - 1) * kDay; // 2027-01-01 12:00

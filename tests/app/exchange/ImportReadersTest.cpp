@@ -67,8 +67,8 @@ TEST(ImportReaders, AnySizeOfBufferReadsTheSame)
         const char* name;
         const char* format;
         std::string text;
-        std::string records;  // as Described gives them
-        std::string problem;  // the first, when there is one
+        std::string records; // as Described gives them
+        std::string problem; // the first, when there is one
     };
     const std::vector<Case> cases = {
         {"json", "json",
@@ -95,9 +95,9 @@ TEST(ImportReaders, AnySizeOfBufferReadsTheSame)
     const std::string path = dir.File("input");
     for (const Case& c : cases) {
         std::ofstream(path, std::ios::binary) << c.text;
-        for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3},
-                                        std::size_t{5}, std::size_t{64},
-                                        exchange::ImportInput::kChunkBytes}) {
+        for (const std::size_t chunk :
+             {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{64},
+              exchange::ImportInput::kChunkBytes}) {
             const Reading reading = ReadInChunks(path, c.format, chunk);
             EXPECT_EQ(Described(reading.inventory), c.records) << c.name << ", chunk " << chunk;
             EXPECT_EQ(reading.problems.empty() ? "" : reading.problems.front(), c.problem)
