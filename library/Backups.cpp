@@ -197,9 +197,12 @@ std::vector<Entry> List(const CString& dataFile)
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return entries;
-    // The system's clock, which stamps the files (not the one that names them), with a
-    // second of leeway: file systems may stamp a little ahead of it.
-    const std::int64_t future = (static_cast<std::int64_t>(std::time(nullptr)) + 1) * 1000000000;
+    // The system's clock, which stamps the files (not the one that names them), read to
+    // the nanosecond with a second of leeway: time() can lag a file's stamp by a second.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t future =
+        (static_cast<std::int64_t>(now.tv_sec) + 1) * 1000000000 + now.tv_nsec;
     while (const dirent* found = ::readdir(dir)) {
         Entry entry;
         if (ParseName(found->d_name, stem, extension, &entry)) {

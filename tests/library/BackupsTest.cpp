@@ -244,6 +244,8 @@ TEST_F(Backups, ManySavesInOneSecondKeepTheNewest)
     for (size_t i = 0; i < kept.size(); ++i) {
         EXPECT_EQ(ReadFileBytes(kept[i].path), replaced[replaced.size() - 1 - i]) << kept[i].name;
         EXPECT_EQ(kept[i].sequence, 14 - static_cast<int>(i)) << kept[i].name;
+        // Stamped by the system's own clock a moment ago, never "in the future".
+        EXPECT_FALSE(kept[i].madeInFuture) << kept[i].name;
     }
 }
 
