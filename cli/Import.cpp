@@ -2,6 +2,7 @@
 
 #include "ImportFormats.h"
 #include "InstanceLock.h"
+#include "PathNames.h"
 #include "ReadCommands.h"
 #include "VantryArray.h"
 
@@ -22,12 +23,6 @@ void Report(const std::string& input, const exchange::ImportProblems& problems, 
     if (problems.NotListed() > 0)
         err << "hoardwell: " << input << ": and " << problems.NotListed() << " more problem(s)\n";
     err << "hoardwell: nothing was written\n";
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Backups.h"
 
+#include "PathNames.h"
 #include "ReplacementFile.h"
 
 #include <algorithm>
@@ -42,19 +43,10 @@ std::time_t Now()
     return Clock() ? Clock()() : std::time(nullptr);
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // "vantry.dat" gives "vantry" and ".dat".
 std::pair<std::string, std::string> StemAndExtension(const std::string& path)
 {
-    const size_t slash = path.rfind('/');
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string base = BaseNameOf(path);
     const size_t dot = base.rfind('.');
     if (dot == std::string::npos || dot == 0)
         return {base, ""};

@@ -10,11 +10,9 @@
 namespace
 {
 
-const char kBlankDesc[] = " ";
-
 CString DescOrBlank(CString desc)
 {
-    return desc.IsEmpty() ? CString(kBlankDesc) : desc;
+    return desc.IsEmpty() ? CString(Item::kBlankDesc) : desc;
 }
 
 } // namespace

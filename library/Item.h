@@ -20,6 +20,9 @@ class VANTRYDEF_API Item : public CObject
     DECLARE_SERIAL(Item)
 
 public:
+    // The description of an item that has none.
+    static constexpr char kBlankDesc[] = " ";
+
     Item();
     explicit Item(CString name);
     Item(CString name, CString desc);

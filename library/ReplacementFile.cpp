@@ -1,5 +1,7 @@
 #include "ReplacementFile.h"
 
+#include "PathNames.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -20,21 +22,6 @@ constexpr size_t kRandomLength = 6;
 constexpr int kMaxLinkHops = 40; // as the system's own limit
 constexpr int kNameAttempts = 100;
 
-CString FolderOf(const CString& path)
-{
-    const std::string& bytes = path.Bytes();
-    const size_t slash = bytes.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? CString("/") : CString(bytes.substr(0, slash));
-}
-
-std::string BaseNameOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Writing goes through a link to the file it names, as an ordinary open would, also when
 // that file does not exist yet. A loop is left as a link, which the open then refuses.
 CString FollowLinks(const CString& path)
@@ -50,7 +37,7 @@ CString FollowLinks(const CString& path)
         if (length <= 0 || static_cast<size_t>(length) >= target.size())
             break;
         target.resize(static_cast<size_t>(length));
-        current = target[0] == '/' ? target : FolderOf(CString(current)).Bytes() + "/" + target;
+        current = target[0] == '/' ? target : FolderOf(current) + "/" + target;
     }
     return CString(current);
 }
@@ -104,7 +91,7 @@ CString ReplacementFile::TargetOf(const CString& path)
 }
 
 ReplacementFile::ReplacementFile(CString path)
-    : m_target(FollowLinks(path)), m_folder(FolderOf(m_target))
+    : m_target(FollowLinks(path)), m_folder(FolderOf(m_target.Bytes()))
 {
 }
 

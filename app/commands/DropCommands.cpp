@@ -4,6 +4,7 @@
 
 #include "MainDlg.h"
 
+#include "InventoryRules.h"
 #include "TextCodec.h"
 #include "TransferDlg.h"
 
@@ -41,11 +42,11 @@ void CMainDlg::OnItemsDroppedOnCharacter(int row)
     if (destination == m_pCurChar)
         return;
     // The transfer dialog's rule: room for all of them, or none moves.
-    if (destination->GetCount() + selected > CTransferDlg::kMaxItemsAfterMove) {
+    if (!rules::HasRoomToMove(*destination, selected)) {
         CString text;
         text.Format("\"%s\" has room for %d more item(s); %d were dropped on it.",
                     ShownAsUtf8(destination->GetName()).GetString(),
-                    CTransferDlg::kMaxItemsAfterMove - destination->GetCount(), selected);
+                    rules::RoomToMove(*destination), selected);
         MessageBox(text, "Transfer Items", MB_ICONERROR);
         return;
     }

@@ -1,13 +1,7 @@
 #include "ItemDetailsDlg.h"
 
+#include "Item.h"
 #include "ResourceIds.h"
-
-namespace
-{
-
-const char kNoDescription[] = " ";
-
-} // namespace
 
 CItemDetailsDlg::CItemDetailsDlg(CString name, CString desc, CWnd* parent)
     : CDialog(IDD_ITEM_DETAILS, parent), m_strName(std::move(name)), m_strDesc(std::move(desc))
@@ -29,7 +23,7 @@ BOOL CItemDetailsDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_editDesc.EnableWindow(!m_strName.IsEmpty());
-    if (m_strDesc == kNoDescription)
+    if (m_strDesc == Item::kBlankDesc)
         m_strDesc.Empty();
     UpdateData(FALSE);
     return TRUE;
@@ -58,6 +52,6 @@ void CItemDetailsDlg::OnOK()
     m_strDesc.TrimLeft();
     m_strDesc.TrimRight();
     if (m_strDesc.IsEmpty())
-        m_strDesc = kNoDescription;
+        m_strDesc = Item::kBlankDesc;
     EndDialog(IDOK);
 }

@@ -6,6 +6,7 @@
 
 #include "MainDlg.h"
 
+#include "InventoryRules.h"
 #include "NameDlg.h"
 #include "StringCompare.h"
 #include "TextCodec.h"
@@ -13,8 +14,6 @@
 
 namespace
 {
-
-constexpr int kMaxAccounts = 255;
 
 bool SameShownName(const CString& typed, const CString& stored)
 {
@@ -59,7 +58,7 @@ Acct* FindCharacterHolder(VantryArray& accounts, const CString& name, const Char
 
 void CMainDlg::OnNewAccount()
 {
-    if (m_accounts.GetCount() >= kMaxAccounts) {
+    if (m_accounts.GetCount() >= rules::kMaxAccounts) {
         MessageBox("Maximum account number reached.");
         return;
     }

@@ -1,5 +1,6 @@
 #include "TransferDlg.h"
 
+#include "InventoryRules.h"
 #include "ResourceIds.h"
 #include "TextCodec.h"
 #include "VantryArray.h"
@@ -63,7 +64,7 @@ void CTransferDlg::OnSelChangeToChars()
     if (row == LB_ERR || !m_pToAcct)
         return;
     m_pToChar = m_pToAcct->GetSingleChar(row);
-    if (m_pToChar->GetCount() + m_nItems > kMaxItemsAfterMove || m_pToChar == m_pFromChar) {
+    if (!rules::HasRoomToMove(*m_pToChar, m_nItems) || m_pToChar == m_pFromChar) {
         m_pToChar = nullptr;
         m_strTo = m_strToPrefix;
     } else {

@@ -9,13 +9,11 @@ class Char;
 class VantryArray;
 
 // "Transfer Items": the destination character for the items being moved. OK is enabled
-// only for a character that is not the source and that has room for all of them (at most
-// 128 items afterwards).
+// only for a character that is not the source and that has room for all of them (see
+// rules::HasRoomToMove).
 class CTransferDlg : public CDialog
 {
 public:
-    static constexpr int kMaxItemsAfterMove = 128;
-
     CTransferDlg(CString source, VantryArray* accounts, int items, Char* fromChar,
                  CWnd* parent = nullptr);
 

@@ -8,6 +8,7 @@
 #include "FileDialog.h"
 #include "ImportFormats.h"
 #include "MessageBoxes.h"
+#include "PathNames.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -24,12 +25,6 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
-
-CString FileNameOf(const CString& path)
-{
-    const size_t slash = path.Bytes().rfind('/');
-    return slash == std::string::npos ? path : CString(path.Bytes().substr(slash + 1));
-}
 
 // The import's problems, as the command-line tool lists them.
 CString ProblemsText(const CString& fileName, const exchange::ImportProblems& problems)
@@ -66,7 +61,7 @@ void CMainDlg::OnExport()
     if (!written) {
         CString text;
         text.Format("The inventory could not be written to \"%s\": %s.",
-                    FileNameOf(path).GetString(), reason.c_str());
+                    BaseNameOf(path.Bytes()).c_str(), reason.c_str());
         ShowMessageBox(Window(), text, "Export", MB_OK | MB_ICONERROR);
     }
 }
@@ -79,7 +74,7 @@ void CMainDlg::OnImport()
     if (dialog.DoModal() != IDOK)
         return;
     const CString path = dialog.GetPathName();
-    const CString fileName = FileNameOf(path);
+    const CString fileName(BaseNameOf(path.Bytes()));
     const std::string format = exchange::ImportFormatOf(path.Bytes());
     if (format.empty()) {
         CString text;

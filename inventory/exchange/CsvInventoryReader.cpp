@@ -2,6 +2,7 @@
 
 #include "ImportFormats.h"
 #include "ImportInput.h"
+#include "InventoryRules.h"
 #include "VantryArray.h"
 
 #include <algorithm>
@@ -189,12 +190,12 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
             problems.Add(where + ": a field is empty before one that is not");
             continue;
         }
-        if (inventory.size() >= static_cast<std::size_t>(VantryArray::kMaxStoredAccounts) &&
+        if (inventory.size() >= static_cast<std::size_t>(rules::kMaxAccounts) &&
             !named.HasAccount(f[0])) {
             // The reading stops here: the import is refused anyway.
             problems.Add(where + ": account " + Quoted(f[0]) + " would be account " +
                          std::to_string(inventory.size() + 1) + "; the file holds at most " +
-                         std::to_string(VantryArray::kMaxStoredAccounts));
+                         std::to_string(rules::kMaxAccounts));
             return;
         }
         const std::size_t acct = named.Account(f[0]);
@@ -202,7 +203,7 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
             continue;
         CharIn& holder = named.Character(acct, f[1]);
         if (!f[2].empty())
-            holder.items.push_back({f[2], f[3].empty() ? " " : f[3]});
+            holder.items.push_back({f[2], f[3].empty() ? Item::kBlankDesc : f[3]});
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Backups.h"
 #include "DataFileName.h"
 #include "ExportFormats.h"
+#include "PathNames.h"
 #include "ReplacementFile.h"
 #include "VantryArray.h"
 
@@ -59,12 +60,6 @@ private:
     char m_buffer[1 << 16];
     int m_error = 0;
 };
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
 
 bool SameFile(const struct stat& file, const std::string& other)
 {

@@ -152,7 +152,7 @@ void WriteText(VantryArray& table, std::ostream& out)
                 const Item& item = *holder.GetSingleItem(i);
                 out << "        " << ShownAsUtf8(item.GetName()).Bytes() << "\n";
                 const std::string desc = ShownAsUtf8(item.GetDesc()).Bytes();
-                if (desc == " " || desc.empty())
+                if (desc == Item::kBlankDesc || desc.empty())
                     continue; // no description
                 for (const std::string& line : LinesOf(desc))
                     out << "            " << line << "\n";

@@ -5,6 +5,7 @@
 #include "CsvInventoryReader.h"
 #include "ImportInput.h"
 #include "ImportedRecords.h"
+#include "InventoryRules.h"
 #include "JsonInventoryReader.h"
 #include "VantryArray.h"
 
@@ -23,25 +24,19 @@ namespace
 
 const char kOutOfMemory[] = "there is not enough memory to import it";
 
-// Blank as the program trims names: nothing but C white space.
-bool IsBlank(const std::string& name)
-{
-    return name.find_first_not_of(" \t\n\v\f\r") == std::string::npos;
-}
-
 // The data file's rules, over the whole inventory as it would be written. The limits of
 // the windows (characters made, items moved) are not among them: whatever the file can
 // hold comes back.
 void CheckRules(const AccountList& inventory, ImportProblems& problems)
 {
-    if (inventory.size() > static_cast<size_t>(VantryArray::kMaxStoredAccounts))
+    if (inventory.size() > static_cast<size_t>(rules::kMaxAccounts))
         problems.Add(std::to_string(inventory.size()) + " accounts: the file holds at most " +
-                     std::to_string(VantryArray::kMaxStoredAccounts));
+                     std::to_string(rules::kMaxAccounts));
     const auto tooLong = [](const std::string& text) { return text.size() > INT_MAX - 1u; };
     std::unordered_set<std::string> accountNames, characterNames;
     for (size_t a = 0; a < inventory.size(); ++a) {
         const AcctIn& acct = inventory[a];
-        if (IsBlank(acct.name))
+        if (rules::IsBlankName(acct.name))
             problems.Add("account " + std::to_string(a + 1) + ": the name is blank");
         if (!accountNames.insert(NameKey(acct.name)).second)
             problems.Add("account " + Quoted(acct.name) + " appears twice");
@@ -50,7 +45,7 @@ void CheckRules(const AccountList& inventory, ImportProblems& problems)
                          std::to_string(acct.characters.size()) + " characters, at most " +
                          std::to_string(SlotArray<Char>::kMaxCount));
         for (const CharIn& holder : acct.characters) {
-            if (IsBlank(holder.name))
+            if (rules::IsBlankName(holder.name))
                 problems.Add("account " + Quoted(acct.name) + ": a character's name is blank");
             if (!characterNames.insert(NameKey(holder.name)).second)
                 problems.Add("character " + Quoted(holder.name) + " appears twice");
@@ -59,7 +54,7 @@ void CheckRules(const AccountList& inventory, ImportProblems& problems)
                              std::to_string(holder.items.size()) + " items, at most " +
                              std::to_string(SlotArray<Item>::kMaxCount));
             for (const ItemIn& item : holder.items) {
-                if (IsBlank(item.name))
+                if (rules::IsBlankName(item.name))
                     problems.Add("character " + Quoted(holder.name) + ": an item's name is blank");
                 if (tooLong(item.name) || tooLong(item.description))
                     problems.Add("character " + Quoted(holder.name) +

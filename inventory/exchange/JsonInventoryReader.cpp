@@ -2,6 +2,7 @@
 
 #include "ImportFormats.h"
 #include "ImportInput.h"
+#include "InventoryRules.h"
 #include "JsonScanner.h"
 #include "VantryArray.h"
 
@@ -84,9 +85,9 @@ public:
             return;
         }
         m_problems.Append(m_found);
-        if (m_accounts > static_cast<std::size_t>(VantryArray::kMaxStoredAccounts))
+        if (m_accounts > static_cast<std::size_t>(rules::kMaxAccounts))
             m_problems.Add(std::to_string(m_accounts) + " accounts: the file holds at most " +
-                           std::to_string(VantryArray::kMaxStoredAccounts));
+                           std::to_string(rules::kMaxAccounts));
     }
 
 private:
@@ -131,8 +132,7 @@ private:
         }
         // Accounts past the file's limit are read and let go: the import is refused anyway.
         AcctIn beyond;
-        const bool kept =
-            m_inventory.size() < static_cast<std::size_t>(VantryArray::kMaxStoredAccounts);
+        const bool kept = m_inventory.size() < static_cast<std::size_t>(rules::kMaxAccounts);
         if (kept)
             m_inventory.emplace_back();
         AcctIn& acct = kept ? m_inventory.back() : beyond;

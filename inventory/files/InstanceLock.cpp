@@ -1,5 +1,6 @@
 #include "InstanceLock.h"
 
+#include "PathNames.h"
 #include "ReplacementFile.h"
 
 #include <cerrno>
@@ -23,13 +24,7 @@ bool NameStillLeadsTo(int descriptor, const std::string& path)
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-// The folder of the file a data file's name leads to.
-std::string RealFolderOf(const std::string& dataFile)
-{
-    const std::string target = ReplacementFile::TargetOf(CString(dataFile)).Bytes();
-    const size_t slash = target.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-}
+
 
 constexpr int kAttempts = 20;
 
@@ -50,7 +45,8 @@ InstanceLock::Outcome InstanceLock::Acquire(const std::string& dataFile)
 {
     if (IsHeld())
         return Outcome::held;
-    m_path = RealFolderOf(dataFile) + "/" + kFileName;
+    // Beside the file the name leads to.
+    m_path = FolderOf(ReplacementFile::TargetOf(CString(dataFile)).Bytes()) + "/" + kFileName;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         // Never O_TRUNC and never O_EXCL: the file may belong to a running copy.
         const int descriptor =

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Acct.h"
+#include "Char.h"
+#include "VantryArray.h"
+
+#include <string_view>
+
+// What an inventory allows, in one place for the program's commands, its dialogs and drops,
+// and the imports of both front ends.
+namespace rules
+{
+
+// A data file holds at most this many accounts, and New Account stops there.
+constexpr int kMaxAccounts = VantryArray::kMaxStoredAccounts;
+// New Character stops at this many characters in an account (a file may hold more).
+constexpr int kMaxCharactersMade = Acct::kMaxChars;
+// Items moved to a character, by Transfer To… or a drop, may bring it to this many at most
+// (items added one by one, and a file, may bring it to more).
+constexpr int kMaxItemsAfterMove = Char::kMaxItems;
+
+// Whether `count` more items may be moved to the character.
+inline bool HasRoomToMove(const Char& destination, int count)
+{
+    return destination.GetCount() + count <= kMaxItemsAfterMove;
+}
+inline int RoomToMove(const Char& destination)
+{
+    return kMaxItemsAfterMove - destination.GetCount();
+}
+
+// Blank as the name dialogs trim names: nothing but C white space.
+inline bool IsBlankName(std::string_view name)
+{
+    return name.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
+}
+
+} // namespace rules
