@@ -239,6 +239,15 @@ say "# moved by the user, it is left there"
 xdotool windowmove --sync "$main" 130 90
 moved() { [ "$(absolute "$main" X)" -ne "$origin_x" ]; }
 check "the window moves" wait_for moved
+# Under load the window manager may place the frame a moment after the first move is
+# seen: the place is read once two looks a little apart agree.
+still() {
+    local before
+    before=$(absolute "$main" X),$(absolute "$main" Y)
+    sleep 0.2
+    [ "$before" = "$(absolute "$main" X),$(absolute "$main" Y)" ]
+}
+check "and stays where it was moved" wait_for still
 left_x=$(absolute "$main" X)
 origin_x=$(absolute "$main" X)
 origin_y=$(absolute "$main" Y)
