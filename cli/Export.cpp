@@ -1,7 +1,7 @@
 #include "Export.h"
 
 #include "ExportFile.h"
-#include "ExportFormats.h"
+#include "FormatTable.h"
 #include "ReadCommands.h"
 #include "VantryArray.h"
 

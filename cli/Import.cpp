@@ -1,5 +1,6 @@
 #include "Import.h"
 
+#include "FormatTable.h"
 #include "ImportFormats.h"
 #include "InstanceLock.h"
 #include "PathNames.h"
@@ -9,6 +10,7 @@
 #include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace cli
 {
@@ -34,7 +36,10 @@ int Import(const std::string& dataFile, const ImportOptions& options, std::ostre
     if (format.empty())
         format = exchange::ImportFormatOf(options.input);
     if (format.empty()) {
-        err << "hoardwell: say --format json or --format csv for " << options.input << "\n";
+        std::vector<std::string> choices;
+        for (const std::string& name : exchange::FormatNames(true))
+            choices.push_back("--format " + name);
+        err << "hoardwell: say " << exchange::InWords(choices) << " for " << options.input << "\n";
         return kUsage;
     }
     exchange::ImportedInventory imported;

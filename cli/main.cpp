@@ -1,6 +1,7 @@
 // hoardwell: the inventory in "vantry.dat" from the command line.
 
 #include "Export.h"
+#include "FormatTable.h"
 #include "HoardwellVersion.h"
 #include "Import.h"
 #include "ReadCommands.h"
@@ -60,21 +61,29 @@ int Run(int argc, char** argv)
     CLI::App* check = app.add_subcommand(
         "check", "read the whole file and print its counts; exit status 2 when it is damaged");
 
+    // The formats come from their table: a new one needs nothing here.
+    const std::vector<std::string> written = exchange::FormatNames(false);
+    const std::vector<std::string> readBack = exchange::FormatNames(true);
     std::string format, outFile;
-    CLI::App* exporter = app.add_subcommand("export", "the whole inventory as JSON, CSV or text");
+    CLI::App* exporter =
+        app.add_subcommand("export", "the whole inventory as " + exchange::InWords(written));
     exporter
         ->add_option("--format", format,
-                     "json, csv or text (default: from -o's extension, else json)")
-        ->check(CLI::IsMember({"json", "csv", "text"}));
+                     exchange::InWords(written) + " (default: from -o's extension, else " +
+                         written.front() + ")")
+        ->check(CLI::IsMember(written));
     exporter->add_option("-o", outFile, "write to FILE instead of standard output")
         ->type_name("FILE");
 
     cli::ImportOptions import;
-    CLI::App* importer = app.add_subcommand(
-        "import", "read an inventory from JSON or CSV and write it to the data file");
+    CLI::App* importer =
+        app.add_subcommand("import", "read an inventory from " + exchange::InWords(readBack) +
+                                         " and write it to the data file");
     importer->add_option("FILE", import.input, "the inventory to read")->required();
-    importer->add_option("--format", import.format, "json or csv (default: from FILE's extension)")
-        ->check(CLI::IsMember({"json", "csv"}));
+    importer
+        ->add_option("--format", import.format,
+                     exchange::InWords(readBack) + " (default: from FILE's extension)")
+        ->check(CLI::IsMember(readBack));
     CLI::Option* replace =
         importer->add_flag("--replace", "the file's inventory takes the place of the current one");
     CLI::Option* merge =

@@ -1,7 +1,7 @@
 #include "ImportFuzzing.h"
 
 #include "CsvInventoryReader.h"
-#include "ExportFormats.h"
+#include "FormatTable.h"
 #include "ImportFormats.h"
 #include "ImportInput.h"
 #include "JsonInventoryReader.h"

@@ -3,7 +3,7 @@
 // inputs that once crashed an import or made it balloon: bare values, runs of brackets or
 // commas, white space before a sound document, one huge field, a byte-order mark.
 
-#include "ExportFormats.h"
+#include "FormatTable.h"
 #include "InventoryGenerator.h"
 #include "VantryDef.h"
 

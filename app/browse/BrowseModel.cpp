@@ -1,5 +1,6 @@
 #include "BrowseModel.h"
 
+#include "ItemColumns.h"
 #include "TextCodec.h"
 #include "VantryArray.h"
 
@@ -60,6 +61,5 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int r
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char* const kTitles[] = {"Account", "Character", "Item", "Description"};
-    return section >= 0 && section < 4 ? QString::fromLatin1(kTitles[section]) : QVariant();
+    return section >= 0 && section < 4 ? QString::fromLatin1(kItemColumns[section]) : QVariant();
 }

@@ -4,8 +4,8 @@
 
 #include "DataFileName.h"
 #include "ExportFile.h"
-#include "ExportFormats.h"
 #include "FileDialog.h"
+#include "FormatTable.h"
 #include "ImportFormats.h"
 #include "MessageBoxes.h"
 #include "PathNames.h"
@@ -41,12 +41,21 @@ CString ProblemsText(const CString& fileName, const exchange::ImportProblems& pr
     return text;
 }
 
+QStringList Filters(bool readBack)
+{
+    QStringList filters;
+    for (const std::string& filter : exchange::DialogFilters(readBack))
+        filters << QString::fromStdString(filter);
+    return filters;
+}
+
 } // namespace
 
 void CMainDlg::OnExport()
 {
-    CFileDialog dialog(false, "json", "vantry.json",
-                       {"JSON (*.json)", "CSV for spreadsheets (*.csv)", "Text (*.txt)"}, Window());
+    const char* firstExtension = exchange::Formats().front().extension;
+    CFileDialog dialog(false, firstExtension, CString("vantry.") + firstExtension, Filters(false),
+                       Window());
     dialog.SetTitle("Export");
     if (dialog.DoModal() != IDOK)
         return;
@@ -68,8 +77,7 @@ void CMainDlg::OnExport()
 
 void CMainDlg::OnImport()
 {
-    CFileDialog dialog(true, "json", "",
-                       {"Inventories (*.json *.csv)", "JSON (*.json)", "CSV (*.csv)"}, Window());
+    CFileDialog dialog(true, exchange::Formats().front().extension, "", Filters(true), Window());
     dialog.SetTitle("Import");
     if (dialog.DoModal() != IDOK)
         return;
@@ -77,9 +85,12 @@ void CMainDlg::OnImport()
     const CString fileName(BaseNameOf(path.Bytes()));
     const std::string format = exchange::ImportFormatOf(path.Bytes());
     if (format.empty()) {
+        std::vector<std::string> endings;
+        for (const std::string& name : exchange::FormatNames(true))
+            endings.push_back(std::string(".") + exchange::FormatNamed(name)->extension);
         CString text;
-        text.Format("\"%s\" is not an inventory: its name ends neither in .json nor in .csv.",
-                    fileName.GetString());
+        text.Format("\"%s\" is not an inventory: its name ends neither in %s.",
+                    fileName.GetString(), exchange::InWords(endings, " nor in ").c_str());
         ShowMessageBox(Window(), text, "Import", MB_OK | MB_ICONERROR);
         return;
     }

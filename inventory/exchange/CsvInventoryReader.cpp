@@ -3,6 +3,7 @@
 #include "ImportFormats.h"
 #include "ImportInput.h"
 #include "InventoryRules.h"
+#include "ItemColumns.h"
 #include "VantryArray.h"
 
 #include <algorithm>
@@ -169,11 +170,9 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
         if (row.blank)
             continue;
         if (++number == 1) {
-            const std::array<const char*, kFields> header = {"Account", "Character", "Item",
-                                                             "Description"};
             bool same = row.count == kFields;
             for (std::size_t i = 0; same && i < kFields; ++i)
-                same = row.fields[i] == header[i];
+                same = row.fields[i] == kItemColumns[i];
             if (!same) {
                 problems.Add("the first row is not Account,Character,Item,Description");
                 return;

@@ -2,7 +2,7 @@
 
 #include "Backups.h"
 #include "DataFileName.h"
-#include "ExportFormats.h"
+#include "FormatTable.h"
 #include "PathNames.h"
 #include "ReplacementFile.h"
 #include "VantryArray.h"

@@ -2,11 +2,10 @@
 
 #include "CArchive.h"
 #include "CMemFile.h"
-#include "CsvInventoryReader.h"
+#include "FormatTable.h"
 #include "ImportInput.h"
 #include "ImportedRecords.h"
 #include "InventoryRules.h"
-#include "JsonInventoryReader.h"
 #include "VantryArray.h"
 
 #include <cerrno>
@@ -163,13 +162,6 @@ void ImportProblems::Append(const ImportProblems& other)
     m_count += other.NotListed();
 }
 
-std::string ImportFormatOf(const std::string& fileName)
-{
-    const size_t dot = fileName.rfind('.');
-    const std::string extension = dot == std::string::npos ? "" : fileName.substr(dot + 1);
-    return extension == "json" || extension == "csv" ? extension : "";
-}
-
 struct ImportedInventory::Inventory {
     AccountList accounts;
 };
@@ -187,10 +179,12 @@ bool ImportedInventory::Read(const std::string& input, const std::string& format
             problems.Add(std::string("cannot be read: ") + std::strerror(errno));
             return false;
         }
-        if (format == "csv")
-            ReadCsvInventory(bytes, m_inventory->accounts, problems);
-        else
-            ReadJsonInventory(bytes, m_inventory->accounts, problems);
+        const Format* chosen = FormatNamed(format);
+        if (!chosen || !chosen->read) {
+            problems.Add("\"" + format + "\" is not a format that can be imported");
+            return false;
+        }
+        chosen->read(bytes, m_inventory->accounts, problems);
         if (!problems.Any())
             CheckRules(m_inventory->accounts, problems);
     } catch (const ImportInput::ReadFailed& failed) {

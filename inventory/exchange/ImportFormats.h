@@ -35,9 +35,6 @@ private:
     size_t m_count = 0;
 };
 
-// The import format a file name asks for by its extension: "json", "csv", or empty.
-std::string ImportFormatOf(const std::string& fileName);
-
 class ImportedInventory
 {
 public:

@@ -1,0 +1,106 @@
+#include "FormatTable.h"
+
+#include "CsvInventoryReader.h"
+#include "CsvWriter.h"
+#include "JsonInventoryReader.h"
+#include "JsonWriter.h"
+#include "TextWriter.h"
+
+#include <ostream>
+
+namespace exchange
+{
+
+const std::vector<Format>& Formats()
+{
+    static const std::vector<Format> formats = {
+        {"json", "json", "JSON", WriteJson, ReadJsonInventory, "JSON"},
+        {"csv", "csv", "CSV for spreadsheets", WriteCsv, ReadCsvInventory, "CSV"},
+        {"text", "txt", "Text", WriteText, nullptr, nullptr},
+    };
+    return formats;
+}
+
+const Format* FormatNamed(const std::string& name)
+{
+    for (const Format& format : Formats()) {
+        if (name == format.name)
+            return &format;
+    }
+    return nullptr;
+}
+
+namespace
+{
+
+const Format* FormatOfFile(const std::string& fileName, bool readBack)
+{
+    const size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos)
+        return nullptr;
+    const std::string extension = fileName.substr(dot + 1);
+    for (const Format& format : Formats()) {
+        if (extension == format.extension && (!readBack || format.read))
+            return &format;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<std::string> FormatNames(bool readBack)
+{
+    std::vector<std::string> names;
+    for (const Format& format : Formats()) {
+        if (!readBack || format.read)
+            names.push_back(format.name);
+    }
+    return names;
+}
+
+std::string InWords(const std::vector<std::string>& names, const char* lastJoin)
+{
+    std::string words;
+    for (size_t i = 0; i < names.size(); ++i)
+        words += (i == 0 ? "" : i + 1 == names.size() ? lastJoin : ", ") + names[i];
+    return words;
+}
+
+std::vector<std::string> DialogFilters(bool readBack)
+{
+    std::vector<std::string> filters;
+    std::string every;
+    for (const Format& format : Formats()) {
+        if (readBack && !format.read)
+            continue;
+        const std::string pattern = std::string("*.") + format.extension;
+        every += (every.empty() ? "" : " ") + pattern;
+        filters.push_back(std::string(readBack ? format.readLabel : format.label) + " (" + pattern +
+                          ")");
+    }
+    if (readBack)
+        filters.insert(filters.begin(), "Inventories (" + every + ")");
+    return filters;
+}
+
+std::string ExportFormatOf(const std::string& fileName)
+{
+    const Format* format = FormatOfFile(fileName, false);
+    return format ? format->name : Formats().front().name;
+}
+
+std::string ImportFormatOf(const std::string& fileName)
+{
+    const Format* format = FormatOfFile(fileName, true);
+    return format ? format->name : "";
+}
+
+bool WriteInventory(VantryArray& table, const std::string& format, std::ostream& out)
+{
+    const Format* chosen = FormatNamed(format);
+    (chosen ? chosen : &Formats().front())->write(table, out);
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+} // namespace exchange
