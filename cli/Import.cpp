@@ -1,5 +1,6 @@
 #include "Import.h"
 
+#include "Backups.h"
 #include "FormatTable.h"
 #include "ImportFormats.h"
 #include "InstanceLock.h"
@@ -92,7 +93,15 @@ int Import(const std::string& dataFile, const ImportOptions& options, std::ostre
         Report(options.input, problems, err);
         return kBadInput;
     }
-    if (table.SaveDataKeepingBackup(path.c_str()) != 1) {
+    // No one is asked: without a backup the file is written only when the options say so.
+    const auto saveWithoutBackup = [&](const CString& reason) {
+        if (!options.withoutBackup)
+            err << "hoardwell: no backup of " << dataFile << " can be kept in \""
+                << backups::kFolderName << "\": " << reason.Bytes()
+                << " (--no-backup writes it all the same)\n";
+        return options.withoutBackup;
+    };
+    if (table.SaveDataKeepingBackup(path.c_str(), saveWithoutBackup) != 1) {
         err << "hoardwell: " << dataFile << " was not written\n";
         return kBadInput;
     }

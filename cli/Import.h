@@ -15,6 +15,7 @@ struct ImportOptions {
     std::string format; // json or csv; empty: from the input's extension
     bool merge = false;
     bool dryRun = false;
+    bool withoutBackup = false; // write even when no backup of the data file can be kept
 };
 
 int Import(const std::string& dataFile, const ImportOptions& options, std::ostream& out,

@@ -90,6 +90,8 @@ int Run(int argc, char** argv)
         importer->add_flag("--merge", import.merge, "add to the current inventory");
     replace->excludes(merge);
     importer->add_flag("--dry-run", import.dryRun, "say what would change and write nothing");
+    importer->add_flag("--no-backup", import.withoutBackup,
+                       "write even when no backup of the data file can be kept");
 
     try {
         app.parse(argc, argv);

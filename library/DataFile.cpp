@@ -189,7 +189,7 @@ int VantryArray::SaveData(CString path)
     }
 }
 
-int VantryArray::SaveDataKeepingBackup(CString path)
+int VantryArray::SaveDataKeepingBackup(CString path, const SaveWithoutBackup& withoutBackup)
 {
     // The replaced file is kept by a link made before the new file takes the name, so no
     // copy is made.
@@ -199,13 +199,8 @@ int VantryArray::SaveDataKeepingBackup(CString path)
     const bool folderExisted = FileStamp::Of(CString(backups::FolderFor(path))).exists;
     std::string reason;
     const std::string kept = backups::Keep(path, &reason);
-    if (kept.empty() && !reason.empty()) {
-        const CString question = "A backup of \"" + path + "\" could not be kept in \"" +
-                                 backups::kFolderName + "\": " + CString(reason) +
-                                 ".\n\nSave without a backup?";
-        if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
-            return 0;
-    }
+    if (kept.empty() && !reason.empty() && !(withoutBackup && withoutBackup(CString(reason))))
+        return 0;
     if (!SaveData(path)) {
         // The file stays as it was, so its copy is not a backup of anything.
         if (!kept.empty())

@@ -82,12 +82,15 @@ public:
     // file can hold, it says so with the reason, the previous file stays as it was, and it
     // answers 0.
     int SaveData(CString path);
+    // Whether to save without a backup, given why none can be kept: the front end asks its
+    // user, or refuses. The library asks nobody.
+    using SaveWithoutBackup = std::function<bool(const CString& reason)>;
     // SaveData that first keeps the file it replaces in the folder "backups" beside it
-    // (see Backups.h); when that fails, the user is asked whether to save without a
-    // backup. After the save, backups that the keeping rule lets go are removed, unless the
-    // table holds less than half the items of the file it replaced. The program's writers
-    // save through this.
-    int SaveDataKeepingBackup(CString path);
+    // (see Backups.h); when that fails, withoutBackup decides whether to save all the same
+    // (answering 0, with nothing written, when it says no). After the save, backups that the
+    // keeping rule lets go are removed, unless the table holds less than half the items of
+    // the file it replaced. The program's writers save through this.
+    int SaveDataKeepingBackup(CString path, const SaveWithoutBackup& withoutBackup);
 
     // The data file as this table last read it (LoadData) or wrote it (SaveDataKeepingBackup),
     // and the items it held then.

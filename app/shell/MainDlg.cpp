@@ -209,7 +209,13 @@ bool CMainDlg::WriteInventory()
     }
     if (!ReplacingWhatWasRead())
         return false;
-    if (m_accounts.SaveDataKeepingBackup(kDataFileName) != 1)
+    const auto askToSaveWithoutBackup = [](const CString& reason) {
+        const CString question = CString("A backup of \"") + kDataFileName +
+                                 "\" could not be kept in \"" + backups::kFolderName +
+                                 "\": " + reason + ".\n\nSave without a backup?";
+        return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+    };
+    if (m_accounts.SaveDataKeepingBackup(kDataFileName, askToSaveWithoutBackup) != 1)
         return false;
     if (m_unsavedWork)
         m_unsavedWork->Discard();

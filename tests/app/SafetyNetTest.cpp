@@ -124,6 +124,30 @@ pid_t StartRecoveryProbe(bool changes)
 
 // While changes are unsaved they reach the recovery file within the interval, once per
 // change; Save and the answer No remove it.
+// Where no backup can be kept, Save asks before saving without one; No is the default and
+// keeps the file and the changes.
+TEST_F(SafetyNet, SaveAsksBeforeSavingWithoutABackup)
+{
+    WriteFileBytes("backups", Bytes{'x'}); // a file where the folder goes
+    const Bytes before = ReadFileBytes("vantry.dat");
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+            dlg.SetModified(TRUE);
+            MessageBoxAnswer asked(answer);
+            ClickControl(dlg, IDC_SAVE);
+            ASSERT_TRUE(asked.Seen().seen);
+            EXPECT_EQ(asked.Seen().text,
+                      "A backup of \"vantry.dat\" could not be kept in \"backups\": Not a "
+                      "directory.\n\nSave without a backup?");
+            EXPECT_EQ(asked.Seen().icon, QMessageBox::Warning);
+            EXPECT_EQ(asked.Seen().defaultButton, "No");
+            EXPECT_EQ(dlg.IsModified(), answer == QMessageBox::No);
+            EXPECT_EQ(ReadFileBytes("vantry.dat") == before, answer == QMessageBox::No);
+        }
+    });
+}
+
 TEST_F(SafetyNet, UnsavedWorkIsWrittenWhileItChangesAndGoesWithSaveOrNo)
 {
     ::setenv(UnsavedWork::kIntervalVariable, "20", 1);
@@ -276,7 +300,7 @@ TEST_F(SafetyNet, RestoreLoadsTheChosenBackupAsUnsavedChanges)
         ASSERT_EQ(table.LoadData("vantry.dat"), 1);
         Acct acct(name);
         table.Add(&acct);
-        ASSERT_EQ(table.SaveDataKeepingBackup("vantry.dat"), 1);
+        ASSERT_EQ(table.SaveDataKeepingBackup("vantry.dat", nullptr), 1);
     }
     std::vector<backups::Entry> kept = backups::List("vantry.dat");
     ASSERT_EQ(kept.size(), 2u);

@@ -551,6 +551,24 @@ TEST_F(Import, MemoryRunningOutIsAnErrorNotAnAbort)
     EXPECT_EQ(ReadFileBytes(m_dir.File("vantry.dat")), before);
 }
 
+// Where no backup can be kept, an import writes nothing unless --no-backup says to.
+TEST_F(Import, NoBackupNoWriteUnlessAskedFor)
+{
+    WriteText("one.csv", "Account,Character,Item,Description\r\nSolo,,,\r\n");
+    WriteText("backups", "x"); // a file where the folder goes
+    const Bytes before = ReadFileBytes(m_dir.File("vantry.dat"));
+    const Result refused = Run("import one.csv --replace");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("no backup of vantry.dat can be kept in \"backups\": Not a "
+                               "directory (--no-backup writes it all the same)"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadFileBytes(m_dir.File("vantry.dat")), before);
+    const Result written = Run("import one.csv --replace --no-backup");
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(Run("list").out, "Solo\n");
+}
+
 TEST_F(Import, MergeAddsToWhatIsThereAndDryRunWritesNothing)
 {
     WriteText("more.csv", "Account,Character,Item,Description\r\n"

@@ -40,8 +40,10 @@ protected:
         backups::SetLinksFail(false);
     }
 
-    // Saves a table of one account holding `items` items, at the clock's time.
-    int SaveWith(int items, const std::string& account = "Al")
+    // Saves a table of one account holding `items` items, at the clock's time; without a
+    // backup only when withoutBackup says so.
+    int SaveWith(int items, const std::string& account = "Al",
+                 const VantryArray::SaveWithoutBackup& withoutBackup = nullptr)
     {
         std::vector<std::string> names;
         for (int i = 0; i < items; ++i)
@@ -49,7 +51,7 @@ protected:
         Acct acct = MakeAcct(account, {{"Bob", names}});
         VantryArray table;
         table.Add(&acct);
-        return table.SaveDataKeepingBackup(m_data.c_str());
+        return table.SaveDataKeepingBackup(m_data.c_str(), withoutBackup);
     }
 
     std::vector<std::string> BackupNames() const
@@ -63,6 +65,7 @@ protected:
     TempDir m_dir;
     std::string m_data = m_dir.File("vantry.dat");
     std::time_t m_now = kMorning;
+    MessageLog m_messages;
 };
 
 TEST_F(Backups, EachSaveKeepsTheFileItReplacesUnderTheTimeOfTheSave)
@@ -108,33 +111,25 @@ TEST_F(Backups, WhereLinksFailTheBackupIsACopy)
     EXPECT_EQ(info.st_nlink, 1u) << "a copy of its own";
 }
 
-// A backup that cannot be kept stops the save, unless the user chooses to save without.
-TEST_F(Backups, ASaveThatCannotKeepItsBackupAsksFirst)
+// A backup that cannot be kept stops the save, unless the caller's answer is to save
+// without one; the library itself asks nobody.
+TEST_F(Backups, ASaveThatCannotKeepItsBackupAsksItsCallerFirst)
 {
     ASSERT_EQ(SaveWith(1), 1);
     const Bytes before = ReadFileBytes(m_data);
     WriteFileBytes(m_dir.File("backups"), Bytes{'x'}); // a file where the folder goes
-    for (const int answer : {IDNO, IDYES}) {
-        std::vector<std::string> asked;
-        const MessageHandler previous =
-            AfxSetMessageHandler([&](const CString& text, const CString&, UINT type) {
-                asked.push_back(text.GetString());
-                EXPECT_EQ(type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
-                EXPECT_TRUE(type & MB_DEFBUTTON2) << "No is the default";
-                return answer;
-            });
-        const int saved = SaveWith(2);
-        AfxSetMessageHandler(previous);
-        ASSERT_EQ(asked.size(), 1u);
-        EXPECT_NE(asked[0].find("Save without a backup?"), std::string::npos) << asked[0];
-        if (answer == IDNO) {
-            EXPECT_EQ(saved, 0);
-            EXPECT_EQ(ReadFileBytes(m_data), before);
-        } else {
-            EXPECT_EQ(saved, 1);
-            EXPECT_NE(ReadFileBytes(m_data), before);
-        }
+    for (const bool saveAnyway : {false, true}) {
+        std::vector<std::string> reasons;
+        const int saved = SaveWith(2, "Al", [&](const CString& reason) {
+            reasons.push_back(reason.GetString());
+            return saveAnyway;
+        });
+        EXPECT_EQ(reasons, std::vector<std::string>{"Not a directory"});
+        EXPECT_TRUE(m_messages.Texts().empty()) << "the library shows nothing";
+        EXPECT_EQ(saved, saveAnyway ? 1 : 0);
+        EXPECT_EQ(ReadFileBytes(m_data) == before, !saveAnyway);
     }
+    EXPECT_EQ(SaveWith(3), 0) << "no answer: no save without a backup";
 }
 
 // Over a month of saves, three a day with days left out: what stays is the 10 newest and
