@@ -1,5 +1,6 @@
 // hoardwell: the inventory in "vantry.dat" from the command line.
 
+#include "DataFileName.h"
 #include "Export.h"
 #include "FormatTable.h"
 #include "HoardwellVersion.h"
@@ -40,7 +41,7 @@ int Run(int argc, char** argv)
     CLI::App app{"Hoardwell's inventory from the command line.", "hoardwell"};
     app.set_version_flag("--version", std::string("hoardwell ") + HOARDWELL_VERSION);
     app.require_subcommand(1);
-    std::string dataFile = "vantry.dat";
+    std::string dataFile = kDataFileName;
     app.add_option("--file", dataFile, "the data file (default: vantry.dat here)")
         ->type_name("PATH");
 

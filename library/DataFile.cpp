@@ -33,6 +33,7 @@ CString HeaderText()
 }
 
 const char kOutOfMemory[] = "Out of Memory";
+const char kCannotWrite[] = "Cannot write file ";
 
 // Large data files are written a mebibyte at a time: a file of two million items then
 // takes a few hundred system calls instead of tens of thousands. A small file gets a
@@ -184,7 +185,7 @@ int VantryArray::SaveData(CString path)
     try {
         return WriteFile(path);
     } catch (const std::bad_alloc&) {
-        SayWhyNot("Cannot write file ", path, std::strerror(ENOMEM));
+        SayWhyNot(kCannotWrite, path, std::strerror(ENOMEM));
         return 0;
     }
 }
@@ -245,7 +246,7 @@ int VantryArray::WriteFile(const CString& path)
         CString reason;
         reason.Format("the file holds at most %d accounts, the table %d", kMaxStoredAccounts,
                       m_nCount);
-        SayWhyNot("Cannot write file ", path, reason);
+        SayWhyNot(kCannotWrite, path, reason);
         return 0;
     }
     const CString header = HeaderText();
@@ -265,10 +266,10 @@ int VantryArray::WriteFile(const CString& path)
         ar.Close();
         out.Commit();
     } catch (const CFileException& error) {
-        SayWhyNot("Cannot write file ", path, error.GetReason());
+        SayWhyNot(kCannotWrite, path, error.GetReason());
         return 0;
     } catch (const CException& error) {
-        SayWhyNot("Cannot write file ", path, error.GetErrorMessage());
+        SayWhyNot(kCannotWrite, path, error.GetErrorMessage());
         return 0;
     }
     return 1;
