@@ -26,7 +26,7 @@ void CMainDlg::AcceptItemDrops()
         },
         [this](int row) { OnItemsDroppedOnCharacter(row); });
     m_listAccounts.View()->AcceptDrops(
-        kItemsType, [this](int row) { return m_pCurChar && row < m_accounts.GetCount(); },
+        kItemsType, [this](int row) { return m_pCurChar && row < Accounts().GetCount(); },
         [this](int row) { TransferWithDialog(row); });
 }
 

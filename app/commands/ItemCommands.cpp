@@ -14,15 +14,8 @@ void CMainDlg::OnAddItem()
     CItemDetailsDlg dialog("", "");
     if (dialog.DoModal() != IDOK)
         return;
-    const int before = m_pCurChar->GetCount();
-    m_pCurChar->AddItem(Item(dialog.GetItemName(), dialog.GetItemDesc()));
-    if (m_pCurChar->GetCount() == before)
-        return;
-    RefindCurrentRecords();
-    m_listItems.AddString(m_pCurChar->GetSingleItem(before)->GetName());
-    RecordChange(new undo::ItemAdded(*this, {CurrentAccountIndex(), CurrentCharacterIndex()},
-                                     *m_pCurChar->GetSingleItem(before)));
-    SetModified(TRUE);
+    m_document.Perform(new undo::ItemAdded(m_document, CurrentPlace(),
+                                           Item(dialog.GetItemName(), dialog.GetItemDesc())));
 }
 
 void CMainDlg::OnEditItem()
@@ -34,13 +27,8 @@ void CMainDlg::OnEditItem()
     CItemDetailsDlg dialog(m_pCurItem->GetName(), m_pCurItem->GetDesc());
     if (dialog.DoModal() != IDOK)
         return;
-    const Item before(*m_pCurItem);
-    m_pCurItem->Edit(dialog.GetItemName(), dialog.GetItemDesc());
-    const int row = m_listItems.GetSelected(0);
-    RecordChange(new undo::ItemEdited(*this, {CurrentAccountIndex(), CurrentCharacterIndex()}, row,
-                                      before, *m_pCurItem));
-    m_listItems.DeleteString(row);
-    m_listItems.InsertString(row, m_pCurItem->GetName());
-    m_listItems.SetSel(row, TRUE);
-    SetModified(TRUE);
+    Item after(*m_pCurItem);
+    after.Edit(dialog.GetItemName(), dialog.GetItemDesc());
+    m_document.Perform(new undo::ItemEdited(m_document, CurrentPlace(), m_listItems.GetSelected(0),
+                                            *m_pCurItem, std::move(after)));
 }

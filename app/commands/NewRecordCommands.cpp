@@ -58,7 +58,7 @@ Acct* FindCharacterHolder(VantryArray& accounts, const CString& name, const Char
 
 void CMainDlg::OnNewAccount()
 {
-    if (m_accounts.GetCount() >= rules::kMaxAccounts) {
+    if (Accounts().GetCount() >= rules::kMaxAccounts) {
         MessageBox("Maximum account number reached.");
         return;
     }
@@ -66,19 +66,12 @@ void CMainDlg::OnNewAccount()
     if (dialog.DoModal() != IDOK)
         return;
     const CString name = dialog.GetEnteredName();
-    if (FindAccount(m_accounts, name)) {
+    if (FindAccount(Accounts(), name)) {
         MessageBox("Account \"" + name + "\" already exists.", "Cannot create account",
                    MB_ICONERROR);
         return;
     }
-    Acct acct(name);
-    const int capacityBefore = m_accounts.GetCapacity();
-    // A table that could not grow took nothing: the list stays parallel to it.
-    if (!m_accounts.Add(&acct))
-        return;
-    m_listAccounts.AddString(m_accounts[m_accounts.GetCount() - 1]->GetName());
-    RecordChange(new undo::AccountAdded(*this, std::move(acct), capacityBefore, ShownSelection()));
-    SetModified(TRUE);
+    m_document.Perform(new undo::AccountAdded(m_document, Acct(name), ShownSelection()));
 }
 
 void CMainDlg::OnNewCharacter()
@@ -95,21 +88,13 @@ void CMainDlg::OnNewCharacter()
     if (dialog.DoModal() != IDOK)
         return;
     const CString name = dialog.GetEnteredName();
-    if (const Acct* holder = FindCharacterHolder(m_accounts, name)) {
+    if (const Acct* holder = FindCharacterHolder(Accounts(), name)) {
         MessageBox("Character \"" + name + "\" already exists in account \"" +
                        ShownAsUtf8(holder->GetName()) + "\"",
                    "Cannot create character", MB_ICONERROR);
         return;
     }
-    const int before = m_pCurAcct->GetCount();
-    m_pCurAcct->AddChar(Char(name));
-    if (m_pCurAcct->GetCount() == before)
-        return;
-    RefindCurrentRecords();
-    m_listChars.AddString(m_pCurAcct->GetSingleChar(before)->GetName());
-    RecordChange(
-        new undo::CharacterAdded(*this, CurrentAccountIndex(), *m_pCurAcct->GetSingleChar(before)));
-    SetModified(TRUE);
+    m_document.Perform(new undo::CharacterAdded(m_document, CurrentAccountIndex(), Char(name)));
 }
 
 void CMainDlg::OnRenameAccount()
@@ -126,21 +111,13 @@ void CMainDlg::OnRenameAccount()
     const CString name = dialog.GetEnteredName();
     if (name == m_pCurAcct->GetName())
         return;
-    if (FindAccount(m_accounts, name, m_pCurAcct)) {
+    if (FindAccount(Accounts(), name, m_pCurAcct)) {
         MessageBox("Account \"" + name + "\" already exists.", "Cannot create account",
                    MB_ICONERROR);
         return;
     }
-    const CString before = m_pCurAcct->GetName();
-    m_pCurAcct->Rename(name);
-    RecordChange(new undo::NameChanged(*this, {CurrentAccountIndex(), -1}, before, name));
-    // The row is written anew where it is, and stays the chosen one.
-    const int row = m_listAccounts.GetSelected(0);
-    m_listAccounts.DeleteString(row);
-    m_listAccounts.InsertString(row, m_pCurAcct->GetName());
-    m_listAccounts.SetSel(row);
-    m_listAccounts.FetchSelection();
-    SetModified(TRUE);
+    m_document.Perform(new undo::NameChanged(m_document, {CurrentAccountIndex(), -1},
+                                             m_pCurAcct->GetName(), name));
 }
 
 void CMainDlg::OnRenameCharacter()
@@ -157,20 +134,12 @@ void CMainDlg::OnRenameCharacter()
     const CString name = dialog.GetEnteredName();
     if (name == m_pCurChar->GetName())
         return;
-    if (const Acct* holder = FindCharacterHolder(m_accounts, name, m_pCurChar)) {
+    if (const Acct* holder = FindCharacterHolder(Accounts(), name, m_pCurChar)) {
         MessageBox("Character \"" + name + "\" already exists in account \"" +
                        ShownAsUtf8(holder->GetName()) + "\"",
                    "Cannot create character", MB_ICONERROR);
         return;
     }
-    const CString before = m_pCurChar->GetName();
-    m_pCurChar->Rename(name);
-    RecordChange(new undo::NameChanged(*this, {CurrentAccountIndex(), CurrentCharacterIndex()},
-                                       before, name));
-    const int row = m_listChars.GetSelected(0);
-    m_listChars.DeleteString(row);
-    m_listChars.InsertString(row, m_pCurChar->GetName());
-    m_listChars.SetSel(row);
-    m_listChars.FetchSelection();
-    SetModified(TRUE);
+    m_document.Perform(
+        new undo::NameChanged(m_document, CurrentPlace(), m_pCurChar->GetName(), name));
 }

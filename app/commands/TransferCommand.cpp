@@ -21,7 +21,7 @@ void CMainDlg::TransferWithDialog(int accountRow)
     }
     CTransferDlg dialog(ShownAsUtf8(m_pCurAcct->GetName()) + "\\" +
                             ShownAsUtf8(m_pCurChar->GetName()),
-                        &m_accounts, selected, m_pCurChar);
+                        &Accounts(), selected, m_pCurChar);
     dialog.PreselectAccount(accountRow);
     if (dialog.DoModal() != IDOK)
         return;
@@ -35,24 +35,12 @@ void CMainDlg::MoveSelectedItemsTo(Char* destination)
     for (int i = 0; i < selected; ++i)
         moved.emplace_back(m_listItems.GetSelected(i),
                            *m_pCurChar->GetSingleItem(m_listItems.GetSelected(i)));
-    const undo::Where from{CurrentAccountIndex(), CurrentCharacterIndex()};
-    undo::Where to{-1, -1};
-    for (int a = 0; a < m_accounts.GetCount(); ++a) {
-        for (int c = 0; c < m_accounts[a]->GetCount(); ++c) {
-            if (m_accounts[a]->GetSingleChar(c) == destination)
+    doc::Where to{-1, -1};
+    for (int a = 0; a < Accounts().GetCount(); ++a) {
+        for (int c = 0; c < Accounts()[a]->GetCount(); ++c) {
+            if (Accounts()[a]->GetSingleChar(c) == destination)
                 to = {a, c};
         }
     }
-    // Highest row first: the rows still to move keep their indices while the source closes
-    // its gaps, and the moved items arrive in reverse order of their rows.
-    for (int i = selected - 1; i >= 0; --i) {
-        const int k = m_listItems.GetSelected(i);
-        destination->AddItem(Item(*m_pCurChar->GetSingleItem(k)));
-        m_pCurChar->DeleteItem(k);
-    }
-    m_listItems.DeleteSelected();
-    m_pCurItem = nullptr;
-    RecordChange(new undo::ItemsMoved(*this, from, std::move(moved), to));
-    SetModified(TRUE);
-    UpdateControls();
+    m_document.Perform(new undo::ItemsMoved(m_document, CurrentPlace(), std::move(moved), to));
 }

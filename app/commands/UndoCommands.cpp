@@ -1,19 +1,37 @@
 #include "UndoCommands.h"
 
-#include "MainDlg.h"
+#include "InventoryDocument.h"
 
 namespace undo
 {
 
+using doc::ChangeKind;
+using doc::ChangeNotice;
+
 namespace
 {
 
-std::vector<int> Positions(const PlacedItems& items)
+// The positions of records kept with them.
+template <typename Placed> std::vector<int> Positions(const Placed& records)
 {
     std::vector<int> positions;
-    for (const auto& placed : items)
+    for (const auto& placed : records)
         positions.push_back(placed.first);
     return positions;
+}
+
+// The account and character shown chosen, with those items.
+Selection Records(Where where, std::vector<int> items)
+{
+    Selection shown{{where.account}, {}, std::move(items)};
+    if (where.character >= 0)
+        shown.characters.push_back(where.character);
+    return shown;
+}
+
+ChangeNotice Notice(ChangeKind kind, Where where, std::vector<int> positions, Selection shown)
+{
+    return {kind, where, std::move(positions), {-1, -1}, std::move(shown)};
 }
 
 // The record just appended in slot last goes down to slot index, the ones between moving up
@@ -33,250 +51,289 @@ void InsertItem(Char& holder, int index, const Item& item)
              [&](int at) -> Item& { return *holder.GetSingleItem(at); });
 }
 
-void Change::undo()
-{
-    Reverse();
-    m_done = false;
-}
-
 void Change::redo()
 {
-    if (m_done)
-        return; // the change itself did it
-    Repeat();
-    m_done = true;
+    std::optional<ChangeNotice> notice = Apply();
+    if (!notice) {
+        setObsolete(true); // nothing changed: the history keeps nothing of it
+        return;
+    }
+    // Made the first time, the change leaves the rows chosen as the command left them.
+    if (!m_madeBefore)
+        notice->show.reset();
+    m_madeBefore = true;
+    m_document.Announce(*notice);
+}
+
+void Change::undo()
+{
+    m_document.Announce(Revert());
+}
+
+VantryArray& Change::Accounts()
+{
+    return m_document.Accounts();
 }
 
 Char& Change::CharAt(Where where)
 {
-    return *m_dlg.m_accounts[where.account]->GetSingleChar(where.character);
+    return *Accounts()[where.account]->GetSingleChar(where.character);
 }
 
-ItemAdded::ItemAdded(CMainDlg& dlg, Where where, Item item)
-    : Change(dlg, QStringLiteral("Add Item")), m_where(where), m_item(std::move(item))
-{
-}
-
-void ItemAdded::Reverse()
-{
-    Char& holder = CharAt(m_where);
-    holder.DeleteItem(holder.GetCount() - 1);
-    m_dlg.ShowRecords(m_where.account, m_where.character, {});
-}
-
-void ItemAdded::Repeat()
-{
-    Char& holder = CharAt(m_where);
-    holder.AddItem(Item(m_item));
-    m_dlg.ShowRecords(m_where.account, m_where.character, {holder.GetCount() - 1});
-}
-
-ItemEdited::ItemEdited(CMainDlg& dlg, Where where, int index, Item before, Item after)
-    : Change(dlg, QStringLiteral("Edit Item")), m_where(where), m_index(index),
-      m_before(std::move(before)), m_after(std::move(after))
-{
-}
-
-void ItemEdited::Show(const Item& item)
-{
-    *CharAt(m_where).GetSingleItem(m_index) = item;
-    m_dlg.ShowRecords(m_where.account, m_where.character, {m_index});
-}
-
-void ItemEdited::Reverse()
-{
-    Show(m_before);
-}
-
-void ItemEdited::Repeat()
-{
-    Show(m_after);
-}
-
-ItemsRemoved::ItemsRemoved(CMainDlg& dlg, Where where, PlacedItems items)
-    : Change(dlg, QStringLiteral("Remove Item(s)")), m_where(where), m_items(std::move(items))
-{
-}
-
-void Change::PutBack(Where where, const PlacedItems& items)
+ChangeNotice Change::PutBack(Where where, const PlacedItems& items)
 {
     Char& holder = CharAt(where);
     for (const auto& [index, item] : items)
         InsertItem(holder, index, item);
-    m_dlg.ShowRecords(where.account, where.character, Positions(items));
+    return Notice(ChangeKind::ItemsAdded, where, Positions(items),
+                  Records(where, Positions(items)));
 }
 
-void ItemsRemoved::Reverse()
+ItemAdded::ItemAdded(InventoryDocument& document, Where where, Item item)
+    : Change(document, QStringLiteral("Add Item")), m_where(where), m_item(std::move(item))
 {
-    PutBack(m_where, m_items);
 }
 
-void ItemsRemoved::Repeat()
+std::optional<ChangeNotice> ItemAdded::Apply()
+{
+    Char& holder = CharAt(m_where);
+    const int last = holder.GetCount();
+    holder.AddItem(Item(m_item));
+    if (holder.GetCount() == last)
+        return std::nullopt;              // no room, or no memory
+    m_item = *holder.GetSingleItem(last); // as the character keeps it
+    return Notice(ChangeKind::ItemsAdded, m_where, {last}, Records(m_where, {last}));
+}
+
+ChangeNotice ItemAdded::Revert()
+{
+    Char& holder = CharAt(m_where);
+    const int last = holder.GetCount() - 1;
+    holder.DeleteItem(last);
+    return Notice(ChangeKind::ItemsRemoved, m_where, {last}, Records(m_where, {}));
+}
+
+ItemEdited::ItemEdited(InventoryDocument& document, Where where, int index, Item before, Item after)
+    : Change(document, QStringLiteral("Edit Item")), m_where(where), m_index(index),
+      m_before(std::move(before)), m_after(std::move(after))
+{
+}
+
+ChangeNotice ItemEdited::Show(const Item& item)
+{
+    *CharAt(m_where).GetSingleItem(m_index) = item;
+    return Notice(ChangeKind::ItemEdited, m_where, {m_index}, Records(m_where, {m_index}));
+}
+
+std::optional<ChangeNotice> ItemEdited::Apply()
+{
+    return Show(m_after);
+}
+
+ChangeNotice ItemEdited::Revert()
+{
+    return Show(m_before);
+}
+
+ItemsRemoved::ItemsRemoved(InventoryDocument& document, Where where, PlacedItems items)
+    : Change(document, QStringLiteral("Remove Item(s)")), m_where(where), m_items(std::move(items))
+{
+}
+
+std::optional<ChangeNotice> ItemsRemoved::Apply()
 {
     Char& holder = CharAt(m_where);
     for (auto placed = m_items.rbegin(); placed != m_items.rend(); ++placed)
         holder.DeleteItem(placed->first);
-    m_dlg.ShowRecords(m_where.account, m_where.character, {});
+    return Notice(ChangeKind::ItemsRemoved, m_where, Positions(m_items), Records(m_where, {}));
 }
 
-ItemsMoved::ItemsMoved(CMainDlg& dlg, Where from, PlacedItems items, Where to)
-    : Change(dlg, QStringLiteral("Transfer")), m_from(from), m_items(std::move(items)), m_to(to)
+ChangeNotice ItemsRemoved::Revert()
+{
+    return PutBack(m_where, m_items);
+}
+
+ItemsMoved::ItemsMoved(InventoryDocument& document, Where from, PlacedItems items, Where to)
+    : Change(document, QStringLiteral("Transfer")), m_from(from), m_items(std::move(items)),
+      m_to(to)
 {
 }
 
-void ItemsMoved::Reverse()
+std::optional<ChangeNotice> ItemsMoved::Apply()
 {
-    Char& destination = CharAt(m_to);
-    for (size_t i = 0; i < m_items.size(); ++i)
-        destination.DeleteItem(destination.GetCount() - 1);
-    PutBack(m_from, m_items);
-}
-
-void ItemsMoved::Repeat()
-{
-    // As the transfer moves them: highest position first, arriving in reverse order.
+    // Highest position first: the ones still to move keep their positions while the source
+    // closes its gaps, and the moved items arrive in reverse order of their positions.
     Char& source = CharAt(m_from);
     Char& destination = CharAt(m_to);
     for (auto placed = m_items.rbegin(); placed != m_items.rend(); ++placed) {
         destination.AddItem(Item(*source.GetSingleItem(placed->first)));
         source.DeleteItem(placed->first);
     }
-    m_dlg.ShowRecords(m_from.account, m_from.character, {});
+    ChangeNotice notice =
+        Notice(ChangeKind::ItemsMoved, m_from, Positions(m_items), Records(m_from, {}));
+    notice.to = m_to;
+    return notice;
 }
 
-NameChanged::NameChanged(CMainDlg& dlg, Where where, CString before, CString after)
-    : Change(dlg, where.character < 0 ? QStringLiteral("Rename Account")
-                                      : QStringLiteral("Rename Character")),
+ChangeNotice ItemsMoved::Revert()
+{
+    Char& destination = CharAt(m_to);
+    for (size_t i = 0; i < m_items.size(); ++i)
+        destination.DeleteItem(destination.GetCount() - 1);
+    // One notice for both characters: the items back where they were, gone from the other.
+    ChangeNotice notice = PutBack(m_from, m_items);
+    notice.kind = ChangeKind::ItemsMoved;
+    notice.to = m_to;
+    return notice;
+}
+
+NameChanged::NameChanged(InventoryDocument& document, Where where, CString before, CString after)
+    : Change(document, where.character < 0 ? QStringLiteral("Rename Account")
+                                           : QStringLiteral("Rename Character")),
       m_where(where), m_before(std::move(before)), m_after(std::move(after))
 {
 }
 
-void NameChanged::Show(const CString& name)
+ChangeNotice NameChanged::Show(const CString& name)
 {
-    Acct& acct = *m_dlg.m_accounts[m_where.account];
+    Acct& acct = *Accounts()[m_where.account];
     if (m_where.character < 0)
         acct.Rename(name);
     else
         acct.GetSingleChar(m_where.character)->Rename(name);
-    m_dlg.ShowRecords(m_where.account, m_where.character, {});
+    return Notice(ChangeKind::NameChanged, m_where, {}, Records(m_where, {}));
 }
 
-void NameChanged::Reverse()
+std::optional<ChangeNotice> NameChanged::Apply()
 {
-    Show(m_before);
+    return Show(m_after);
 }
 
-void NameChanged::Repeat()
+ChangeNotice NameChanged::Revert()
 {
-    Show(m_after);
+    return Show(m_before);
 }
 
-CharacterAdded::CharacterAdded(CMainDlg& dlg, int account, Char character)
-    : Change(dlg, QStringLiteral("New Character")), m_account(account),
+CharacterAdded::CharacterAdded(InventoryDocument& document, int account, Char character)
+    : Change(document, QStringLiteral("New Character")), m_account(account),
       m_character(std::move(character))
 {
 }
 
-void CharacterAdded::Reverse()
+std::optional<ChangeNotice> CharacterAdded::Apply()
 {
-    Acct& acct = *m_dlg.m_accounts[m_account];
-    acct.DeleteChar(acct.GetCount() - 1);
-    m_dlg.ShowRecords(m_account, -1, {});
-}
-
-void CharacterAdded::Repeat()
-{
-    Acct& acct = *m_dlg.m_accounts[m_account];
+    Acct& acct = *Accounts()[m_account];
+    const int last = acct.GetCount();
     acct.AddChar(Char(m_character));
-    m_dlg.ShowRecords(m_account, acct.GetCount() - 1, {});
+    if (acct.GetCount() == last)
+        return std::nullopt;
+    m_character = *acct.GetSingleChar(last); // as the account keeps it
+    return Notice(ChangeKind::CharactersAdded, {m_account, -1}, {last},
+                  Records({m_account, last}, {}));
 }
 
-CharactersRemoved::CharactersRemoved(CMainDlg& dlg, int account, PlacedCharacters characters,
-                                     Selection before)
-    : Change(dlg, QStringLiteral("Delete Character(s)")), m_account(account),
+ChangeNotice CharacterAdded::Revert()
+{
+    Acct& acct = *Accounts()[m_account];
+    const int last = acct.GetCount() - 1;
+    acct.DeleteChar(last);
+    return Notice(ChangeKind::CharactersRemoved, {m_account, -1}, {last},
+                  Records({m_account, -1}, {}));
+}
+
+CharactersRemoved::CharactersRemoved(InventoryDocument& document, int account,
+                                     PlacedCharacters characters, Selection before)
+    : Change(document, QStringLiteral("Delete Character(s)")), m_account(account),
       m_characters(std::move(characters)), m_before(std::move(before))
 {
 }
 
-void CharactersRemoved::Reverse()
+std::optional<ChangeNotice> CharactersRemoved::Apply()
 {
-    Acct& acct = *m_dlg.m_accounts[m_account];
+    Acct& acct = *Accounts()[m_account];
+    for (auto placed = m_characters.rbegin(); placed != m_characters.rend(); ++placed)
+        acct.DeleteChar(placed->first);
+    return Notice(ChangeKind::CharactersRemoved, {m_account, -1}, Positions(m_characters),
+                  Records({m_account, -1}, {}));
+}
+
+ChangeNotice CharactersRemoved::Revert()
+{
+    Acct& acct = *Accounts()[m_account];
     for (const auto& [index, character] : m_characters) {
         acct.AddChar(Char(character));
         SinkInto(index, acct.GetCount() - 1,
                  [&](int at) -> Char& { return *acct.GetSingleChar(at); });
     }
-    m_dlg.ShowSelection(m_before);
+    return Notice(ChangeKind::CharactersAdded, {m_account, -1}, Positions(m_characters), m_before);
 }
 
-void CharactersRemoved::Repeat()
-{
-    Acct& acct = *m_dlg.m_accounts[m_account];
-    for (auto placed = m_characters.rbegin(); placed != m_characters.rend(); ++placed)
-        acct.DeleteChar(placed->first);
-    m_dlg.ShowRecords(m_account, -1, {});
-}
-
-AccountAdded::AccountAdded(CMainDlg& dlg, Acct account, int capacityBefore, Selection shown)
-    : Change(dlg, QStringLiteral("New Account")), m_account(std::move(account)),
-      m_capacityBefore(capacityBefore), m_shown(std::move(shown))
+AccountAdded::AccountAdded(InventoryDocument& document, Acct account, Selection shown)
+    : Change(document, QStringLiteral("New Account")), m_account(std::move(account)),
+      m_capacityBefore(document.Accounts().GetCapacity()), m_shown(std::move(shown))
 {
 }
 
-void AccountAdded::Reverse()
+std::optional<ChangeNotice> AccountAdded::Apply()
 {
-    VantryArray& accounts = m_dlg.m_accounts;
-    accounts.DeleteAcct(accounts.GetCount() - 1);
+    // A table that could not grow took nothing.
+    if (!Accounts().Add(&m_account))
+        return std::nullopt;
+    return Notice(ChangeKind::AccountsAdded, {-1, -1}, {Accounts().GetCount() - 1}, m_shown);
+}
+
+ChangeNotice AccountAdded::Revert()
+{
+    VantryArray& accounts = Accounts();
+    const int last = accounts.GetCount() - 1;
+    accounts.DeleteAcct(last);
     accounts.ReleaseSlots(m_capacityBefore);
-    m_dlg.ShowSelection(m_shown);
+    return Notice(ChangeKind::AccountsRemoved, {-1, -1}, {last}, m_shown);
 }
 
-void AccountAdded::Repeat()
-{
-    m_dlg.m_accounts.Add(&m_account);
-    m_dlg.ShowSelection(m_shown);
-}
-
-AccountsRemoved::AccountsRemoved(CMainDlg& dlg, PlacedAccounts accounts, Selection before)
-    : Change(dlg, QStringLiteral("Delete Account(s)")), m_accounts(std::move(accounts)),
+AccountsRemoved::AccountsRemoved(InventoryDocument& document, PlacedAccounts accounts,
+                                 Selection before)
+    : Change(document, QStringLiteral("Delete Account(s)")), m_accounts(std::move(accounts)),
       m_before(std::move(before))
 {
 }
 
-void AccountsRemoved::Reverse()
+std::optional<ChangeNotice> AccountsRemoved::Apply()
+{
+    for (auto placed = m_accounts.rbegin(); placed != m_accounts.rend(); ++placed)
+        Accounts().DeleteAcct(placed->first);
+    return Notice(ChangeKind::AccountsRemoved, {-1, -1}, Positions(m_accounts), {});
+}
+
+ChangeNotice AccountsRemoved::Revert()
 {
     // The deletion left the table's capacity as it was, so every account finds a slot.
-    VantryArray& table = m_dlg.m_accounts;
+    VantryArray& table = Accounts();
     for (auto& [index, acct] : m_accounts) {
         table.Add(&acct);
         SinkInto(index, table.GetCount() - 1, [&](int at) -> Acct& { return *table[at]; });
     }
-    m_dlg.ShowSelection(m_before);
+    return Notice(ChangeKind::AccountsAdded, {-1, -1}, Positions(m_accounts), m_before);
 }
 
-void AccountsRemoved::Repeat()
-{
-    for (auto placed = m_accounts.rbegin(); placed != m_accounts.rend(); ++placed)
-        m_dlg.m_accounts.DeleteAcct(placed->first);
-    m_dlg.ShowSelection({});
-}
-
-InventoryReplaced::InventoryReplaced(CMainDlg& dlg, const QString& text,
-                                     std::unique_ptr<VantryArray> replaced, Selection before)
-    : Change(dlg, text), m_other(std::move(replaced)), m_before(std::move(before))
+InventoryReplaced::InventoryReplaced(InventoryDocument& document, const QString& text,
+                                     std::unique_ptr<VantryArray> replacement, Selection before)
+    : Change(document, text), m_other(std::move(replacement)), m_before(std::move(before))
 {
 }
 
-void InventoryReplaced::Reverse()
+std::optional<ChangeNotice> InventoryReplaced::Apply()
 {
-    m_dlg.m_accounts.ExchangeWith(*m_other);
-    m_dlg.ShowSelection(m_before);
+    // Out of memory the table says so and nothing changed.
+    if (Accounts().ExchangeWith(*m_other) != 1)
+        return std::nullopt;
+    return Notice(ChangeKind::InventoryReplaced, {-1, -1}, {}, {});
 }
 
-void InventoryReplaced::Repeat()
+ChangeNotice InventoryReplaced::Revert()
 {
-    m_dlg.m_accounts.ExchangeWith(*m_other);
-    m_dlg.ShowSelection({});
+    Accounts().ExchangeWith(*m_other);
+    return Notice(ChangeKind::InventoryReplaced, {-1, -1}, {}, m_before);
 }
 
 } // namespace undo

@@ -1,63 +1,62 @@
 #pragma once
 
+#include "ChangeNotice.h"
 #include "VantryArray.h"
 
 #include <QUndoCommand>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
-class CMainDlg;
+class InventoryDocument;
 
-// The changes to the inventory that can be undone and redone. Each keeps only what
-// reverses it (the records removed or replaced, the old texts, the positions), never a copy
-// of the inventory, and finds its records by position, so that undo puts every record back
-// in its slot and the file written afterwards is the one that would have been written
-// before the change. Each is pushed after its change was made: the first redo does nothing.
+// The changes to the inventory, each a command of the document's history: pushing it makes
+// the change (redo()), undo() reverses it. Each keeps only what reverses it (the records
+// removed or replaced, the old texts, the positions), never a copy of the inventory, and
+// finds its records by position, so that undo puts every record back in its slot and the
+// file written afterwards is the one that would have been written before the change.
 namespace undo
 {
 
-struct Where {
-    int account;
-    int character;
-};
-
-// The rows chosen in the account, character and item lists, each ascending.
-struct Selection {
-    std::vector<int> accounts;
-    std::vector<int> characters;
-    std::vector<int> items;
-};
+using doc::Selection;
+using doc::Where;
 using PlacedItems = std::vector<std::pair<int, Item>>; // position in the character, item
 
 class Change : public QUndoCommand
 {
 public:
-    Change(CMainDlg& dlg, const QString& text) : QUndoCommand(text), m_dlg(dlg) {}
-    void undo() final;
+    Change(InventoryDocument& document, const QString& text)
+        : QUndoCommand(text), m_document(document)
+    {
+    }
     void redo() final;
+    void undo() final;
 
 protected:
-    virtual void Reverse() = 0;
-    virtual void Repeat() = 0;
+    // Makes the change and says what changed, with the rows that show it; nothing when it
+    // could not be made (then nothing changed).
+    virtual std::optional<doc::ChangeNotice> Apply() = 0;
+    virtual doc::ChangeNotice Revert() = 0;
+    VantryArray& Accounts();
     Char& CharAt(Where where);
-    // The items back in their positions of that character, shown selected.
-    void PutBack(Where where, const PlacedItems& items);
-    CMainDlg& m_dlg;
+    // The items back in their positions of that character.
+    doc::ChangeNotice PutBack(Where where, const PlacedItems& items);
 
 private:
-    bool m_done = true; // pushed after the change
+    InventoryDocument& m_document;
+    bool m_madeBefore = false;
 };
 
 class ItemAdded : public Change
 {
 public:
-    ItemAdded(CMainDlg& dlg, Where where, Item item);
+    ItemAdded(InventoryDocument& document, Where where, Item item);
 
 private:
-    void Reverse() override;
-    void Repeat() override;
+    std::optional<doc::ChangeNotice> Apply() override;
+    doc::ChangeNotice Revert() override;
     Where m_where;
     Item m_item;
 };
@@ -65,12 +64,12 @@ private:
 class ItemEdited : public Change
 {
 public:
-    ItemEdited(CMainDlg& dlg, Where where, int index, Item before, Item after);
+    ItemEdited(InventoryDocument& document, Where where, int index, Item before, Item after);
 
 private:
-    void Reverse() override;
-    void Repeat() override;
-    void Show(const Item& item);
+    std::optional<doc::ChangeNotice> Apply() override;
+    doc::ChangeNotice Revert() override;
+    doc::ChangeNotice Show(const Item& item);
     Where m_where;
     int m_index;
     Item m_before, m_after;
@@ -79,23 +78,24 @@ private:
 class ItemsRemoved : public Change
 {
 public:
-    ItemsRemoved(CMainDlg& dlg, Where where, PlacedItems items);
+    ItemsRemoved(InventoryDocument& document, Where where, PlacedItems items);
 
 private:
-    void Reverse() override;
-    void Repeat() override;
+    std::optional<doc::ChangeNotice> Apply() override;
+    doc::ChangeNotice Revert() override;
     Where m_where;
     PlacedItems m_items; // by ascending position
 };
 
+// Items of one character to the end of another, as the transfer moves them.
 class ItemsMoved : public Change
 {
 public:
-    ItemsMoved(CMainDlg& dlg, Where from, PlacedItems items, Where to);
+    ItemsMoved(InventoryDocument& document, Where from, PlacedItems items, Where to);
 
 private:
-    void Reverse() override;
-    void Repeat() override;
+    std::optional<doc::ChangeNotice> Apply() override;
+    doc::ChangeNotice Revert() override;
     Where m_from;
     PlacedItems m_items; // by ascending position in the source
     Where m_to;
@@ -105,12 +105,12 @@ class NameChanged : public Change
 {
 public:
     // A character's name, or the account's with character -1.
-    NameChanged(CMainDlg& dlg, Where where, CString before, CString after);
+    NameChanged(InventoryDocument& document, Where where, CString before, CString after);
 
 private:
-    void Reverse() override;
-    void Repeat() override;
-    void Show(const CString& name);
+    std::optional<doc::ChangeNotice> Apply() override;
+    doc::ChangeNotice Revert() override;
+    doc::ChangeNotice Show(const CString& name);
     Where m_where;
     CString m_before, m_after;
 };
@@ -118,11 +118,11 @@ private:
 class CharacterAdded : public Change
 {
 public:
-    CharacterAdded(CMainDlg& dlg, int account, Char character);
+    CharacterAdded(InventoryDocument& document, int account, Char character);
 
 private:
-    void Reverse() override;
-    void Repeat() override;
+    std::optional<doc::ChangeNotice> Apply() override;
+    doc::ChangeNotice Revert() override;
     int m_account;
     Char m_character;
 };
@@ -132,11 +132,12 @@ using PlacedCharacters = std::vector<std::pair<int, Char>>;
 class CharactersRemoved : public Change
 {
 public:
-    CharactersRemoved(CMainDlg& dlg, int account, PlacedCharacters characters, Selection before);
+    CharactersRemoved(InventoryDocument& document, int account, PlacedCharacters characters,
+                      Selection before);
 
 private:
-    void Reverse() override;
-    void Repeat() override;
+    std::optional<doc::ChangeNotice> Apply() override;
+    doc::ChangeNotice Revert() override;
     int m_account;
     PlacedCharacters m_characters; // by ascending position
     Selection m_before;
@@ -147,11 +148,11 @@ private:
 class AccountAdded : public Change
 {
 public:
-    AccountAdded(CMainDlg& dlg, Acct account, int capacityBefore, Selection shown);
+    AccountAdded(InventoryDocument& document, Acct account, Selection shown);
 
 private:
-    void Reverse() override;
-    void Repeat() override;
+    std::optional<doc::ChangeNotice> Apply() override;
+    doc::ChangeNotice Revert() override;
     Acct m_account;
     int m_capacityBefore;
     Selection m_shown; // the new account takes no part in it
@@ -162,26 +163,26 @@ using PlacedAccounts = std::vector<std::pair<int, Acct>>;
 class AccountsRemoved : public Change
 {
 public:
-    AccountsRemoved(CMainDlg& dlg, PlacedAccounts accounts, Selection before);
+    AccountsRemoved(InventoryDocument& document, PlacedAccounts accounts, Selection before);
 
 private:
-    void Reverse() override;
-    void Repeat() override;
+    std::optional<doc::ChangeNotice> Apply() override;
+    doc::ChangeNotice Revert() override;
     PlacedAccounts m_accounts; // by ascending position
     Selection m_before;
 };
 
-// Import and restore: the table that took the inventory's place holds the replaced
+// Import and restore: the table that takes the inventory's place holds the replaced
 // inventory afterwards, and each undo or redo exchanges the two again. Nothing is copied.
 class InventoryReplaced : public Change
 {
 public:
-    InventoryReplaced(CMainDlg& dlg, const QString& text, std::unique_ptr<VantryArray> replaced,
-                      Selection before);
+    InventoryReplaced(InventoryDocument& document, const QString& text,
+                      std::unique_ptr<VantryArray> replacement, Selection before);
 
 private:
-    void Reverse() override;
-    void Repeat() override;
+    std::optional<doc::ChangeNotice> Apply() override;
+    doc::ChangeNotice Revert() override;
     std::unique_ptr<VantryArray> m_other; // the inventory not shown
     Selection m_before;
 };

@@ -28,7 +28,6 @@ public:
 
     void SetAutoScroll(BOOL autoScroll) { m_bAutoScroll = autoScroll; }
 
-protected:
     // Deletes the rows (ascending) as deleting them one by one from the last would, in one
     // pass over the list.
     void DeleteRows(const std::vector<int>& ascendingRows);

@@ -13,7 +13,7 @@ void CMainDlg::MapSearchHandlers()
 
 void CMainDlg::OnSearchItem()
 {
-    CSearchDlg dialog(&m_accounts, &m_bSearchInDesc, &m_bSearchMatchCase, &m_strSearchKeyword);
+    CSearchDlg dialog(&Accounts(), &m_bSearchInDesc, &m_bSearchMatchCase, &m_strSearchKeyword);
     const int code = dialog.DoModal();
     if (code == CSearchDlg::kEndCancelled)
         return;
@@ -43,8 +43,8 @@ void CMainDlg::SelectSearchHit()
     m_listChars.ResetContent();
     m_listItems.ResetContent();
     // Rows are found by the records themselves, never by their names.
-    for (int i = 0; i < m_accounts.GetCount(); ++i) {
-        if (m_accounts[i] == m_pCurAcct)
+    for (int i = 0; i < Accounts().GetCount(); ++i) {
+        if (Accounts()[i] == m_pCurAcct)
             m_listAccounts.SetSel(i);
     }
     for (int j = 0; j < m_pCurAcct->GetCount(); ++j)

@@ -13,8 +13,6 @@
 #include "UnsavedWork.h"
 #include "WindowPlace.h"
 
-#include <QUndoStack>
-
 namespace
 {
 
@@ -43,8 +41,7 @@ constexpr ButtonLook kButtonLooks[] = {
 } // namespace
 
 CMainDlg::CMainDlg(CWnd* parent)
-    : CDialog(IDD_MAIN, parent), m_hIcon(LoadIconResource(IDR_MAINFRAME)),
-      m_undo(std::make_unique<QUndoStack>())
+    : CDialog(IDD_MAIN, parent), m_hIcon(LoadIconResource(IDR_MAINFRAME))
 {
     MapShellHandlers();
     MapEditingHandlers();
@@ -99,11 +96,10 @@ BOOL CMainDlg::OnInitDialog()
     windowplace::Restore(Window()); // before the start-up's boxes centre over it
     LoadAccelTable(IDR_MAINKEYS);
     AcceptItemDrops();
-    ConnectUndoMenu();
+    FollowDocument();
     // Unsaved changes show in the title the desktop's way ("Hoardwell 3.0*").
     Window()->setWindowTitle(Window()->windowTitle() + QStringLiteral("[*]"));
 
-    m_bModified = FALSE;
     m_pCurAcct = nullptr;
     m_pCurChar = nullptr;
     m_pCurItem = nullptr;
@@ -119,8 +115,8 @@ BOOL CMainDlg::OnInitDialog()
         LoadInventory();
         OfferUnsavedWork();
         KeepUnsavedWork();
-        for (int i = 0; i < m_accounts.GetCount(); ++i)
-            m_listAccounts.AddString(m_accounts[i]->GetName());
+        for (int i = 0; i < Accounts().GetCount(); ++i)
+            m_listAccounts.AddString(Accounts()[i]->GetName());
     }
 
     for (const ButtonLook& look : kButtonLooks)
@@ -135,15 +131,15 @@ BOOL CMainDlg::OnInitDialog()
 void CMainDlg::LoadInventory()
 {
     LoadProgress progress(QString::fromUtf8(kDataFileName));
-    m_accounts.SetLoadProgress([&](int read, int stored) { progress.Update(read, stored); });
-    const int complete = m_accounts.LoadData(kDataFileName);
-    m_accounts.SetLoadProgress({});
+    Accounts().SetLoadProgress([&](int read, int stored) { progress.Update(read, stored); });
+    const int complete = Accounts().LoadData(kDataFileName);
+    Accounts().SetLoadProgress({});
     if (complete)
         return;
-    CString text = ReadProblem(kDataFileName, m_accounts);
+    CString text = ReadProblem(kDataFileName, Accounts());
     // Something other than a file under the name is refused by every save anyway, and has
     // no contents to keep.
-    if (m_accounts.GetLoadProblem() == VantryArray::loadUnreadable &&
+    if (Accounts().GetLoadProblem() == VantryArray::loadUnreadable &&
         !IsRegularFile(kDataFileName)) {
         ShowMessageBox(Window(), text, AfxGetAppName(), MB_OK | MB_ICONERROR);
         return;
@@ -215,7 +211,7 @@ bool CMainDlg::WriteInventory()
                                  "\": " + reason + ".\n\nSave without a backup?";
         return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
     };
-    if (m_accounts.SaveDataKeepingBackup(kDataFileName, askToSaveWithoutBackup) != 1)
+    if (Accounts().SaveDataKeepingBackup(kDataFileName, askToSaveWithoutBackup) != 1)
         return false;
     if (m_unsavedWork)
         m_unsavedWork->Discard();
@@ -227,7 +223,7 @@ bool CMainDlg::ReplacingWhatWasRead()
     // Only another file holds a version to lose: where the file is gone, or something
     // else has its name, the save goes ahead (or fails) as ever.
     const FileStamp now = FileStamp::Of(kDataFileName);
-    if (!now.exists || now == m_accounts.GetFileStamp() || !IsRegularFile(kDataFileName))
+    if (!now.exists || now == Accounts().GetFileStamp() || !IsRegularFile(kDataFileName))
         return true;
     CString question;
     question.Format("%s was changed by another program since Hoardwell read it. Replace it with "

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "Button.h"
+#include "ChangeNotice.h"
 #include "Dialog.h"
 #include "InstanceLock.h"
+#include "InventoryDocument.h"
 #include "MultiSelListBox.h"
-#include "VantryArray.h"
 
 #include <QIcon>
 
@@ -13,29 +14,29 @@
 #include <vector>
 
 class BrowseWindow;
-class QUndoStack;
 class UnsavedWork;
-namespace undo
-{
-class Change;
-struct Selection;
-} // namespace undo
 
 // The main window: the accounts, the characters of the current account and the items of
 // the current character, a row of icon buttons, a menu bar and context menus. The window
 // is declared here once; each part of the program defines its handlers in its own files:
 // start-up and shutdown (MainDlg.cpp), selection (MainDlgSelection.cpp), saving and
 // leaving (MainDlgSaving.cpp), context menus (MainDlgContextMenu.cpp), backups and unsaved
-// work (MainDlgRecovery.cpp), export and import (MainDlgExchange.cpp), the editing
-// commands (app/commands/) and the search (app/search/).
+// work (MainDlgRecovery.cpp), export and import (MainDlgExchange.cpp), undo and redo
+// (MainDlgUndo.cpp), the lists following the document's changes (MainDlgChanges.cpp), the
+// editing commands (app/commands/) and the search (app/search/). The inventory, its history
+// and its saved state belong to the document; the window performs commands on it and
+// shows what it announces.
 class CMainDlg : public CDialog
 {
 public:
     explicit CMainDlg(CWnd* parent = nullptr);
     ~CMainDlg() override;
 
+    // Marks the inventory as differing from the data file (after a change the history does
+    // not hold, which then starts again), or as what the data file holds.
     void SetModified(BOOL modified);
-    BOOL IsModified() const { return m_bModified; }
+    BOOL IsModified() const { return m_document.IsModified(); }
+    InventoryDocument& Document() { return m_document; }
     void UpdateControls();
     void FitWindowHeight();
 
@@ -82,20 +83,8 @@ public:
     void OnClose() override;
     void OnEnterKey() override;
 
-    // Undo and redo. A change that can be undone is recorded after it was made; any other
-    // change ends the history (it cannot be undone past).
     void OnUndo();
     void OnRedo();
-    void RecordChange(undo::Change* change);
-    QUndoStack& UndoStack() const { return *m_undo; }
-    // After an undo or redo: the account and character of the change chosen, its items
-    // selected.
-    void ShowRecords(int account, int character, const std::vector<int>& items);
-    // The lists filled anew from the inventory with those rows chosen, as if the user had
-    // chosen them one list after the other.
-    void ShowSelection(const undo::Selection& shown);
-    // The rows chosen now.
-    undo::Selection ShownSelection();
     void OnContextMenu(CWnd* window, CPoint screenPoint) override;
     // The height is fitted again whenever the window manager may have changed the frame.
     void OnWindowPosChanged() override { FitWindowHeight(); }
@@ -111,8 +100,6 @@ public:
     CMultiSelListBox m_listItems;
     CMultiSelListBox m_listChars;
     CMultiSelListBox m_listAccounts;
-    VantryArray m_accounts;
-    BOOL m_bModified = FALSE;
     Acct* m_pCurAcct = nullptr;
     Char* m_pCurChar = nullptr;
     Item* m_pCurItem = nullptr;
@@ -132,9 +119,27 @@ private:
     bool ReplaceInventory(VantryArray& from);
     // Replaces the inventory with `from` as one change that can be undone.
     bool ReplaceInventoryUndoably(std::unique_ptr<VantryArray> from, const QString& change);
-    // After the inventory was replaced: the accounts listed with nothing chosen, and the
-    // change to be saved.
-    void ShowReplacedInventory();
+    VantryArray& Accounts() { return m_document.Accounts(); }
+    // The account and character chosen now, by position (-1 where none is).
+    doc::Where CurrentPlace() const;
+    // The lists filled anew from the inventory with those rows chosen, as if the user had
+    // chosen them one list after the other.
+    void ShowSelection(const doc::Selection& shown);
+    // The rows chosen now.
+    doc::Selection ShownSelection();
+    // What the document announced, shown: rows added, written anew or removed where the
+    // lists show them, or, after an undo or redo, the rows it names chosen.
+    void ShowChange(const doc::ChangeNotice& change);
+    enum class Level { Accounts, Characters, Items };
+    // Rows of a removed record gone from its list; nothing is chosen there or below.
+    void ShowRowsRemoved(Level level, const std::vector<int>& positions);
+    bool ShowsAccount(int account) const;
+    bool ShowsCharacter(doc::Where where);
+    // The Save button and the title's marker.
+    void ShowModified(bool modified);
+    // Unsaved work is kept while the inventory differs from the saved one.
+    void KeepOrDropUnsavedWork();
+    void FollowDocument();
     void MapShellHandlers();
     void MapEditingHandlers();
     void MapSearchHandlers();
@@ -157,20 +162,16 @@ private:
 
     std::array<CButton, 12> m_buttons; // the command buttons 1000 ... 1011, by number
     QIcon m_hIcon;
+    InventoryDocument m_document;
     InstanceLock m_lockFile;
     // A data file that could not be read completely is kept aside before anything can
     // replace it; while that could not be done, saving is refused.
     bool m_bBackupPending = false;
     std::unique_ptr<UnsavedWork> m_unsavedWork;
     std::unique_ptr<BrowseWindow> m_browse;
-    std::unique_ptr<QUndoStack> m_undo;
-    bool m_bChangeRecorded = false; // the change being marked was recorded for undo
-    bool m_bUndoing = false;
-    // The position of the current account and character, for recording a change.
+    // The position of the current account and character.
     int CurrentAccountIndex() const;
     int CurrentCharacterIndex() const;
     void ConnectUndoMenu();
-    // The unsaved-changes flag as the history says, once a step is complete.
-    void AfterUndoOrRedo();
     bool m_bRecoveredAtStart = false; // shown as unsaved changes once the window is up
 };

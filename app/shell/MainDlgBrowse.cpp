@@ -9,15 +9,18 @@ void CMainDlg::OnAllItems()
     if (!m_browse) {
         // A row chosen there is selected here exactly as the search's Select does.
         m_browse = std::make_unique<BrowseWindow>(
-            m_accounts,
+            Accounts(),
             [this](RowRef row) {
-                m_pCurAcct = m_accounts[row.account];
+                m_pCurAcct = Accounts()[row.account];
                 m_pCurChar = m_pCurAcct->GetSingleChar(row.character);
                 m_pCurItem = m_pCurChar->GetSingleItem(row.item);
                 SelectSearchHit();
                 UpdateControls();
             },
             Window());
+        m_document.Follow(m_browse.get(), [browse = m_browse.get()](const doc::ChangeNotice&) {
+            browse->Refresh();
+        });
     }
     m_browse->show();
     m_browse->raise();

@@ -64,7 +64,7 @@ void CMainDlg::OnExport()
     bool written;
     {
         WaitCursor wait;
-        written = exchange::ExportToFile(m_accounts, exchange::ExportFormatOf(path.Bytes()),
+        written = exchange::ExportToFile(Accounts(), exchange::ExportFormatOf(path.Bytes()),
                                          path.Bytes(), kDataFileName, &reason);
     }
     if (!written) {
@@ -116,7 +116,7 @@ void CMainDlg::OnImport()
     auto table = std::make_unique<VantryArray>();
     {
         WaitCursor wait;
-        if (answer == IDNO && !imported.MergeAfter(m_accounts, problems))
+        if (answer == IDNO && !imported.MergeAfter(Accounts(), problems))
             read = false;
         else if (!imported.Build(*table, problems))
             read = false;

@@ -20,7 +20,7 @@
 void CMainDlg::KeepUnsavedWork()
 {
     m_unsavedWork = std::make_unique<UnsavedWork>(UnsavedWork::Hooks{
-        [this] { return IsModified() != FALSE; }, [this]() -> VantryArray& { return m_accounts; },
+        [this] { return IsModified() != FALSE; }, [this]() -> VantryArray& { return Accounts(); },
         [this] { m_lockFile.Release(); }});
     // The session ending: the user is asked where the session lets the program ask;
     // otherwise the changes are kept for the next start.
@@ -90,17 +90,13 @@ void CMainDlg::OfferUnsavedWork()
 
 bool CMainDlg::ReplaceInventory(VantryArray& from)
 {
-    return m_accounts.ExchangeWith(from) == 1;
+    return Accounts().ExchangeWith(from) == 1;
 }
 
 bool CMainDlg::ReplaceInventoryUndoably(std::unique_ptr<VantryArray> from, const QString& change)
 {
-    const undo::Selection before = ShownSelection();
-    if (!ReplaceInventory(*from))
-        return false;
-    RecordChange(new undo::InventoryReplaced(*this, change, std::move(from), before));
-    ShowReplacedInventory();
-    return true;
+    return m_document.Perform(
+        new undo::InventoryReplaced(m_document, change, std::move(from), ShownSelection()));
 }
 
 void CMainDlg::OnRestoreBackup()
@@ -131,10 +127,4 @@ void CMainDlg::OnRestoreBackup()
     }
     // Save makes it stick, keeping the present file as a backup.
     ReplaceInventoryUndoably(std::move(restored), QStringLiteral("Restore from Backup"));
-}
-
-void CMainDlg::ShowReplacedInventory()
-{
-    ShowSelection({});
-    SetModified(TRUE);
 }

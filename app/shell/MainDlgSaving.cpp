@@ -1,37 +1,13 @@
-// The unsaved-changes flag, Save, and the ways of leaving the main window. Every way out
+// Save, and the ways of leaving the main window. Every way out
 // asks about unsaved changes, and a save that fails keeps the window open.
 
 #include "MainDlg.h"
 
 #include "BrowseWindow.h"
 #include "MessageBoxes.h"
-
 #include "ResourceIds.h"
 #include "UnsavedWork.h"
 #include "WindowPlace.h"
-#include <QUndoStack>
-
-void CMainDlg::SetModified(BOOL modified)
-{
-    // The history reaches the saved state, or, after a change it did not record, no
-    // longer reaches the inventory as it was before that change.
-    if (!modified) {
-        m_undo->setClean();
-    } else if (!m_bChangeRecorded && !m_bUndoing) {
-        m_undo->clear();
-        m_undo->resetClean();
-    }
-    m_bChangeRecorded = false;
-    m_bModified = modified;
-    Button(IDC_SAVE).EnableWindow(modified);
-    if (Window())
-        Window()->setWindowModified(modified != FALSE);
-    if (modified && m_unsavedWork)
-        m_unsavedWork->Changed();
-    // Every change to the inventory ends here; the browse window shows it at once.
-    if ((modified || m_bUndoing) && m_browse)
-        m_browse->Refresh();
-}
 
 void CMainDlg::OnSave()
 {

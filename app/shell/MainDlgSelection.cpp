@@ -13,7 +13,7 @@ void CMainDlg::OnSelChangeAccounts()
     m_listChars.ResetContent();
     m_listItems.ResetContent();
     if (m_listAccounts.FetchSelection() == 1) {
-        m_pCurAcct = m_accounts[m_listAccounts.GetSelected(0)];
+        m_pCurAcct = Accounts()[m_listAccounts.GetSelected(0)];
         for (int j = 0; j < m_pCurAcct->GetCount(); ++j)
             m_listChars.AddString(m_pCurAcct->GetSingleChar(j)->GetName());
     }

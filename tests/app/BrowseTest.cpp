@@ -218,9 +218,9 @@ TEST_F(Browse, DoubleClickOrEnterSelectsTheItemInTheMainWindow)
         BrowseWindow* browse = Open(dlg);
         ASSERT_NE(browse, nullptr);
         DoubleClickAt(browse->Table()->viewport(), RowPoint(browse, 5)); // Bo/Dee/SWORD
-        EXPECT_EQ(dlg.m_pCurAcct, dlg.m_accounts[1]);
-        EXPECT_EQ(dlg.m_pCurChar, dlg.m_accounts[1]->GetSingleChar(0));
-        EXPECT_EQ(dlg.m_pCurItem, dlg.m_accounts[1]->GetSingleChar(0)->GetSingleItem(0));
+        EXPECT_EQ(dlg.m_pCurAcct, dlg.Document().Accounts()[1]);
+        EXPECT_EQ(dlg.m_pCurChar, dlg.Document().Accounts()[1]->GetSingleChar(0));
+        EXPECT_EQ(dlg.m_pCurItem, dlg.Document().Accounts()[1]->GetSingleChar(0)->GetSingleItem(0));
         EXPECT_EQ(dlg.m_listAccounts.GetCurSel(), 1);
         EXPECT_EQ(Rows(dlg.m_listChars), QStringList({"Dee"}));
         EXPECT_EQ(dlg.m_listItems.GetSelCount(), 1);
@@ -231,7 +231,7 @@ TEST_F(Browse, DoubleClickOrEnterSelectsTheItemInTheMainWindow)
         // Up twice from there, then Enter: Al/Cy/Axe.
         PressKeyIn(browse->Table(), Qt::Key_Up);
         PressKeyIn(browse->Table(), Qt::Key_Return);
-        EXPECT_EQ(dlg.m_pCurItem, dlg.m_accounts[0]->GetSingleChar(1)->GetSingleItem(0));
+        EXPECT_EQ(dlg.m_pCurItem, dlg.Document().Accounts()[0]->GetSingleChar(1)->GetSingleItem(0));
         EXPECT_EQ(Rows(dlg.m_listItems), QStringList({"Axe"}));
         EXPECT_TRUE(browse->isVisible());
     });

@@ -68,7 +68,7 @@ TEST_F(DragDrop, OntoACharacterTheItemsMoveAsTransferMovesThem)
         ChooseSwordAndAxe(dlg);
         DragItemsOnto(dlg, dlg.m_listChars, 1); // Cy
         EXPECT_TRUE(Eventually([&] { return dlg.IsModified(); }));
-        Acct* al = dlg.m_accounts[0];
+        Acct* al = dlg.Document().Accounts()[0];
         EXPECT_EQ(ItemsOf(al->GetSingleChar(1)), QStringList({"Axe", "Sword"})) << "reversed";
         EXPECT_EQ(ItemsOf(al->GetSingleChar(0)), QStringList({"Shield"}));
         EXPECT_EQ(Rows(dlg.m_listItems), QStringList({"Shield"}));
@@ -87,9 +87,9 @@ TEST_F(DragDrop, ACharacterWithoutRoomRefusesTheDropAndNothingMoves)
         EXPECT_EQ(refusal.Seen().text,
                   "\"Full\" has room for 1 more item(s); 2 were dropped on it.");
         EXPECT_EQ(refusal.Seen().caption, "Transfer Items");
-        EXPECT_EQ(ItemsOf(dlg.m_accounts[0]->GetSingleChar(0)),
+        EXPECT_EQ(ItemsOf(dlg.Document().Accounts()[0]->GetSingleChar(0)),
                   QStringList({"Sword", "Shield", "Axe"}));
-        EXPECT_EQ(dlg.m_accounts[0]->GetSingleChar(2)->GetCount(), 127);
+        EXPECT_EQ(dlg.Document().Accounts()[0]->GetSingleChar(2)->GetCount(), 127);
         EXPECT_FALSE(dlg.IsModified());
     });
 }
@@ -109,7 +109,7 @@ TEST_F(DragDrop, OntoAnAccountTheTransferDialogAsksForItsCharacter)
         DragItemsOnto(dlg, dlg.m_listAccounts, 1); // Cat
         ASSERT_TRUE(Eventually([&] { return transfer.Seen(); }));
         EXPECT_TRUE(Eventually([&] { return dlg.IsModified(); }));
-        EXPECT_EQ(ItemsOf(dlg.m_accounts[1]->GetSingleChar(0)),
+        EXPECT_EQ(ItemsOf(dlg.Document().Accounts()[1]->GetSingleChar(0)),
                   QStringList({"Gem", "Axe", "Sword"}));
         EXPECT_EQ(Rows(dlg.m_listItems), QStringList({"Shield"}));
     });

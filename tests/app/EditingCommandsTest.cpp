@@ -84,9 +84,9 @@ TEST_F(Editing, NewAccountAndCharacterAreTrimmedAppendedAndMarkTheDataModified)
         Choose(dlg, 2, 0);
         ClickControl(dlg, IDC_NEW_ACCOUNT);
         EXPECT_EQ(Rows(dlg.m_listAccounts), (QStringList{"Al", "Bo", "Cat", "Zed"}));
-        EXPECT_EQ(dlg.m_accounts[3]->GetName(), CString("Zed"));
+        EXPECT_EQ(dlg.Document().Accounts()[3]->GetName(), CString("Zed"));
         EXPECT_EQ(dlg.m_listAccounts.GetSelCount(), 1) << "the new row is not selected";
-        EXPECT_EQ(dlg.m_pCurAcct, dlg.m_accounts[2]);
+        EXPECT_EQ(dlg.m_pCurAcct, dlg.Document().Accounts()[2]);
         EXPECT_EQ(Rows(dlg.m_listChars), QStringList{"Dan"});
         EXPECT_TRUE(IsEnabled(dlg, IDC_SAVE));
 
@@ -421,8 +421,8 @@ TEST_F(Editing, DeletionConfirmsWithEveryNameAndKeepsListAndModelParallel)
                                              : QStringList{"A0", "A1", "A2", "A3", "A4"};
             EXPECT_EQ(Rows(dlg.m_listAccounts), expected);
             QStringList model;
-            for (int i = 0; i < dlg.m_accounts.GetCount(); ++i)
-                model << QString::fromStdString(dlg.m_accounts[i]->GetName().Bytes());
+            for (int i = 0; i < dlg.Document().Accounts().GetCount(); ++i)
+                model << QString::fromStdString(dlg.Document().Accounts()[i]->GetName().Bytes());
             EXPECT_EQ(model, expected);
             EXPECT_EQ(IsEnabled(dlg, IDC_SAVE), answer == QMessageBox::Yes);
             EXPECT_EQ(dlg.m_listAccounts.GetSelCount(), answer == QMessageBox::Yes ? 0 : 2);
@@ -453,7 +453,7 @@ TEST_F(Editing, DeletingCharactersAndItemsClearsWhatDependedOnThem)
         EXPECT_EQ(Rows(dlg.m_listChars), QStringList{"Cy"});
         EXPECT_TRUE(Rows(dlg.m_listItems).isEmpty());
         EXPECT_EQ(dlg.m_pCurChar, nullptr);
-        EXPECT_EQ(dlg.m_pCurAcct, dlg.m_accounts[0]);
+        EXPECT_EQ(dlg.m_pCurAcct, dlg.Document().Accounts()[0]);
         EXPECT_EQ(dlg.m_listAccounts.GetSelCount(), 1);
     });
     EXPECT_EQ(items.Seen().text, "Removing items:\n\nShield\n\nAre you sure?");
@@ -563,8 +563,8 @@ TEST_F(Editing, TransferToAnotherAccountAndNoneIntoAFullCharacter)
         Choose(dlg, 0, 0, 1);
         RunCommand(dlg, IDC_TRANSFER);
         EXPECT_EQ(ItemNames(dlg.m_pCurChar), QStringList{"r0"});
-        EXPECT_EQ(ItemNames(dlg.m_accounts[1]->GetSingleChar(1)), QStringList{"r1"});
-        EXPECT_EQ(dlg.m_accounts[1]->GetSingleChar(0)->GetCount(), 128);
+        EXPECT_EQ(ItemNames(dlg.Document().Accounts()[1]->GetSingleChar(1)), QStringList{"r1"});
+        EXPECT_EQ(dlg.Document().Accounts()[1]->GetSingleChar(0)->GetCount(), 128);
     });
     EXPECT_TRUE(transfer.Seen());
 }

@@ -233,7 +233,7 @@ TEST_F(MainWindow, SaveIsEnabledExactlyWhileThereAreUnsavedChanges)
         EXPECT_FALSE(std::filesystem::exists("vantry.dat")) << "nothing to save, nothing written";
 
         Acct acct("Zed");
-        dlg.m_accounts.Add(&acct);
+        dlg.Document().Accounts().Add(&acct);
         dlg.SetModified(TRUE);
         EXPECT_TRUE(save->isEnabled());
         Click(save);
@@ -278,7 +278,7 @@ TEST_P(Leaving, AsksAboutUnsavedChanges)
         std::unique_ptr<MessageBoxAnswer> answer;
         RunInsideModal(dlg, [&] {
             Acct acct("Zed");
-            dlg.m_accounts.Add(&acct);
+            dlg.Document().Accounts().Add(&acct);
             dlg.SetModified(TRUE);
             answer = std::make_unique<MessageBoxAnswer>(c.answer);
             leave(dlg);
@@ -358,7 +358,7 @@ TEST_F(MainWindow, SaveThatRunsOutOfDiskAllowanceKeepsTheOldFileAndTheChanges)
         Char hoard("Hoarder");
         for (int i = 0; i < 3000; ++i)
             hoard.AddItem(Item("A heavy item with a long name", "and a long description too"));
-        dlg.m_accounts[1]->AddChar(hoard);
+        dlg.Document().Accounts()[1]->AddChar(hoard);
         dlg.SetModified(TRUE);
 
         rlimit saved{};

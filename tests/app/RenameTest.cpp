@@ -52,7 +52,7 @@ TEST_F(Rename, AnAccountAndACharacterAreRenamedInPlaceAndStayChosen)
         ASSERT_TRUE(account.Seen());
         EXPECT_EQ(Rows(dlg.m_listAccounts), (QStringList{"Alpha", "Bo", "Cat"}));
         EXPECT_EQ(dlg.m_listAccounts.GetCurSel(), 0);
-        EXPECT_EQ(dlg.m_pCurAcct, dlg.m_accounts[0]);
+        EXPECT_EQ(dlg.m_pCurAcct, dlg.Document().Accounts()[0]);
         EXPECT_EQ(dlg.m_pCurAcct->GetName(), CString("Alpha"));
         EXPECT_EQ(Rows(dlg.m_listChars), (QStringList{"Bob", "Cy"}));
         EXPECT_TRUE(dlg.IsModified());

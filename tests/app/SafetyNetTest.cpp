@@ -93,7 +93,7 @@ QStringList AccountsIn(const char* path)
 void AddAccount(CMainDlg& dlg, const char* name)
 {
     Acct acct(name);
-    dlg.m_accounts.Add(&acct);
+    dlg.Document().Accounts().Add(&acct);
     dlg.SetModified(TRUE);
 }
 

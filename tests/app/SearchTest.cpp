@@ -442,7 +442,7 @@ TEST_F(Search, SelectShowsExactlyTheHitsOwnRows)
         EXPECT_EQ(dlg.m_listChars.GetSelectedRows(), std::vector<int>{1});
         EXPECT_EQ(Rows(dlg.m_listItems), (QStringList{"sword", "Sword"}));
         EXPECT_EQ(dlg.m_listItems.GetSelectedRows(), std::vector<int>{1});
-        EXPECT_EQ(dlg.m_pCurItem, dlg.m_accounts[1]->GetSingleChar(1)->GetSingleItem(1));
+        EXPECT_EQ(dlg.m_pCurItem, dlg.Document().Accounts()[1]->GetSingleChar(1)->GetSingleItem(1));
         EXPECT_TRUE(IsEnabled(dlg, IDC_VIEW_ITEM));
         EXPECT_TRUE(IsEnabled(dlg, IDC_REMOVE_ITEMS));
         EXPECT_TRUE(IsEnabled(dlg, IDC_TRANSFER));

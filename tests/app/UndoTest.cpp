@@ -35,7 +35,7 @@ protected:
 // The bytes a save of the window's inventory would write now.
 Bytes FileOf(CMainDlg& dlg)
 {
-    EXPECT_EQ(dlg.m_accounts.SaveData("check.dat"), 1);
+    EXPECT_EQ(dlg.Document().Accounts().SaveData("check.dat"), 1);
     return ReadFileBytes("check.dat");
 }
 
@@ -302,10 +302,10 @@ TEST_F(Undo, AccountChangesLeaveTheTablesSlotsAsTheyWere)
     CMainDlg dlg;
     RunInsideModal(dlg, [&] {
         const Bytes before = FileOf(dlg);
-        const int capacity = dlg.m_accounts.GetCapacity();
+        const int capacity = dlg.Document().Accounts().GetCapacity();
         for (const char* name : {"Dee", "Eli", "Fox", "Gus"})
             CreateAccount(dlg, name);
-        ASSERT_GT(dlg.m_accounts.GetCapacity(), capacity) << "the table grew";
+        ASSERT_GT(dlg.Document().Accounts().GetCapacity(), capacity) << "the table grew";
         const Bytes grown = FileOf(dlg);
         for (int step = 0; step < 4; ++step)
             PressInMainWindow(dlg, Qt::Key_Z, Qt::ControlModifier);

@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     QTimer::singleShot(0, [&] {
         if (changes) {
             Acct acct("Recovered");
-            dlg.m_accounts.Add(&acct);
+            dlg.Document().Accounts().Add(&acct);
             dlg.SetModified(TRUE);
         }
         std::printf("ready\n");
