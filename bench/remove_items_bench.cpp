@@ -50,14 +50,18 @@ double TimeRemoval()
     });
     bool allGone = false;
     const double seconds = TimeInsideDialog(dialog, [&] {
-        dialog.m_listAccounts.SetSel(0);
+        CListBox accounts, characters, items;
+        accounts.Attach(dialog.Window()->findChild<QWidget*>("accountList"), 0);
+        characters.Attach(dialog.Window()->findChild<QWidget*>("characterList"), 0);
+        items.Attach(dialog.Window()->findChild<QWidget*>("itemList"), 0);
+        accounts.SetSel(0);
         dialog.OnSelChangeAccounts();
-        dialog.m_listChars.SetSel(0);
+        characters.SetSel(0);
         dialog.OnSelChangeCharacters();
-        dialog.m_listItems.SetSel(-1, TRUE);
+        items.SetSel(-1, TRUE);
         answerYes.start(1);
         dialog.OnCmdMsg(IDC_REMOVE_ITEMS);
-        allGone = dialog.m_pCurChar->GetCount() == 0 && dialog.m_listItems.GetCount() == 0;
+        allGone = dialog.CurrentCharacter()->GetCount() == 0 && items.GetCount() == 0;
     });
     return allGone ? seconds : -1;
 }

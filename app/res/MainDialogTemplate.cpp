@@ -5,9 +5,9 @@
 namespace
 {
 
-ControlTemplate IconButton(int id, const char* text, int x)
+ControlTemplate IconButton(int id, const char* text, int x, const char* name)
 {
-    return {ControlKind::PushButton, id, text, x, 9, 18, 18, kStyleIconButton, 0};
+    return {ControlKind::PushButton, id, text, x, 9, 18, 18, kStyleIconButton, 0, name};
 }
 
 } // namespace
@@ -23,27 +23,27 @@ DialogTemplate MainDialogTemplate()
             IDR_MAINMENU,
             IDR_MAINFRAME,
             {
-                {ControlKind::ListBox, IDC_LIST_ACCOUNTS, "", 7, 44, 108, 73},
-                {ControlKind::ListBox, IDC_LIST_CHARS, "", 118, 44, 108, 73},
-                {ControlKind::ListBox, IDC_LIST_ITEMS, "", 7, 135, 219, 81},
+                {ControlKind::ListBox, IDC_LIST_ACCOUNTS, "", 7, 44, 108, 73, 0, 0, "accountList"},
+                {ControlKind::ListBox, IDC_LIST_CHARS, "", 118, 44, 108, 73, 0, 0, "characterList"},
+                {ControlKind::ListBox, IDC_LIST_ITEMS, "", 7, 135, 219, 81, 0, 0, "itemList"},
                 {ControlKind::PushButton, IDC_SAVE, "SV", 10, 9, 18, 18,
-                 kStyleIconButton | kStyleDisabled, 0},
-                IconButton(IDC_SEARCH_ITEM, "SCH", 27),
-                IconButton(IDC_NEW_ACCOUNT, "NA", 47),
-                IconButton(IDC_DELETE_ACCOUNTS, "DA", 64),
-                IconButton(IDC_NEW_CHAR, "NC", 81),
-                IconButton(IDC_DELETE_CHARS, "DC", 98),
-                IconButton(IDC_ADD_ITEM, "NI", 118),
-                IconButton(IDC_REMOVE_ITEMS, "DI", 135),
-                IconButton(IDC_VIEW_ITEM, "EI", 152),
-                IconButton(IDC_TRANSFER, "TSF", 169),
-                IconButton(IDC_ABOUT, "ABT", 189),
-                IconButton(IDC_EXIT, "EXT", 206),
+                 kStyleIconButton | kStyleDisabled, 0, "saveButton"},
+                IconButton(IDC_SEARCH_ITEM, "SCH", 27, "searchItemButton"),
+                IconButton(IDC_NEW_ACCOUNT, "NA", 47, "newAccountButton"),
+                IconButton(IDC_DELETE_ACCOUNTS, "DA", 64, "deleteAccountsButton"),
+                IconButton(IDC_NEW_CHAR, "NC", 81, "newCharacterButton"),
+                IconButton(IDC_DELETE_CHARS, "DC", 98, "deleteCharactersButton"),
+                IconButton(IDC_ADD_ITEM, "NI", 118, "addItemButton"),
+                IconButton(IDC_REMOVE_ITEMS, "DI", 135, "removeItemsButton"),
+                IconButton(IDC_VIEW_ITEM, "EI", 152, "viewItemButton"),
+                IconButton(IDC_TRANSFER, "TSF", 169, "transferButton"),
+                IconButton(IDC_ABOUT, "ABT", 189, "aboutButton"),
+                IconButton(IDC_EXIT, "EXT", 206, "exitButton"),
                 {ControlKind::Frame, -1, "", 7, 7, 219, 23},
                 {ControlKind::Text, -1, " Accounts:", 7, 31, 108, 11, kStyleSunken},
                 {ControlKind::Text, -1, " Characters:", 118, 31, 108, 11, kStyleSunken},
                 {ControlKind::Text, IDC_ITEM_LIST_HEADING, " Item List:", 7, 121, 219, 11,
-                 kStyleSunken},
+                 kStyleSunken, 0, "itemListHeading"},
             }};
 }
 
@@ -60,6 +60,6 @@ DialogTemplate AboutDialogTemplate()
                 {ControlKind::Icon, -1, "", 11, 17, 21, 20, 0, IDR_MAINFRAME},
                 {ControlKind::Text, -1, "Hoardwell v" HOARDWELL_VERSION_SHORT, 40, 10, 77, 8,
                  kStyleNoPrefix},
-                {ControlKind::DefPushButton, 1, "OK", 155, 7, 50, 14},
+                {ControlKind::DefPushButton, 1, "OK", 155, 7, 50, 14, 0, 0, "okButton"},
             }};
 }

@@ -37,6 +37,10 @@ public:
     void SetModified(BOOL modified);
     BOOL IsModified() const { return m_document.IsModified(); }
     InventoryDocument& Document() { return m_document; }
+    // The records of the one chosen row of each list (null where there is none).
+    Acct* CurrentAccount() const { return m_pCurAcct; }
+    Char* CurrentCharacter() const { return m_pCurChar; }
+    Item* CurrentItem() const { return m_pCurItem; }
     void UpdateControls();
     void FitWindowHeight();
 
@@ -96,18 +100,18 @@ protected:
     void OnCancel() override;
     void OnDestroy() override;
 
-public:
+private:
     CMultiSelListBox m_listItems;
     CMultiSelListBox m_listChars;
     CMultiSelListBox m_listAccounts;
     Acct* m_pCurAcct = nullptr;
     Char* m_pCurChar = nullptr;
     Item* m_pCurItem = nullptr;
+    // The search dialog opens with what it was left with.
     int m_bSearchInDesc = 0;
     int m_bSearchMatchCase = 0;
     CString m_strSearchKeyword;
 
-private:
     void LockDataFile(BOOL lock);
     void LoadInventory();
     // At start: offers the unsaved work of an earlier run, when there is any.

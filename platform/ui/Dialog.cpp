@@ -290,8 +290,11 @@ void CDialog::CreateControls()
         }
         if (control.styles & kStyleDisabled)
             widget->setEnabled(false);
+        if (!control.name.empty())
+            widget->setObjectName(QString::fromStdString(control.name));
         if (control.id > 0) {
-            widget->setObjectName(QStringLiteral("control%1").arg(control.id));
+            if (control.name.empty())
+                widget->setObjectName(QStringLiteral("control%1").arg(control.id));
             m_controls[static_cast<UINT>(control.id)] = widget;
         }
     }

@@ -30,6 +30,9 @@ struct ControlTemplate {
     int x, y, cx, cy;
     UINT styles = 0;
     int iconId = 0; // for ControlKind::Icon
+    // The control's object name, by which tests and accessibility tools find it;
+    // "control<id>" when none is given.
+    std::string name;
 };
 
 struct DialogTemplate {

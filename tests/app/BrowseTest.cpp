@@ -218,21 +218,23 @@ TEST_F(Browse, DoubleClickOrEnterSelectsTheItemInTheMainWindow)
         BrowseWindow* browse = Open(dlg);
         ASSERT_NE(browse, nullptr);
         DoubleClickAt(browse->Table()->viewport(), RowPoint(browse, 5)); // Bo/Dee/SWORD
-        EXPECT_EQ(dlg.m_pCurAcct, dlg.Document().Accounts()[1]);
-        EXPECT_EQ(dlg.m_pCurChar, dlg.Document().Accounts()[1]->GetSingleChar(0));
-        EXPECT_EQ(dlg.m_pCurItem, dlg.Document().Accounts()[1]->GetSingleChar(0)->GetSingleItem(0));
-        EXPECT_EQ(dlg.m_listAccounts.GetCurSel(), 1);
-        EXPECT_EQ(Rows(dlg.m_listChars), QStringList({"Dee"}));
-        EXPECT_EQ(dlg.m_listItems.GetSelCount(), 1);
-        EXPECT_EQ(dlg.m_listItems.GetSelected(0), 0);
+        EXPECT_EQ(dlg.CurrentAccount(), dlg.Document().Accounts()[1]);
+        EXPECT_EQ(dlg.CurrentCharacter(), dlg.Document().Accounts()[1]->GetSingleChar(0));
+        EXPECT_EQ(dlg.CurrentItem(),
+                  dlg.Document().Accounts()[1]->GetSingleChar(0)->GetSingleItem(0));
+        EXPECT_EQ(AccountList(dlg).GetCurSel(), 1);
+        EXPECT_EQ(Rows(CharacterList(dlg)), QStringList({"Dee"}));
+        EXPECT_EQ(ItemList(dlg).GetSelCount(), 1);
+        EXPECT_EQ(ItemList(dlg).GetSelected(0), 0);
         EXPECT_TRUE(dlg.GetDlgItem(IDC_LIST_ITEMS)->isVisible()) << "the item list in sight";
         EXPECT_TRUE(browse->isVisible());
 
         // Up twice from there, then Enter: Al/Cy/Axe.
         PressKeyIn(browse->Table(), Qt::Key_Up);
         PressKeyIn(browse->Table(), Qt::Key_Return);
-        EXPECT_EQ(dlg.m_pCurItem, dlg.Document().Accounts()[0]->GetSingleChar(1)->GetSingleItem(0));
-        EXPECT_EQ(Rows(dlg.m_listItems), QStringList({"Axe"}));
+        EXPECT_EQ(dlg.CurrentItem(),
+                  dlg.Document().Accounts()[0]->GetSingleChar(1)->GetSingleItem(0));
+        EXPECT_EQ(Rows(ItemList(dlg)), QStringList({"Axe"}));
         EXPECT_TRUE(browse->isVisible());
     });
 }
@@ -273,8 +275,8 @@ TEST_F(Browse, StaysTrueToTheInventoryAndNeverShowsADeletedRecord)
 
         // Al's Bob is deleted in the main window: his swords go, SWORD stays chosen.
         dlg.Window()->activateWindow();
-        ClickRow(dlg.m_listAccounts, 0);
-        ClickRow(dlg.m_listChars, 0);
+        ClickRow(AccountList(dlg), 0);
+        ClickRow(CharacterList(dlg), 0);
         MessageBoxAnswer yes(QMessageBox::Yes);
         ClickControl(dlg, IDC_DELETE_CHARS);
         ASSERT_TRUE(yes.Seen().seen);
@@ -285,8 +287,8 @@ TEST_F(Browse, StaysTrueToTheInventoryAndNeverShowsADeletedRecord)
         EXPECT_EQ(browse->Table()->selectionModel()->selectedRows().size(), 1);
 
         // A new item arrives in its sorted place, under the filter.
-        ClickRow(dlg.m_listAccounts, 1);
-        ClickRow(dlg.m_listChars, 0);
+        ClickRow(AccountList(dlg), 1);
+        ClickRow(CharacterList(dlg), 0);
         DialogScript details("Item Details", [](QWidget* d) {
             TypeText(d, "a sword");
             ClickButton(d, "OK");
@@ -301,9 +303,9 @@ TEST_F(Browse, StaysTrueToTheInventoryAndNeverShowsADeletedRecord)
         EXPECT_EQ(chosen.first().data().toString(), "SWORD");
 
         // An edit: Gem becomes "Gem sword" and now passes the filter.
-        ClickRow(dlg.m_listItems, 1);
+        ClickRow(ItemList(dlg), 1);
         DialogScript edit("Item Details", [](QWidget* d) {
-            auto* name = d->findChild<QLineEdit*>(QStringLiteral("control%1").arg(IDC_ITEM_NAME));
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("itemNameField"));
             PressKeyIn(name, Qt::Key_End);
             TypeInto(name, " sword");
             ClickButton(d, "OK");
@@ -314,12 +316,11 @@ TEST_F(Browse, StaysTrueToTheInventoryAndNeverShowsADeletedRecord)
         EXPECT_EQ(Column(browse, 2), QStringList({"a sword", "Gem sword", "SWORD"}));
 
         // A transfer: "a sword" moves to Al's Cy.
-        ClickRow(dlg.m_listItems, 2);
+        ClickRow(ItemList(dlg), 2);
         DialogScript transfer("Transfer Items", [](QWidget* d) {
             CListBox accounts, chars;
-            accounts.Attach(
-                d->findChild<QWidget*>(QStringLiteral("control%1").arg(IDC_TO_ACCOUNTS)), 0);
-            chars.Attach(d->findChild<QWidget*>(QStringLiteral("control%1").arg(IDC_TO_CHARS)), 0);
+            accounts.Attach(d->findChild<QWidget*>(QStringLiteral("toAccountList")), 0);
+            chars.Attach(d->findChild<QWidget*>(QStringLiteral("toCharacterList")), 0);
             ClickRow(accounts, 0);
             ClickRow(chars, 0); // Cy: Bob is gone
             ClickButton(d, "OK");

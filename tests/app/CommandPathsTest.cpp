@@ -64,13 +64,13 @@ void RightClickOver(CMainDlg& dlg, Over where)
 {
     switch (where) {
     case Over::Accounts:
-        RightClick(dlg.m_listAccounts.View());
+        RightClick(AccountList(dlg).View());
         break;
     case Over::Characters:
-        RightClick(dlg.m_listChars.View());
+        RightClick(CharacterList(dlg).View());
         break;
     case Over::Items:
-        RightClick(dlg.m_listItems.View());
+        RightClick(ItemList(dlg).View());
         break;
     default: // on the frame's left edge, beside the first button
         ClickAt(ButtonFrame(dlg), QPoint(2, ButtonFrame(dlg)->height() / 2), Qt::RightButton);
@@ -86,9 +86,9 @@ protected:
     // Al\Bob\Sword chosen and the data modified: every button is enabled.
     static void EnableEverything(CMainDlg& dlg)
     {
-        ClickRow(dlg.m_listAccounts, 0);
-        ClickRow(dlg.m_listChars, 0);
-        ClickRow(dlg.m_listItems, 0);
+        ClickRow(AccountList(dlg), 0);
+        ClickRow(CharacterList(dlg), 0);
+        ClickRow(ItemList(dlg), 0);
         dlg.SetModified(TRUE);
     }
 
@@ -144,7 +144,7 @@ TEST_F(CommandPaths, DisabledButtonsTakeNoClick)
                 ClickControl(dlg, id);
         }
         EXPECT_EQ(EnabledButtons(dlg), enabled);
-        EXPECT_EQ(dlg.m_listAccounts.GetCount(), 3);
+        EXPECT_EQ(AccountList(dlg).GetCount(), 3);
     });
     EXPECT_FALSE(shown.Seen()) << "a disabled button ran " << shown.Caption().toStdString();
 }

@@ -36,17 +36,17 @@ TEST_F(ContextMenu, RightClickChoosesThePopupByWhereItPoints)
 {
     auto at = [](QWidget* widget, QPoint point) { ClickAt(widget, point, Qt::RightButton); };
     const PopupCase cases[] = {
-        {"account list", [](CMainDlg& d) { RightClick(d.m_listAccounts.View()); }, "acct_1"},
-        {"character list", [](CMainDlg& d) { RightClick(d.m_listChars.View()); }, "char_1"},
-        {"item list", [](CMainDlg& d) { RightClick(d.m_listItems.View()); }, "item_0"},
+        {"account list", [](CMainDlg& d) { RightClick(AccountList(d).View()); }, "acct_1"},
+        {"character list", [](CMainDlg& d) { RightClick(CharacterList(d).View()); }, "char_1"},
+        {"item list", [](CMainDlg& d) { RightClick(ItemList(d).View()); }, "item_0"},
         {"a button", [](CMainDlg& d) { RightClick(d.GetDlgItem(IDC_SAVE)); }, "default"},
         {"a heading", [](CMainDlg& d) { RightClick(d.GetDlgItem(IDC_ITEM_LIST_HEADING)); },
          "default"},
-        {"list's top-left corner", [&](CMainDlg& d) { at(d.m_listChars.View(), QPoint(0, 0)); },
+        {"list's top-left corner", [&](CMainDlg& d) { at(CharacterList(d).View(), QPoint(0, 0)); },
          "char_1"},
         {"just past the list's right edge",
          [&](CMainDlg& d) {
-             QWidget* list = d.m_listAccounts.View();
+             QWidget* list = AccountList(d).View();
              at(d.Window(), list->mapTo(d.Window(), QPoint(list->width(), 5)));
          },
          "default"},
@@ -55,8 +55,8 @@ TEST_F(ContextMenu, RightClickChoosesThePopupByWhereItPoints)
         CMainDlg dlg;
         PopupAnswer popup;
         RunInsideModal(dlg, [&] {
-            ClickRow(dlg.m_listAccounts, 0);
-            ClickRow(dlg.m_listChars, 0); // the item list in sight
+            ClickRow(AccountList(dlg), 0);
+            ClickRow(CharacterList(dlg), 0); // the item list in sight
             c.rightClick(dlg);
         });
         EXPECT_TRUE(popup.Seen()) << c.name;
@@ -80,8 +80,8 @@ TEST_F(ContextMenu, KeyboardRequestsOpenTheDefaultPopupNearTheTopLeftCorner)
             corner = dlg.Window()->mapToGlobal(QPoint(0, dlg.ClientTop())) + QPoint(5, 5);
         };
         RunInsideModal(dlg, [&] {
-            ClickRow(dlg.m_listAccounts, 0);
-            ClickRow(dlg.m_listChars, 0);
+            ClickRow(AccountList(dlg), 0);
+            ClickRow(CharacterList(dlg), 0);
             // On a real display the window manager may still be placing the window (its
             // frame comes a moment later): the user presses the key once it stays put.
             QPoint settled;
@@ -109,32 +109,32 @@ TEST_F(ContextMenu, RightClickKeepsTheSelectionThePopupActsOn)
     CMainDlg dlg;
     MessageBoxAnswer confirm(QMessageBox::Yes);
     RunInsideModal(dlg, [&] {
-        ClickRow(dlg.m_listAccounts, 0);
-        ClickRow(dlg.m_listChars, 0);
-        ClickRow(dlg.m_listItems, 0);
-        ClickRow(dlg.m_listItems, 1, Qt::ControlModifier);
+        ClickRow(AccountList(dlg), 0);
+        ClickRow(CharacterList(dlg), 0);
+        ClickRow(ItemList(dlg), 0);
+        ClickRow(ItemList(dlg), 1, Qt::ControlModifier);
         {
             PopupAnswer popup("Remove Item(s)");
-            RightClickRow(dlg.m_listItems, 3);
+            RightClickRow(ItemList(dlg), 3);
             EXPECT_EQ(popup.Name(), "item_0");
         }
-        EXPECT_EQ(Rows(dlg.m_listItems), (QStringList{"i2", "i3", "i4"}));
+        EXPECT_EQ(Rows(ItemList(dlg)), (QStringList{"i2", "i3", "i4"}));
 
-        ClickRow(dlg.m_listItems, 1);
+        ClickRow(ItemList(dlg), 1);
         {
             PopupAnswer popup; // closed without a choice
-            RightClickRow(dlg.m_listAccounts, 0);
+            RightClickRow(AccountList(dlg), 0);
             EXPECT_EQ(popup.Name(), "acct_1");
         }
-        EXPECT_EQ(dlg.m_listAccounts.GetSelectedRows(), std::vector<int>{0});
-        EXPECT_EQ(dlg.m_listChars.GetSelectedRows(), std::vector<int>{0})
+        EXPECT_EQ(AccountList(dlg).GetSelectedRows(), std::vector<int>{0});
+        EXPECT_EQ(CharacterList(dlg).GetSelectedRows(), std::vector<int>{0})
             << "a right press is no selection change: the characters are not refilled";
-        EXPECT_EQ(dlg.m_listItems.GetSelectedRows(), std::vector<int>{1});
-        EXPECT_EQ(dlg.m_pCurItem, dlg.m_pCurChar->GetSingleItem(1));
+        EXPECT_EQ(ItemList(dlg).GetSelectedRows(), std::vector<int>{1});
+        EXPECT_EQ(dlg.CurrentItem(), dlg.CurrentCharacter()->GetSingleItem(1));
 
         PopupAnswer popup;
-        RightClickRow(dlg.m_listAccounts, 1);
-        EXPECT_EQ(dlg.m_listAccounts.GetSelectedRows(), std::vector<int>{0})
+        RightClickRow(AccountList(dlg), 1);
+        EXPECT_EQ(AccountList(dlg).GetSelectedRows(), std::vector<int>{0})
             << "a right-click on another row does not select it";
     });
     EXPECT_EQ(confirm.Seen().text, "Removing items:\n\ni0\ni1\n\nAre you sure?");
@@ -148,7 +148,7 @@ TEST_F(ContextMenu, ExitChosenInAPopupAsksLikeTheButton)
     bool ended = false;
     RunInsideModal(dlg, [&] {
         dlg.SetModified(TRUE);
-        ClickAt(dlg.m_listAccounts.View(), QPoint(2, 2), Qt::RightButton);
+        ClickAt(AccountList(dlg).View(), QPoint(2, 2), Qt::RightButton);
         ended = !dlg.Window()->isVisible();
     });
     EXPECT_EQ(popup.Name(), "acct_1");

@@ -38,15 +38,15 @@ protected:
     // Al's Bob chosen, with Sword and Axe selected.
     static void ChooseSwordAndAxe(CMainDlg& dlg)
     {
-        ClickRow(dlg.m_listAccounts, 0);
-        ClickRow(dlg.m_listChars, 0);
-        ClickRow(dlg.m_listItems, 0);
-        ClickRow(dlg.m_listItems, 2, Qt::ControlModifier);
+        ClickRow(AccountList(dlg), 0);
+        ClickRow(CharacterList(dlg), 0);
+        ClickRow(ItemList(dlg), 0);
+        ClickRow(ItemList(dlg), 2, Qt::ControlModifier);
     }
 
     static void DragItemsOnto(CMainDlg& dlg, CListBox& target, int row)
     {
-        DragAndDrop(dlg.m_listItems.View(), RowCentre(dlg.m_listItems, 0), target.View(),
+        DragAndDrop(ItemList(dlg).View(), RowCentre(ItemList(dlg), 0), target.View(),
                     RowCentre(target, row));
     }
 
@@ -66,13 +66,13 @@ TEST_F(DragDrop, OntoACharacterTheItemsMoveAsTransferMovesThem)
     CMainDlg dlg;
     RunInsideModal(dlg, [&] {
         ChooseSwordAndAxe(dlg);
-        DragItemsOnto(dlg, dlg.m_listChars, 1); // Cy
+        DragItemsOnto(dlg, CharacterList(dlg), 1); // Cy
         EXPECT_TRUE(Eventually([&] { return dlg.IsModified(); }));
         Acct* al = dlg.Document().Accounts()[0];
         EXPECT_EQ(ItemsOf(al->GetSingleChar(1)), QStringList({"Axe", "Sword"})) << "reversed";
         EXPECT_EQ(ItemsOf(al->GetSingleChar(0)), QStringList({"Shield"}));
-        EXPECT_EQ(Rows(dlg.m_listItems), QStringList({"Shield"}));
-        EXPECT_EQ(dlg.m_pCurItem, nullptr);
+        EXPECT_EQ(Rows(ItemList(dlg)), QStringList({"Shield"}));
+        EXPECT_EQ(dlg.CurrentItem(), nullptr);
     });
 }
 
@@ -82,7 +82,7 @@ TEST_F(DragDrop, ACharacterWithoutRoomRefusesTheDropAndNothingMoves)
     RunInsideModal(dlg, [&] {
         ChooseSwordAndAxe(dlg);
         MessageBoxAnswer refusal(QMessageBox::Ok);
-        DragItemsOnto(dlg, dlg.m_listChars, 2); // Full: 127 items
+        DragItemsOnto(dlg, CharacterList(dlg), 2); // Full: 127 items
         ASSERT_TRUE(Eventually([&] { return refusal.Seen().seen; }));
         EXPECT_EQ(refusal.Seen().text,
                   "\"Full\" has room for 1 more item(s); 2 were dropped on it.");
@@ -101,17 +101,17 @@ TEST_F(DragDrop, OntoAnAccountTheTransferDialogAsksForItsCharacter)
         ChooseSwordAndAxe(dlg);
         DialogScript transfer("Transfer Items", [](QWidget* d) {
             CListBox chars;
-            chars.Attach(d->findChild<QWidget*>(QStringLiteral("control%1").arg(IDC_TO_CHARS)), 0);
+            chars.Attach(d->findChild<QWidget*>(QStringLiteral("toCharacterList")), 0);
             EXPECT_EQ(Rows(chars), QStringList({"Dan"}));
             ClickRow(chars, 0);
             ClickButton(d, "OK");
         });
-        DragItemsOnto(dlg, dlg.m_listAccounts, 1); // Cat
+        DragItemsOnto(dlg, AccountList(dlg), 1); // Cat
         ASSERT_TRUE(Eventually([&] { return transfer.Seen(); }));
         EXPECT_TRUE(Eventually([&] { return dlg.IsModified(); }));
         EXPECT_EQ(ItemsOf(dlg.Document().Accounts()[1]->GetSingleChar(0)),
                   QStringList({"Gem", "Axe", "Sword"}));
-        EXPECT_EQ(Rows(dlg.m_listItems), QStringList({"Shield"}));
+        EXPECT_EQ(Rows(ItemList(dlg)), QStringList({"Shield"}));
     });
 }
 

@@ -16,19 +16,19 @@
 namespace
 {
 
-QLineEdit* LineEdit(QWidget* dialog, UINT id)
+QLineEdit* LineEdit(QWidget* dialog, const char* name)
 {
-    return dialog->findChild<QLineEdit*>(QStringLiteral("control%1").arg(id));
+    return dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
 }
 
-QPlainTextEdit* TextEdit(QWidget* dialog, UINT id)
+QPlainTextEdit* TextEdit(QWidget* dialog, const char* name)
 {
-    return dialog->findChild<QPlainTextEdit*>(QStringLiteral("control%1").arg(id));
+    return dialog->findChild<QPlainTextEdit*>(QString::fromLatin1(name));
 }
 
-QString LabelText(QWidget* dialog, UINT id)
+QString LabelText(QWidget* dialog, const char* name)
 {
-    return dialog->findChild<QLabel*>(QStringLiteral("control%1").arg(id))->text();
+    return dialog->findChild<QLabel*>(QString::fromLatin1(name))->text();
 }
 
 bool OkEnabled(QWidget* dialog)
@@ -53,11 +53,11 @@ protected:
     // Selects account a, then character c (-1: none), then item i (-1: none), by clicks.
     static void Choose(CMainDlg& dlg, int a, int c = -1, int i = -1)
     {
-        ClickRow(dlg.m_listAccounts, a);
+        ClickRow(AccountList(dlg), a);
         if (c >= 0)
-            ClickRow(dlg.m_listChars, c);
+            ClickRow(CharacterList(dlg), c);
         if (i >= 0)
-            ClickRow(dlg.m_listItems, i);
+            ClickRow(ItemList(dlg), i);
     }
 
     WorkingFolder m_folder;
@@ -67,33 +67,33 @@ TEST_F(Editing, NewAccountAndCharacterAreTrimmedAppendedAndMarkTheDataModified)
 {
     CMainDlg dlg;
     DialogScript account("Create New Account", [](QWidget* d) {
-        EXPECT_EQ(LabelText(d, IDC_NAME_PROMPT), "Enter Account Name:");
+        EXPECT_EQ(LabelText(d, "namePrompt"), "Enter Account Name:");
         EXPECT_FALSE(OkEnabled(d));
-        TypeInto(LineEdit(d, IDC_NAME_EDIT), "   ");
+        TypeInto(LineEdit(d, "nameField"), "   ");
         EXPECT_FALSE(OkEnabled(d)) << "blanks only";
-        TypeInto(LineEdit(d, IDC_NAME_EDIT), "Zed  ");
+        TypeInto(LineEdit(d, "nameField"), "Zed  ");
         EXPECT_TRUE(OkEnabled(d));
         ClickButton(d, "OK");
     });
     DialogScript character("Create New Character", [](QWidget* d) {
-        EXPECT_EQ(LabelText(d, IDC_NAME_PROMPT), "Enter Character Name:");
-        TypeInto(LineEdit(d, IDC_NAME_EDIT), " Al ");
-        PressKeyIn(LineEdit(d, IDC_NAME_EDIT), Qt::Key_Return);
+        EXPECT_EQ(LabelText(d, "namePrompt"), "Enter Character Name:");
+        TypeInto(LineEdit(d, "nameField"), " Al ");
+        PressKeyIn(LineEdit(d, "nameField"), Qt::Key_Return);
     });
     RunInsideModal(dlg, [&] {
         Choose(dlg, 2, 0);
         ClickControl(dlg, IDC_NEW_ACCOUNT);
-        EXPECT_EQ(Rows(dlg.m_listAccounts), (QStringList{"Al", "Bo", "Cat", "Zed"}));
+        EXPECT_EQ(Rows(AccountList(dlg)), (QStringList{"Al", "Bo", "Cat", "Zed"}));
         EXPECT_EQ(dlg.Document().Accounts()[3]->GetName(), CString("Zed"));
-        EXPECT_EQ(dlg.m_listAccounts.GetSelCount(), 1) << "the new row is not selected";
-        EXPECT_EQ(dlg.m_pCurAcct, dlg.Document().Accounts()[2]);
-        EXPECT_EQ(Rows(dlg.m_listChars), QStringList{"Dan"});
+        EXPECT_EQ(AccountList(dlg).GetSelCount(), 1) << "the new row is not selected";
+        EXPECT_EQ(dlg.CurrentAccount(), dlg.Document().Accounts()[2]);
+        EXPECT_EQ(Rows(CharacterList(dlg)), QStringList{"Dan"});
         EXPECT_TRUE(IsEnabled(dlg, IDC_SAVE));
 
         // A character may take an account's name.
         RunCommand(dlg, IDC_NEW_CHAR);
-        EXPECT_EQ(Rows(dlg.m_listChars), (QStringList{"Dan", "Al"}));
-        EXPECT_EQ(dlg.m_pCurAcct->GetSingleChar(1)->GetName(), CString("Al"));
+        EXPECT_EQ(Rows(CharacterList(dlg)), (QStringList{"Dan", "Al"}));
+        EXPECT_EQ(dlg.CurrentAccount()->GetSingleChar(1)->GetName(), CString("Al"));
     });
     EXPECT_TRUE(account.Seen());
     EXPECT_TRUE(character.Seen());
@@ -103,19 +103,19 @@ TEST_F(Editing, CancelledDialogsChangeNothing)
 {
     CMainDlg dlg;
     DialogScript name("Create New Account", [](QWidget* d) {
-        TypeInto(LineEdit(d, IDC_NAME_EDIT), "Zed");
+        TypeInto(LineEdit(d, "nameField"), "Zed");
         PressKey(d, Qt::Key_Escape);
     });
     DialogScript item("Item Details", [](QWidget* d) {
-        TypeInto(LineEdit(d, IDC_ITEM_NAME), "Bow");
+        TypeInto(LineEdit(d, "itemNameField"), "Bow");
         ClickButton(d, "Cancel");
     });
     RunInsideModal(dlg, [&] {
         RunCommand(dlg, IDC_NEW_ACCOUNT);
         Choose(dlg, 0, 0);
         RunCommand(dlg, IDC_ADD_ITEM);
-        EXPECT_EQ(Rows(dlg.m_listAccounts), (QStringList{"Al", "Bo", "Cat"}));
-        EXPECT_EQ(dlg.m_pCurChar->GetCount(), 3);
+        EXPECT_EQ(Rows(AccountList(dlg)), (QStringList{"Al", "Bo", "Cat"}));
+        EXPECT_EQ(dlg.CurrentCharacter()->GetCount(), 3);
         EXPECT_FALSE(IsEnabled(dlg, IDC_SAVE));
     });
     EXPECT_TRUE(name.Seen());
@@ -131,13 +131,13 @@ TEST_F(Editing, CancelledViewEditLeavesSaveAsItWas)
         for (const BOOL modified : {FALSE, TRUE}) {
             dlg.SetModified(modified);
             DialogScript cancel("Item Details", [](QWidget* d) {
-                TypeInto(LineEdit(d, IDC_ITEM_NAME), "changed");
+                TypeInto(LineEdit(d, "itemNameField"), "changed");
                 ClickButton(d, "Cancel");
             });
             RunCommand(dlg, IDC_VIEW_ITEM);
             EXPECT_TRUE(cancel.Seen());
             EXPECT_EQ(IsEnabled(dlg, IDC_SAVE), modified != FALSE);
-            EXPECT_EQ(dlg.m_pCurItem->GetName(), CString("Sword"));
+            EXPECT_EQ(dlg.CurrentItem()->GetName(), CString("Sword"));
         }
     });
 }
@@ -149,25 +149,25 @@ TEST_F(Editing, NewCharacterThatGrowsTheArrayKeepsTheCurrentRecords)
     WriteInventory("vantry.dat", {{"Al", {{"Bob", {"Sword", "Shield"}}, {"Cy", {}}, {"Di", {}}}}});
     CMainDlg dlg;
     DialogScript view("Item Details", [](QWidget* d) {
-        EXPECT_EQ(LineEdit(d, IDC_ITEM_NAME)->text(), "Shield");
+        EXPECT_EQ(LineEdit(d, "itemNameField")->text(), "Shield");
         ClickButton(d, "Cancel");
     });
     RunInsideModal(dlg, [&] {
         Choose(dlg, 0, 0, 1);
-        ASSERT_EQ(dlg.m_pCurAcct->GetCapacity(), 6) << "loaded: three spare slots";
+        ASSERT_EQ(dlg.CurrentAccount()->GetCapacity(), 6) << "loaded: three spare slots";
         for (const char* name : {"Eve", "Fay", "Gus", "Hal"}) {
             DialogScript character("Create New Character", [name](QWidget* d) {
-                TypeInto(LineEdit(d, IDC_NAME_EDIT), name);
+                TypeInto(LineEdit(d, "nameField"), name);
                 ClickButton(d, "OK");
             });
             RunCommand(dlg, IDC_NEW_CHAR);
             EXPECT_TRUE(character.Seen());
         }
-        EXPECT_EQ(dlg.m_pCurAcct->GetCapacity(), 9) << "the fourth new one grew the array";
-        EXPECT_EQ(Rows(dlg.m_listChars),
+        EXPECT_EQ(dlg.CurrentAccount()->GetCapacity(), 9) << "the fourth new one grew the array";
+        EXPECT_EQ(Rows(CharacterList(dlg)),
                   (QStringList{"Bob", "Cy", "Di", "Eve", "Fay", "Gus", "Hal"}));
-        EXPECT_EQ(dlg.m_pCurChar, dlg.m_pCurAcct->GetSingleChar(0));
-        EXPECT_EQ(dlg.m_pCurItem, dlg.m_pCurChar->GetSingleItem(1));
+        EXPECT_EQ(dlg.CurrentCharacter(), dlg.CurrentAccount()->GetSingleChar(0));
+        EXPECT_EQ(dlg.CurrentItem(), dlg.CurrentCharacter()->GetSingleItem(1));
         RunCommand(dlg, IDC_VIEW_ITEM);
     });
     EXPECT_TRUE(view.Seen());
@@ -192,14 +192,13 @@ TEST_F(Editing, CommandsRefuseWithTheirMessages)
          "Hoardwin", QMessageBox::NoIcon},
         {"two accounts for a character",
          [](CMainDlg& d) {
-             ClickRow(d.m_listAccounts, 0);
-             ClickRow(d.m_listAccounts, 1, Qt::ControlModifier);
+             ClickRow(AccountList(d), 0);
+             ClickRow(AccountList(d), 1, Qt::ControlModifier);
          },
          IDC_NEW_CHAR, "Please specify one account.", "Hoardwin", QMessageBox::NoIcon},
-        {"duplicate character in another account",
-         [](CMainDlg& d) { ClickRow(d.m_listAccounts, 2); }, IDC_NEW_CHAR,
-         "Character \"BOB\" already exists in account \"Al\"", "Cannot create character",
-         QMessageBox::Critical},
+        {"duplicate character in another account", [](CMainDlg& d) { ClickRow(AccountList(d), 2); },
+         IDC_NEW_CHAR, "Character \"BOB\" already exists in account \"Al\"",
+         "Cannot create character", QMessageBox::Critical},
         {"no character for an item", nullptr, IDC_ADD_ITEM, "Please specify one character.",
          "Hoardwin", QMessageBox::NoIcon},
         {"no item to view", chooseChar, IDC_VIEW_ITEM, "Please specify one item.", "Hoardwin",
@@ -217,11 +216,11 @@ TEST_F(Editing, CommandsRefuseWithTheirMessages)
         CMainDlg dlg;
         // The duplicate cases get as far as the name dialog.
         DialogScript account("Create New Account", [](QWidget* d) {
-            TypeInto(LineEdit(d, IDC_NAME_EDIT), "aL");
+            TypeInto(LineEdit(d, "nameField"), "aL");
             ClickButton(d, "OK");
         });
         DialogScript character("Create New Character", [](QWidget* d) {
-            TypeInto(LineEdit(d, IDC_NAME_EDIT), "BOB");
+            TypeInto(LineEdit(d, "nameField"), "BOB");
             ClickButton(d, "OK");
         });
         MessageBoxAnswer told(QMessageBox::Ok);
@@ -229,7 +228,7 @@ TEST_F(Editing, CommandsRefuseWithTheirMessages)
             if (r.prepare)
                 r.prepare(dlg);
             RunCommand(dlg, r.command);
-            EXPECT_EQ(Rows(dlg.m_listAccounts), (QStringList{"Al", "Bo", "Cat"})) << r.name;
+            EXPECT_EQ(Rows(AccountList(dlg)), (QStringList{"Al", "Bo", "Cat"})) << r.name;
             EXPECT_FALSE(IsEnabled(dlg, IDC_SAVE)) << r.name;
         });
         EXPECT_EQ(told.Seen().text, r.text) << r.name;
@@ -256,7 +255,7 @@ TEST_F(Editing, LimitsOf255AccountsAnd64CharactersStopBeforeTheDialog)
     std::unique_ptr<MessageBoxAnswer> charsFull;
     RunInsideModal(dlg, [&] {
         RunCommand(dlg, IDC_NEW_ACCOUNT);
-        ClickRow(dlg.m_listAccounts, 0);
+        ClickRow(AccountList(dlg), 0);
         charsFull = std::make_unique<MessageBoxAnswer>(QMessageBox::Ok);
         RunCommand(dlg, IDC_NEW_CHAR);
     });
@@ -269,8 +268,8 @@ TEST_F(Editing, ItemDetailsEnableOkOnlyAfterAChangeAndStoreTrimmedTexts)
 {
     CMainDlg dlg;
     DialogScript adding("Item Details", [](QWidget* d) {
-        QLineEdit* name = LineEdit(d, IDC_ITEM_NAME);
-        QPlainTextEdit* desc = TextEdit(d, IDC_ITEM_DESC);
+        QLineEdit* name = LineEdit(d, "itemNameField");
+        QPlainTextEdit* desc = TextEdit(d, "itemDescriptionField");
         EXPECT_FALSE(desc->isEnabled());
         EXPECT_FALSE(OkEnabled(d));
         TypeInto(name, "  ");
@@ -288,26 +287,27 @@ TEST_F(Editing, ItemDetailsEnableOkOnlyAfterAChangeAndStoreTrimmedTexts)
         ClickButton(d, "OK");
     });
     DialogScript reopened("Item Details", [](QWidget* d) {
-        EXPECT_EQ(LineEdit(d, IDC_ITEM_NAME)->text(), "Shield");
-        EXPECT_EQ(TextEdit(d, IDC_ITEM_DESC)->toPlainText(), "") << "\" \" shows as nothing";
-        EXPECT_TRUE(TextEdit(d, IDC_ITEM_DESC)->isEnabled());
+        EXPECT_EQ(LineEdit(d, "itemNameField")->text(), "Shield");
+        EXPECT_EQ(TextEdit(d, "itemDescriptionField")->toPlainText(), "")
+            << "\" \" shows as nothing";
+        EXPECT_TRUE(TextEdit(d, "itemDescriptionField")->isEnabled());
         EXPECT_FALSE(OkEnabled(d)) << "nothing changed yet";
-        TypeInto(TextEdit(d, IDC_ITEM_DESC), "x");
+        TypeInto(TextEdit(d, "itemDescriptionField"), "x");
         EXPECT_TRUE(OkEnabled(d));
-        PressKeyIn(TextEdit(d, IDC_ITEM_DESC), Qt::Key_Backspace);
+        PressKeyIn(TextEdit(d, "itemDescriptionField"), Qt::Key_Backspace);
         ClickButton(d, "OK");
     });
     RunInsideModal(dlg, [&] {
         Choose(dlg, 0, 0);
-        Char* bob = dlg.m_pCurChar;
+        Char* bob = dlg.CurrentCharacter();
         bob->GetSingleItem(1)->Edit("Shield", "");
         RunCommand(dlg, IDC_ADD_ITEM);
         ASSERT_EQ(bob->GetCount(), 4);
         EXPECT_EQ(bob->GetSingleItem(3)->GetName(), CString("Bow"));
         EXPECT_EQ(bob->GetSingleItem(3)->GetDesc(), CString("Elven, +5\r\ntwo hands"));
-        EXPECT_EQ(Rows(dlg.m_listItems), (QStringList{"Sword", "Shield", "Axe", "Bow"}));
+        EXPECT_EQ(Rows(ItemList(dlg)), (QStringList{"Sword", "Shield", "Axe", "Bow"}));
 
-        ClickRow(dlg.m_listItems, 1);
+        ClickRow(ItemList(dlg), 1);
         dlg.SetModified(FALSE);
         RunCommand(dlg, IDC_VIEW_ITEM);
         EXPECT_EQ(bob->GetSingleItem(1)->GetDesc(), CString(" "));
@@ -327,20 +327,21 @@ TEST_F(Editing, LongAndUnusualTextsSurviveAnEdit)
     WriteInventory("vantry.dat", {{"Al", {{"Bob", {longName}}}}});
     CMainDlg dlg;
     DialogScript edit("Item Details", [](QWidget* d) {
-        QLineEdit* name = LineEdit(d, IDC_ITEM_NAME);
+        QLineEdit* name = LineEdit(d, "itemNameField");
         EXPECT_EQ(name->text().size(), 40000);
         name->end(false);
         TypeText(d, "x");
-        PressKeyIn(TextEdit(d, IDC_ITEM_DESC), Qt::Key_End, Qt::ControlModifier);
+        PressKeyIn(TextEdit(d, "itemDescriptionField"), Qt::Key_End, Qt::ControlModifier);
         TypeText(d, QString("!") + QChar(0x00A0) + "typed");
         ClickButton(d, "OK");
     });
     RunInsideModal(dlg, [&] {
         Choose(dlg, 0, 0, 0);
-        dlg.m_pCurItem->Edit(longName.c_str(), ("a" + nbsp + "b").c_str());
+        dlg.CurrentItem()->Edit(longName.c_str(), ("a" + nbsp + "b").c_str());
         RunCommand(dlg, IDC_VIEW_ITEM);
-        EXPECT_EQ(dlg.m_pCurItem->GetName().GetLength(), 40001);
-        EXPECT_EQ(dlg.m_pCurItem->GetDesc(), CString(("a" + nbsp + "b!" + nbsp + "typed").c_str()));
+        EXPECT_EQ(dlg.CurrentItem()->GetName().GetLength(), 40001);
+        EXPECT_EQ(dlg.CurrentItem()->GetDesc(),
+                  CString(("a" + nbsp + "b!" + nbsp + "typed").c_str()));
     });
     EXPECT_TRUE(edit.Seen());
 }
@@ -350,7 +351,7 @@ TEST_F(Editing, EditRefreshesTheRowInPlaceAndDoubleClickOpensTheItem)
     WriteInventory("vantry.dat", {{"Al", {{"Bob", {"i0", "i1", "i2", "i3", "i4"}}}}});
     CMainDlg dlg;
     DialogScript edit("Item Details", [](QWidget* d) {
-        QLineEdit* name = LineEdit(d, IDC_ITEM_NAME);
+        QLineEdit* name = LineEdit(d, "itemNameField");
         PressKeyIn(name, Qt::Key_A, Qt::ControlModifier);
         TypeInto(name, "a much longer name for the third item");
         ClickButton(d, "OK");
@@ -358,17 +359,17 @@ TEST_F(Editing, EditRefreshesTheRowInPlaceAndDoubleClickOpensTheItem)
     std::unique_ptr<MessageBoxAnswer> notOne;
     RunInsideModal(dlg, [&] {
         Choose(dlg, 0, 0);
-        DoubleClickRow(dlg.m_listItems, 2);
-        EXPECT_EQ(Rows(dlg.m_listItems),
+        DoubleClickRow(ItemList(dlg), 2);
+        EXPECT_EQ(Rows(ItemList(dlg)),
                   (QStringList{"i0", "i1", "a much longer name for the third item", "i3", "i4"}));
-        EXPECT_EQ(dlg.m_listItems.GetSelectedRows(), std::vector<int>{2});
-        EXPECT_EQ(dlg.m_pCurChar->GetSingleItem(2)->GetName(),
+        EXPECT_EQ(ItemList(dlg).GetSelectedRows(), std::vector<int>{2});
+        EXPECT_EQ(dlg.CurrentCharacter()->GetSingleItem(2)->GetName(),
                   CString("a much longer name for the third item"));
-        EXPECT_EQ(dlg.m_listItems.GetHorizontalExtent(),
-                  dlg.m_listItems.MeasureText("a much longer name for the third item") + 6);
+        EXPECT_EQ(ItemList(dlg).GetHorizontalExtent(),
+                  ItemList(dlg).MeasureText("a much longer name for the third item") + 6);
 
         notOne = std::make_unique<MessageBoxAnswer>(QMessageBox::Ok);
-        DoubleClickRow(dlg.m_listItems, 3, Qt::ShiftModifier); // rows 2 and 3
+        DoubleClickRow(ItemList(dlg), 3, Qt::ShiftModifier); // rows 2 and 3
     });
     EXPECT_TRUE(edit.Seen());
     EXPECT_EQ(notOne->Seen().text, "Please specify one item.");
@@ -380,30 +381,32 @@ TEST_F(Editing, CurrentItemSurvivesTheGrowthOfItsCharacter)
 {
     WriteInventory("vantry.dat", {{"Al", {{"Bob", {}}}}});
     CMainDlg dlg;
-    DialogScript add("Item Details", [](QWidget* d) {
-        TypeInto(LineEdit(d, IDC_ITEM_NAME), "fourth");
-        ClickButton(d, "OK");
-    });
-    DialogScript edit("Item Details", [](QWidget* d) {
-        EXPECT_EQ(LineEdit(d, IDC_ITEM_NAME)->text(), "third");
-        PressKeyIn(LineEdit(d, IDC_ITEM_NAME), Qt::Key_End);
-        TypeInto(LineEdit(d, IDC_ITEM_NAME), "!");
-        ClickButton(d, "OK");
-    });
+    const auto addItem = [&dlg](const char* name) {
+        DialogScript add("Item Details", [name](QWidget* d) {
+            TypeInto(LineEdit(d, "itemNameField"), name);
+            ClickButton(d, "OK");
+        });
+        RunCommand(dlg, IDC_ADD_ITEM);
+        EXPECT_TRUE(add.Seen()) << name;
+    };
     RunInsideModal(dlg, [&] {
         Choose(dlg, 0, 0);
-        for (const char* name : {"i0", "i1", "third"}) {
-            dlg.m_pCurChar->AddItem(Item(name));
-            dlg.m_listItems.AddString(name);
-        }
-        ASSERT_EQ(dlg.m_pCurChar->GetCapacity(), 3);
-        ClickRow(dlg.m_listItems, 2);
-        RunCommand(dlg, IDC_ADD_ITEM);
-        ASSERT_EQ(dlg.m_pCurChar->GetCapacity(), 6);
+        for (const char* name : {"i0", "i1", "third"})
+            addItem(name);
+        ASSERT_EQ(dlg.CurrentCharacter()->GetCapacity(), 3) << "every slot taken";
+        ClickRow(ItemList(dlg), 2);
+        addItem("fourth");
+        ASSERT_EQ(dlg.CurrentCharacter()->GetCapacity(), 6) << "the slots moved";
+        DialogScript edit("Item Details", [](QWidget* d) {
+            EXPECT_EQ(LineEdit(d, "itemNameField")->text(), "third");
+            PressKeyIn(LineEdit(d, "itemNameField"), Qt::Key_End);
+            TypeInto(LineEdit(d, "itemNameField"), "!");
+            ClickButton(d, "OK");
+        });
         RunCommand(dlg, IDC_VIEW_ITEM);
-        EXPECT_EQ(ItemNames(dlg.m_pCurChar), (QStringList{"i0", "i1", "third!", "fourth"}));
+        EXPECT_TRUE(edit.Seen());
+        EXPECT_EQ(ItemNames(dlg.CurrentCharacter()), (QStringList{"i0", "i1", "third!", "fourth"}));
     });
-    EXPECT_TRUE(edit.Seen());
 }
 
 TEST_F(Editing, DeletionConfirmsWithEveryNameAndKeepsListAndModelParallel)
@@ -413,19 +416,19 @@ TEST_F(Editing, DeletionConfirmsWithEveryNameAndKeepsListAndModelParallel)
         CMainDlg dlg;
         MessageBoxAnswer confirm(answer);
         RunInsideModal(dlg, [&] {
-            ClickRow(dlg.m_listAccounts, 0);
-            ClickRow(dlg.m_listAccounts, 2, Qt::ControlModifier);
+            ClickRow(AccountList(dlg), 0);
+            ClickRow(AccountList(dlg), 2, Qt::ControlModifier);
             RunCommand(dlg, IDC_DELETE_ACCOUNTS);
             const QStringList expected = answer == QMessageBox::Yes
                                              ? QStringList{"A1", "A3", "A4"}
                                              : QStringList{"A0", "A1", "A2", "A3", "A4"};
-            EXPECT_EQ(Rows(dlg.m_listAccounts), expected);
+            EXPECT_EQ(Rows(AccountList(dlg)), expected);
             QStringList model;
             for (int i = 0; i < dlg.Document().Accounts().GetCount(); ++i)
                 model << QString::fromStdString(dlg.Document().Accounts()[i]->GetName().Bytes());
             EXPECT_EQ(model, expected);
             EXPECT_EQ(IsEnabled(dlg, IDC_SAVE), answer == QMessageBox::Yes);
-            EXPECT_EQ(dlg.m_listAccounts.GetSelCount(), answer == QMessageBox::Yes ? 0 : 2);
+            EXPECT_EQ(AccountList(dlg).GetSelCount(), answer == QMessageBox::Yes ? 0 : 2);
         });
         EXPECT_EQ(confirm.Seen().text, "Deleting accounts:\n\nA0\nA2\n\nAre you sure?");
         EXPECT_EQ(confirm.Seen().caption, "Delete Accounts");
@@ -443,18 +446,18 @@ TEST_F(Editing, DeletingCharactersAndItemsClearsWhatDependedOnThem)
     RunInsideModal(dlg, [&] {
         Choose(dlg, 0, 0, 1);
         RunCommand(dlg, IDC_REMOVE_ITEMS);
-        EXPECT_EQ(Rows(dlg.m_listItems), (QStringList{"Sword", "Axe"}));
-        EXPECT_EQ(dlg.m_pCurItem, nullptr);
-        EXPECT_NE(dlg.m_pCurChar, nullptr);
+        EXPECT_EQ(Rows(ItemList(dlg)), (QStringList{"Sword", "Axe"}));
+        EXPECT_EQ(dlg.CurrentItem(), nullptr);
+        EXPECT_NE(dlg.CurrentCharacter(), nullptr);
 
         chars = std::make_unique<MessageBoxAnswer>(QMessageBox::Yes);
-        ClickRow(dlg.m_listChars, 0);
+        ClickRow(CharacterList(dlg), 0);
         RunCommand(dlg, IDC_DELETE_CHARS);
-        EXPECT_EQ(Rows(dlg.m_listChars), QStringList{"Cy"});
-        EXPECT_TRUE(Rows(dlg.m_listItems).isEmpty());
-        EXPECT_EQ(dlg.m_pCurChar, nullptr);
-        EXPECT_EQ(dlg.m_pCurAcct, dlg.Document().Accounts()[0]);
-        EXPECT_EQ(dlg.m_listAccounts.GetSelCount(), 1);
+        EXPECT_EQ(Rows(CharacterList(dlg)), QStringList{"Cy"});
+        EXPECT_TRUE(Rows(ItemList(dlg)).isEmpty());
+        EXPECT_EQ(dlg.CurrentCharacter(), nullptr);
+        EXPECT_EQ(dlg.CurrentAccount(), dlg.Document().Accounts()[0]);
+        EXPECT_EQ(AccountList(dlg).GetSelCount(), 1);
     });
     EXPECT_EQ(items.Seen().text, "Removing items:\n\nShield\n\nAre you sure?");
     EXPECT_EQ(items.Seen().caption, "Remove Items");
@@ -472,12 +475,12 @@ TEST_F(Editing, RemovingMoreThan255SelectedItemsRemovesEveryOne)
     MessageBoxAnswer confirm(QMessageBox::Yes);
     RunInsideModal(dlg, [&] {
         Choose(dlg, 0, 0, 0);
-        PressKeyIn(dlg.m_listItems.View(), Qt::Key_A, Qt::ControlModifier); // every row
-        dlg.m_listItems.SetTopIndex(150);                                   // scrolled into sight
-        ClickRow(dlg.m_listItems, 150, Qt::ControlModifier);
+        PressKeyIn(ItemList(dlg).View(), Qt::Key_A, Qt::ControlModifier); // every row
+        ItemList(dlg).SetTopIndex(150);                                   // scrolled into sight
+        ClickRow(ItemList(dlg), 150, Qt::ControlModifier);
         RunCommand(dlg, IDC_REMOVE_ITEMS);
-        EXPECT_EQ(Rows(dlg.m_listItems), QStringList{"item150"});
-        EXPECT_EQ(ItemNames(dlg.m_pCurChar), QStringList{"item150"});
+        EXPECT_EQ(Rows(ItemList(dlg)), QStringList{"item150"});
+        EXPECT_EQ(ItemNames(dlg.CurrentCharacter()), QStringList{"item150"});
     });
     EXPECT_TRUE(confirm.Seen().text.endsWith("item298\nitem299\n\nAre you sure?"));
 }
@@ -491,45 +494,44 @@ TEST_F(Editing, TransferMovesTheRowsInReverseOrderAndRefusesUnfitDestinations)
     for (int selected : {3, 4}) {
         CMainDlg dlg;
         DialogScript transfer("Transfer Items", [selected](QWidget* d) {
-            auto* accounts =
-                d->findChild<ListBoxView*>(QStringLiteral("control%1").arg(IDC_TO_ACCOUNTS));
-            auto* chars = d->findChild<ListBoxView*>(QStringLiteral("control%1").arg(IDC_TO_CHARS));
-            EXPECT_EQ(LabelText(d, IDC_FROM_PATH), "Main\\Alice");
-            EXPECT_EQ(LabelText(d, IDC_TO_PATH), "");
+            auto* accounts = d->findChild<ListBoxView*>(QStringLiteral("toAccountList"));
+            auto* chars = d->findChild<ListBoxView*>(QStringLiteral("toCharacterList"));
+            EXPECT_EQ(LabelText(d, "fromPath"), "Main\\Alice");
+            EXPECT_EQ(LabelText(d, "toPath"), "");
             auto click = [](ListBoxView* view, int row) {
                 CListBox list;
                 list.Attach(view, 0);
                 ClickRow(list, row);
             };
             click(accounts, 0);
-            EXPECT_EQ(LabelText(d, IDC_TO_PATH), "Main\\");
+            EXPECT_EQ(LabelText(d, "toPath"), "Main\\");
             click(chars, 0); // the source itself
             EXPECT_FALSE(OkEnabled(d));
-            EXPECT_EQ(LabelText(d, IDC_TO_PATH), "Main\\");
+            EXPECT_EQ(LabelText(d, "toPath"), "Main\\");
             click(chars, 1); // 125 items
             EXPECT_EQ(OkEnabled(d), selected == 3);
-            EXPECT_EQ(LabelText(d, IDC_TO_PATH), selected == 3 ? "Main\\Roomy" : "Main\\");
+            EXPECT_EQ(LabelText(d, "toPath"), selected == 3 ? "Main\\Roomy" : "Main\\");
             ClickButton(d, selected == 3 ? "OK" : "Cancel");
         });
         RunInsideModal(dlg, [&] {
             Choose(dlg, 0, 0, 1);
-            ClickRow(dlg.m_listItems, 3, Qt::ControlModifier);
-            ClickRow(dlg.m_listItems, 4, Qt::ControlModifier);
+            ClickRow(ItemList(dlg), 3, Qt::ControlModifier);
+            ClickRow(ItemList(dlg), 4, Qt::ControlModifier);
             if (selected == 4)
-                ClickRow(dlg.m_listItems, 0, Qt::ControlModifier);
+                ClickRow(ItemList(dlg), 0, Qt::ControlModifier);
             RunCommand(dlg, IDC_TRANSFER);
-            const Char* roomy = dlg.m_pCurAcct->GetSingleChar(1);
+            const Char* roomy = dlg.CurrentAccount()->GetSingleChar(1);
             if (selected == 3) {
-                EXPECT_EQ(ItemNames(dlg.m_pCurChar), (QStringList{"r0", "r2"}));
-                EXPECT_EQ(Rows(dlg.m_listItems), (QStringList{"r0", "r2"}));
+                EXPECT_EQ(ItemNames(dlg.CurrentCharacter()), (QStringList{"r0", "r2"}));
+                EXPECT_EQ(Rows(ItemList(dlg)), (QStringList{"r0", "r2"}));
                 EXPECT_EQ(ItemNames(roomy).mid(125), (QStringList{"r4", "r3", "r1"}));
-                EXPECT_EQ(dlg.m_listItems.GetSelCount(), 0);
-                EXPECT_EQ(dlg.m_pCurItem, nullptr);
+                EXPECT_EQ(ItemList(dlg).GetSelCount(), 0);
+                EXPECT_EQ(dlg.CurrentItem(), nullptr);
                 EXPECT_TRUE(IsEnabled(dlg, IDC_SAVE));
                 EXPECT_FALSE(IsEnabled(dlg, IDC_VIEW_ITEM));
-                EXPECT_EQ(Rows(dlg.m_listChars), (QStringList{"Alice", "Roomy"}));
+                EXPECT_EQ(Rows(CharacterList(dlg)), (QStringList{"Alice", "Roomy"}));
             } else {
-                EXPECT_EQ(ItemNames(dlg.m_pCurChar).size(), 5);
+                EXPECT_EQ(ItemNames(dlg.CurrentCharacter()).size(), 5);
                 EXPECT_EQ(roomy->GetCount(), 125);
                 EXPECT_FALSE(IsEnabled(dlg, IDC_SAVE));
             }
@@ -548,21 +550,20 @@ TEST_F(Editing, TransferToAnotherAccountAndNoneIntoAFullCharacter)
     CMainDlg dlg;
     DialogScript transfer("Transfer Items", [](QWidget* d) {
         CListBox accounts, chars;
-        accounts.Attach(
-            d->findChild<ListBoxView*>(QStringLiteral("control%1").arg(IDC_TO_ACCOUNTS)), 0);
-        chars.Attach(d->findChild<ListBoxView*>(QStringLiteral("control%1").arg(IDC_TO_CHARS)), 0);
+        accounts.Attach(d->findChild<ListBoxView*>(QStringLiteral("toAccountList")), 0);
+        chars.Attach(d->findChild<ListBoxView*>(QStringLiteral("toCharacterList")), 0);
         ClickRow(accounts, 1);
         ClickRow(chars, 0);
         EXPECT_FALSE(OkEnabled(d)) << "128 items already";
-        EXPECT_EQ(LabelText(d, IDC_TO_PATH), "Alt\\");
+        EXPECT_EQ(LabelText(d, "toPath"), "Alt\\");
         ClickRow(chars, 1);
-        EXPECT_EQ(LabelText(d, IDC_TO_PATH), "Alt\\Em");
+        EXPECT_EQ(LabelText(d, "toPath"), "Alt\\Em");
         ClickButton(d, "OK");
     });
     RunInsideModal(dlg, [&] {
         Choose(dlg, 0, 0, 1);
         RunCommand(dlg, IDC_TRANSFER);
-        EXPECT_EQ(ItemNames(dlg.m_pCurChar), QStringList{"r0"});
+        EXPECT_EQ(ItemNames(dlg.CurrentCharacter()), QStringList{"r0"});
         EXPECT_EQ(ItemNames(dlg.Document().Accounts()[1]->GetSingleChar(1)), QStringList{"r1"});
         EXPECT_EQ(dlg.Document().Accounts()[1]->GetSingleChar(0)->GetCount(), 128);
     });
@@ -581,25 +582,26 @@ TEST_F(Editing, TextsKeepTheirBytesUnlessTheUserChangesThem)
     }
     CMainDlg dlg;
     DialogScript edit("Item Details", [](QWidget* d) {
-        EXPECT_EQ(LineEdit(d, IDC_ITEM_NAME)->text(), QString::fromUtf8("Caf\xC3\xA9"));
-        EXPECT_EQ(TextEdit(d, IDC_ITEM_DESC)->toPlainText(), "line one\nline two");
-        PressKeyIn(TextEdit(d, IDC_ITEM_DESC), Qt::Key_End, Qt::ControlModifier);
-        TypeInto(TextEdit(d, IDC_ITEM_DESC), "!");
+        EXPECT_EQ(LineEdit(d, "itemNameField")->text(), QString::fromUtf8("Caf\xC3\xA9"));
+        EXPECT_EQ(TextEdit(d, "itemDescriptionField")->toPlainText(), "line one\nline two");
+        PressKeyIn(TextEdit(d, "itemDescriptionField"), Qt::Key_End, Qt::ControlModifier);
+        TypeInto(TextEdit(d, "itemDescriptionField"), "!");
         ClickButton(d, "OK");
     });
     DialogScript add("Item Details", [](QWidget* d) {
-        TypeInto(LineEdit(d, IDC_ITEM_NAME), QString::fromUtf8("\xC3\x89p\xC3\xA9\x65"));
+        TypeInto(LineEdit(d, "itemNameField"), QString::fromUtf8("\xC3\x89p\xC3\xA9\x65"));
         ClickButton(d, "OK");
     });
     RunInsideModal(dlg, [&] {
         Choose(dlg, 0, 0, 0);
-        EXPECT_EQ(Rows(dlg.m_listItems), QStringList{QString::fromUtf8("Caf\xC3\xA9")});
+        EXPECT_EQ(Rows(ItemList(dlg)), QStringList{QString::fromUtf8("Caf\xC3\xA9")});
         RunCommand(dlg, IDC_VIEW_ITEM);
-        const Item* item = dlg.m_pCurChar->GetSingleItem(0);
+        const Item* item = dlg.CurrentCharacter()->GetSingleItem(0);
         EXPECT_EQ(item->GetName(), CString("Caf\xE9")) << "untouched name keeps its byte";
         EXPECT_EQ(item->GetDesc(), CString("line one\r\nline two!"));
         RunCommand(dlg, IDC_ADD_ITEM);
-        EXPECT_EQ(dlg.m_pCurChar->GetSingleItem(1)->GetName(), CString("\xC3\x89p\xC3\xA9\x65"));
+        EXPECT_EQ(dlg.CurrentCharacter()->GetSingleItem(1)->GetName(),
+                  CString("\xC3\x89p\xC3\xA9\x65"));
     });
     EXPECT_TRUE(edit.Seen());
     EXPECT_TRUE(add.Seen());
@@ -624,36 +626,33 @@ TEST_F(Editing, WholeSessionRoundTripsThroughTheDataFile)
                 script.push_back(typeName("Create New Account", account));
                 RunCommand(dlg, IDC_NEW_ACCOUNT);
             }
-            ClickRow(dlg.m_listAccounts, 0);
+            ClickRow(AccountList(dlg), 0);
             for (const char* character : {"Alice", "Bert"}) {
                 script.push_back(typeName("Create New Character", character));
                 RunCommand(dlg, IDC_NEW_CHAR);
             }
-            ClickRow(dlg.m_listChars, 0);
+            ClickRow(CharacterList(dlg), 0);
             for (const char* item : {"Sword", "Shield", "Ring"}) {
                 script.push_back(typeName("Item Details", item));
                 RunCommand(dlg, IDC_ADD_ITEM);
             }
-            ClickRow(dlg.m_listItems, 0);
+            ClickRow(ItemList(dlg), 0);
             script.push_back(std::make_unique<DialogScript>("Item Details", [](QWidget* d) {
-                TypeInto(TextEdit(d, IDC_ITEM_DESC), "sharp");
+                TypeInto(TextEdit(d, "itemDescriptionField"), "sharp");
                 ClickButton(d, "OK");
             }));
             RunCommand(dlg, IDC_VIEW_ITEM);
-            ClickRow(dlg.m_listItems, 1);
+            ClickRow(ItemList(dlg), 1);
             script.push_back(std::make_unique<DialogScript>("Transfer Items", [](QWidget* d) {
                 CListBox accounts, chars;
-                accounts.Attach(
-                    d->findChild<ListBoxView*>(QStringLiteral("control%1").arg(IDC_TO_ACCOUNTS)),
-                    0);
-                chars.Attach(
-                    d->findChild<ListBoxView*>(QStringLiteral("control%1").arg(IDC_TO_CHARS)), 0);
+                accounts.Attach(d->findChild<ListBoxView*>(QStringLiteral("toAccountList")), 0);
+                chars.Attach(d->findChild<ListBoxView*>(QStringLiteral("toCharacterList")), 0);
                 ClickRow(accounts, 0);
                 ClickRow(chars, 1);
                 ClickButton(d, "OK");
             }));
             RunCommand(dlg, IDC_TRANSFER);
-            ClickRow(dlg.m_listAccounts, 1);
+            ClickRow(AccountList(dlg), 1);
             RunCommand(dlg, IDC_DELETE_ACCOUNTS);
             ClickControl(dlg, IDC_SAVE);
             EXPECT_FALSE(IsEnabled(dlg, IDC_SAVE));
@@ -661,12 +660,12 @@ TEST_F(Editing, WholeSessionRoundTripsThroughTheDataFile)
     }
     CMainDlg again;
     RunInsideModal(again, [&] {
-        EXPECT_EQ(Rows(again.m_listAccounts), QStringList{"Main"});
+        EXPECT_EQ(Rows(AccountList(again)), QStringList{"Main"});
         Choose(again, 0, 0);
-        EXPECT_EQ(Rows(again.m_listChars), (QStringList{"Alice", "Bert"}));
-        EXPECT_EQ(Rows(again.m_listItems), (QStringList{"Sword", "Ring"}));
-        EXPECT_EQ(again.m_pCurChar->GetSingleItem(0)->GetDesc(), CString("sharp"));
-        EXPECT_EQ(ItemNames(again.m_pCurAcct->GetSingleChar(1)), QStringList{"Shield"});
+        EXPECT_EQ(Rows(CharacterList(again)), (QStringList{"Alice", "Bert"}));
+        EXPECT_EQ(Rows(ItemList(again)), (QStringList{"Sword", "Ring"}));
+        EXPECT_EQ(again.CurrentCharacter()->GetSingleItem(0)->GetDesc(), CString("sharp"));
+        EXPECT_EQ(ItemNames(again.CurrentAccount()->GetSingleChar(1)), QStringList{"Shield"});
     });
 }
 

@@ -34,15 +34,12 @@ protected:
     {
         QStringList rows;
         DialogScript search("Search Item", [&](QWidget* d) {
-            auto* field =
-                d->findChild<QLineEdit*>(QStringLiteral("control%1").arg(IDC_SEARCH_KEYWORD));
+            auto* field = d->findChild<QLineEdit*>(QStringLiteral("keywordField"));
             PressKeyIn(field, Qt::Key_A, Qt::ControlModifier);
             TypeText(d, keyword);
             PressKey(d, Qt::Key_Return);
             CListBox results;
-            results.Attach(
-                d->findChild<QWidget*>(QStringLiteral("control%1").arg(IDC_SEARCH_RESULTS)),
-                IDC_SEARCH_RESULTS);
+            results.Attach(d->findChild<QWidget*>(QStringLiteral("hitList")), IDC_SEARCH_RESULTS);
             rows = Rows(results);
             ClickButton(d, "Cancel");
         });
@@ -58,7 +55,7 @@ TEST_F(Encoding, EachNameInAResultRowShowsAsItselfAndColumnsCountCharacters)
 {
     CMainDlg dlg;
     RunInsideModal(dlg, [&] {
-        EXPECT_EQ(Rows(dlg.m_listAccounts), (QStringList{"Café", "Épée"}));
+        EXPECT_EQ(Rows(AccountList(dlg)), (QStringList{"Café", "Épée"}));
         const QStringList rows = SearchRows(dlg, "sword");
         ASSERT_EQ(rows.size(), 4);
         EXPECT_EQ(rows[0], " Café                Bob                 Épée sword          ");
@@ -82,7 +79,7 @@ TEST_F(Encoding, ATypedKeywordFindsTheSameTextStoredIn8Bits)
 void NewAccountNamed(CMainDlg& dlg, const QString& name)
 {
     DialogScript account("Create New Account", [&](QWidget* d) {
-        TypeInto(d->findChild<QLineEdit*>(QStringLiteral("control%1").arg(IDC_NAME_EDIT)), name);
+        TypeInto(d->findChild<QLineEdit*>(QStringLiteral("nameField")), name);
         ClickButton(d, "OK");
     });
     RunCommand(dlg, IDC_NEW_ACCOUNT);
@@ -97,7 +94,7 @@ TEST_F(Encoding, ATypedNameThatShowsAsAStoredOneIsTaken)
         MessageBoxAnswer told(QMessageBox::Ok);
         NewAccountNamed(dlg, "café");
         EXPECT_EQ(told.Seen().text, "Account \"café\" already exists.");
-        EXPECT_EQ(Rows(dlg.m_listAccounts), (QStringList{"Café", "Épée", "CAFÉ"}));
+        EXPECT_EQ(Rows(AccountList(dlg)), (QStringList{"Café", "Épée", "CAFÉ"}));
     });
 }
 
@@ -106,8 +103,8 @@ TEST_F(Encoding, AConfirmationListsEachNameAsItself)
     CMainDlg dlg;
     MessageBoxAnswer confirm(QMessageBox::No);
     RunInsideModal(dlg, [&] {
-        ClickRow(dlg.m_listAccounts, 0);
-        ClickRow(dlg.m_listAccounts, 1, Qt::ControlModifier);
+        ClickRow(AccountList(dlg), 0);
+        ClickRow(AccountList(dlg), 1, Qt::ControlModifier);
         RunCommand(dlg, IDC_DELETE_ACCOUNTS);
     });
     EXPECT_EQ(confirm.Seen().text, "Deleting accounts:\n\nCafé\nÉpée\n\nAre you sure?");

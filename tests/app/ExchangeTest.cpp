@@ -109,7 +109,7 @@ TEST_F(Exchange, ImportReplacesOrMergesAfterAskingAndTheChangeIsSavedAsAlways)
         WriteSampleInventory("vantry.dat");
         CMainDlg dlg;
         RunInsideModal(dlg, [&] {
-            ClickRow(dlg.m_listAccounts, 0);
+            ClickRow(AccountList(dlg), 0);
             MessageBoxAnswer question(c.answer);
             ChooseFile(dlg, "Import\u2026", "Import", "more.json");
             ASSERT_TRUE(question.Seen().seen);
@@ -118,14 +118,14 @@ TEST_F(Exchange, ImportReplacesOrMergesAfterAskingAndTheChangeIsSavedAsAlways)
                       "current inventory with it, or merge it into the current inventory?");
             EXPECT_EQ(question.Seen().caption, "Import");
             EXPECT_EQ(question.Seen().buttons, QStringList({"Cancel", "Merge", "Replace"}));
-            EXPECT_EQ(Rows(dlg.m_listAccounts), c.accounts);
+            EXPECT_EQ(Rows(AccountList(dlg)), c.accounts);
             EXPECT_EQ(dlg.IsModified(), c.modified);
             if (!c.modified)
                 return;
-            EXPECT_EQ(dlg.m_listAccounts.GetSelCount(), 0);
-            EXPECT_TRUE(Rows(dlg.m_listChars).isEmpty());
-            ClickRow(dlg.m_listAccounts, 0);
-            EXPECT_EQ(Rows(dlg.m_listChars), c.charactersOfFirst);
+            EXPECT_EQ(AccountList(dlg).GetSelCount(), 0);
+            EXPECT_TRUE(Rows(CharacterList(dlg)).isEmpty());
+            ClickRow(AccountList(dlg), 0);
+            EXPECT_EQ(Rows(CharacterList(dlg)), c.charactersOfFirst);
             ClickControl(dlg, IDC_SAVE);
             EXPECT_FALSE(dlg.IsModified());
             VantryArray saved;
@@ -156,7 +156,7 @@ TEST_F(Exchange, AnImportWithProblemsListsThemAndChangesNothing)
         SCOPED_TRACE(c.fileName);
         CMainDlg dlg;
         RunInsideModal(dlg, [&] {
-            ClickRow(dlg.m_listAccounts, 0);
+            ClickRow(AccountList(dlg), 0);
             QList<QMessageBox::StandardButton> answers{QMessageBox::Ok};
             if (c.questionAnswer != QMessageBox::NoButton)
                 answers.prepend(c.questionAnswer);
@@ -167,8 +167,8 @@ TEST_F(Exchange, AnImportWithProblemsListsThemAndChangesNothing)
             EXPECT_EQ(problem.caption, "Import");
             EXPECT_EQ(problem.icon, QMessageBox::Critical);
             EXPECT_TRUE(problem.text.contains(c.problems)) << problem.text.toStdString();
-            EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList({"Al", "Bo", "Cat"}));
-            EXPECT_EQ(dlg.m_listAccounts.GetCurSel(), 0);
+            EXPECT_EQ(Rows(AccountList(dlg)), QStringList({"Al", "Bo", "Cat"}));
+            EXPECT_EQ(AccountList(dlg).GetCurSel(), 0);
             EXPECT_FALSE(dlg.IsModified());
         });
     }

@@ -7,6 +7,7 @@
 #include "DamagedFileBackup.h"
 #include "GuiTest.h"
 #include "MainDlg.h"
+#include "MainWindowDriver.h"
 #include "VantryArray.h"
 
 #include <QMessageBox>
@@ -74,7 +75,7 @@ TEST_F(HostileFolder, APipeAsTheDataFileIsRefusedWithoutWaiting)
     {
         CMainDlg dlg;
         MessageBoxAnswer told(QMessageBox::Ok);
-        RunInsideModal(dlg, [&] { EXPECT_EQ(dlg.m_listAccounts.GetCount(), 0); });
+        RunInsideModal(dlg, [&] { EXPECT_EQ(AccountList(dlg).GetCount(), 0); });
         EXPECT_EQ(told.Seen().text, "\"vantry.dat\" could not be read: not a regular file.");
         EXPECT_EQ(told.Seen().caption, "Hoardwin");
         EXPECT_EQ(told.Seen().icon, QMessageBox::Critical);

@@ -47,7 +47,7 @@ void PressKeyInActiveWindow(CMainDlg& dlg, Qt::Key key,
 // keyboard (a button gets it by Tab), and the key pressed.
 void PressOnChosenItem(CMainDlg& dlg, const KeyCase& c)
 {
-    CMultiSelListBox* lists[] = {&dlg.m_listAccounts, &dlg.m_listChars, &dlg.m_listItems};
+    CMultiSelListBox* lists[] = {&AccountList(dlg), &CharacterList(dlg), &ItemList(dlg)};
     for (CMultiSelListBox* list : lists) {
         ClickRow(*list, 0);
         if (list->View() == dlg.GetDlgItem(c.list))
@@ -94,7 +94,7 @@ TEST_F(Keyboard, EachKeyOpensItsCommandForTheListWithTheKeyboard)
             PressOnChosenItem(dlg, c);
             EXPECT_EQ(opened.Seen(), c.caption[0] != '\0');
             EXPECT_EQ(opened.Caption(), c.caption);
-            EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList({"Al", "Bo", "Cat"}));
+            EXPECT_EQ(Rows(AccountList(dlg)), QStringList({"Al", "Bo", "Cat"}));
             EXPECT_FALSE(dlg.IsModified());
         });
     }
@@ -105,7 +105,7 @@ TEST_F(Keyboard, CtrlSSavesAndCtrlQLeavesAsExitDoes)
     CMainDlg dlg;
     RunInsideModal(dlg, [&] {
         const Bytes before = ReadFileBytes("vantry.dat");
-        ClickRow(dlg.m_listAccounts, 0);
+        ClickRow(AccountList(dlg), 0);
         MessageBoxAnswer confirm(QMessageBox::Yes);
         PressKeyInActiveWindow(dlg, Qt::Key_Delete);
         ASSERT_TRUE(confirm.Seen().seen);
@@ -136,7 +136,7 @@ TEST_F(Keyboard, EnterMovesOnAndNeverLeaves)
         CMainDlg dlg;
         RunInsideModal(dlg, [&] {
             dlg.SetModified(modified);
-            ClickRow(dlg.m_listAccounts, 0);
+            ClickRow(AccountList(dlg), 0);
             PressKeyInActiveWindow(dlg, Qt::Key_Return);
             EXPECT_EQ(QApplication::focusWidget(), dlg.GetDlgItem(IDC_LIST_CHARS));
             PressKeyInActiveWindow(dlg, Qt::Key_Enter, Qt::KeypadModifier);

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <string>
+
 void WriteInventory(const char* path, const std::vector<AcctSpec>& accounts)
 {
     VantryArray table;
@@ -64,6 +68,42 @@ void RightClickRow(CListBox& list, int row)
 void DoubleClickRow(CListBox& list, int row, Qt::KeyboardModifiers modifiers)
 {
     DoubleClickAt(list.View(), RowCentre(list, row), modifiers);
+}
+
+namespace
+{
+
+// A list box of the window by its object name, its selection fetched as it is now. The list
+// box that reads it stays the same while the widget does, so that a test may keep it.
+CMultiSelListBox& ListNamed(CMainDlg& dlg, const char* name)
+{
+    static std::map<std::string, std::unique_ptr<CMultiSelListBox>> lists;
+    auto* widget = dlg.Window()->findChild<ListBoxView*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    std::unique_ptr<CMultiSelListBox>& list = lists[name];
+    if (!list || list->View() != widget) {
+        list = std::make_unique<CMultiSelListBox>();
+        list->Attach(widget, 0);
+    }
+    list->FetchSelection();
+    return *list;
+}
+
+} // namespace
+
+CMultiSelListBox& AccountList(CMainDlg& dlg)
+{
+    return ListNamed(dlg, "accountList");
+}
+
+CMultiSelListBox& CharacterList(CMainDlg& dlg)
+{
+    return ListNamed(dlg, "characterList");
+}
+
+CMultiSelListBox& ItemList(CMainDlg& dlg)
+{
+    return ListNamed(dlg, "itemList");
 }
 
 std::vector<UINT> EnabledButtons(CMainDlg& dlg)

@@ -18,6 +18,11 @@ void WriteInventory(const char* path, const std::vector<AcctSpec>& accounts);
 // Al: Bob (Sword, Shield, Axe), Cy; Bo; Cat: Dan (Gem).
 void WriteSampleInventory(const char* path);
 
+// The main window's lists, found by their names as a user's tools find them.
+CMultiSelListBox& AccountList(CMainDlg& dlg);
+CMultiSelListBox& CharacterList(CMainDlg& dlg);
+CMultiSelListBox& ItemList(CMainDlg& dlg);
+
 QStringList Rows(CListBox& list);
 // The centre of the part of a row in sight, in the list widget's coordinates.
 QPoint RowCentre(CListBox& list, int row);

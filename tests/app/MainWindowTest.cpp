@@ -42,7 +42,7 @@ bool EndsHalfwayDownTheHeading(CMainDlg& dlg)
 bool EndsBelowTheItemList(CMainDlg& dlg)
 {
     const CRect window = dlg.GetWindowRect();
-    const CRect items = dlg.m_listItems.GetWindowRect();
+    const CRect items = ItemList(dlg).GetWindowRect();
     return window.bottom - items.bottom == window.right - items.right;
 }
 
@@ -60,8 +60,8 @@ TEST_F(MainWindow, StartsWithTheAccountsListedAndOnlyFourButtonsEnabled)
         CMainDlg dlg;
         RunInsideModal(dlg, [&] {
             EXPECT_EQ(dlg.Window()->windowHandle()->title(), "Hoardwell 3.0"); // as shown
-            EXPECT_EQ(Rows(dlg.m_listAccounts), (QStringList{"Al", "Bo", "Cat"}));
-            EXPECT_TRUE(Rows(dlg.m_listChars).isEmpty());
+            EXPECT_EQ(Rows(AccountList(dlg)), (QStringList{"Al", "Bo", "Cat"}));
+            EXPECT_TRUE(Rows(CharacterList(dlg)).isEmpty());
             EXPECT_EQ(EnabledButtons(dlg),
                       (std::vector<UINT>{IDC_SEARCH_ITEM, IDC_NEW_ACCOUNT, IDC_ABOUT, IDC_EXIT}));
             EXPECT_TRUE(std::filesystem::exists("temp.flg"));
@@ -114,7 +114,7 @@ TEST_F(MainWindow, MissingDataFileStartsEmptyAndIsCreated)
 {
     std::filesystem::remove("vantry.dat");
     CMainDlg dlg;
-    RunInsideModal(dlg, [&] { EXPECT_EQ(dlg.m_listAccounts.GetCount(), 0); });
+    RunInsideModal(dlg, [&] { EXPECT_EQ(AccountList(dlg).GetCount(), 0); });
     EXPECT_TRUE(std::filesystem::exists("vantry.dat"));
     EXPECT_EQ(std::filesystem::file_size("vantry.dat"), 0u);
 }
@@ -201,13 +201,13 @@ TEST_F(MainWindow, SelectionCascadeSetsListsButtonsAndHeight)
         CMainDlg dlg;
         RunInsideModal(dlg, [&] {
             for (const Gesture& g : c.gestures) {
-                CMultiSelListBox& list = g.list == A   ? dlg.m_listAccounts
-                                         : g.list == C ? dlg.m_listChars
-                                                       : dlg.m_listItems;
+                CMultiSelListBox& list = g.list == A   ? AccountList(dlg)
+                                         : g.list == C ? CharacterList(dlg)
+                                                       : ItemList(dlg);
                 ClickRow(list, g.row, g.modifiers);
             }
-            EXPECT_EQ(Rows(dlg.m_listChars), c.chars) << c.name;
-            EXPECT_EQ(Rows(dlg.m_listItems), c.items) << c.name;
+            EXPECT_EQ(Rows(CharacterList(dlg)), c.chars) << c.name;
+            EXPECT_EQ(Rows(ItemList(dlg)), c.items) << c.name;
             EXPECT_EQ(EnabledButtons(dlg), c.enabled) << c.name;
             EXPECT_EQ(Control(dlg, IDC_ITEM_LIST_HEADING)->isVisible(), c.itemListInSight)
                 << c.name;
@@ -216,7 +216,7 @@ TEST_F(MainWindow, SelectionCascadeSetsListsButtonsAndHeight)
                                          : EndsHalfwayDownTheHeading(dlg);
             })) << c.name
                 << ": window " << dlg.GetWindowRect() << ", item list "
-                << dlg.m_listItems.GetWindowRect() << ", heading "
+                << ItemList(dlg).GetWindowRect() << ", heading "
                 << ScreenRect(Control(dlg, IDC_ITEM_LIST_HEADING));
             EXPECT_EQ(dlg.GetWindowRect().Width(), dlg.Window()->frameGeometry().width()) << c.name;
         });
@@ -395,7 +395,7 @@ TEST_F(MainWindow, DamagedFileIsKeptAsideAndTheUserIsTold)
             std::make_unique<MessageBoxAnswer>(QMessageBox::Ok);
         QRect window;
         RunInsideModal(dlg, [&] {
-            EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList{"Al"});
+            EXPECT_EQ(Rows(AccountList(dlg)), QStringList{"Al"});
             window = dlg.Window()->geometry(); // frame left out, as for the box
         });
         // Shown before the window, over where it then appears (its height fitted since;

@@ -24,7 +24,7 @@ protected:
 
 QLineEdit* NameField(QWidget* dialog)
 {
-    return dialog->findChild<QLineEdit*>(QStringLiteral("control%1").arg(IDC_NAME_EDIT));
+    return dialog->findChild<QLineEdit*>(QStringLiteral("nameField"));
 }
 
 // Types the name over the field's text and presses OK (or Cancel when OK is disabled).
@@ -46,26 +46,26 @@ TEST_F(Rename, AnAccountAndACharacterAreRenamedInPlaceAndStayChosen)
 {
     CMainDlg dlg;
     RunInsideModal(dlg, [&] {
-        ClickRow(dlg.m_listAccounts, 0);
+        ClickRow(AccountList(dlg), 0);
         DialogScript account = TypeName("Rename Account", "Al", "Alpha");
         ChooseMenuCommand(dlg, IDC_RENAME_ACCOUNT);
         ASSERT_TRUE(account.Seen());
-        EXPECT_EQ(Rows(dlg.m_listAccounts), (QStringList{"Alpha", "Bo", "Cat"}));
-        EXPECT_EQ(dlg.m_listAccounts.GetCurSel(), 0);
-        EXPECT_EQ(dlg.m_pCurAcct, dlg.Document().Accounts()[0]);
-        EXPECT_EQ(dlg.m_pCurAcct->GetName(), CString("Alpha"));
-        EXPECT_EQ(Rows(dlg.m_listChars), (QStringList{"Bob", "Cy"}));
+        EXPECT_EQ(Rows(AccountList(dlg)), (QStringList{"Alpha", "Bo", "Cat"}));
+        EXPECT_EQ(AccountList(dlg).GetCurSel(), 0);
+        EXPECT_EQ(dlg.CurrentAccount(), dlg.Document().Accounts()[0]);
+        EXPECT_EQ(dlg.CurrentAccount()->GetName(), CString("Alpha"));
+        EXPECT_EQ(Rows(CharacterList(dlg)), (QStringList{"Bob", "Cy"}));
         EXPECT_TRUE(dlg.IsModified());
 
-        ClickRow(dlg.m_listChars, 0);
+        ClickRow(CharacterList(dlg), 0);
         DialogScript character = TypeName("Rename Character", "Bob", "Bobby");
         PressKey(dlg.Window(), Qt::Key_F2);
         ASSERT_TRUE(character.Seen());
-        EXPECT_EQ(Rows(dlg.m_listChars), (QStringList{"Bobby", "Cy"}));
-        EXPECT_EQ(dlg.m_listChars.GetSelCount(), 1);
-        EXPECT_EQ(dlg.m_listChars.GetSelected(0), 0);
-        EXPECT_EQ(dlg.m_pCurChar->GetName(), CString("Bobby"));
-        EXPECT_EQ(Rows(dlg.m_listItems), (QStringList{"Sword", "Shield", "Axe"}));
+        EXPECT_EQ(Rows(CharacterList(dlg)), (QStringList{"Bobby", "Cy"}));
+        EXPECT_EQ(CharacterList(dlg).GetSelCount(), 1);
+        EXPECT_EQ(CharacterList(dlg).GetSelected(0), 0);
+        EXPECT_EQ(dlg.CurrentCharacter()->GetName(), CString("Bobby"));
+        EXPECT_EQ(Rows(ItemList(dlg)), (QStringList{"Sword", "Shield", "Axe"}));
 
         ClickControl(dlg, IDC_SAVE);
         VantryArray saved;
@@ -98,9 +98,9 @@ TEST_F(Rename, NamesFollowTheRulesOfCreating)
         SCOPED_TRACE(c.typed);
         CMainDlg dlg;
         RunInsideModal(dlg, [&] {
-            ClickRow(dlg.m_listAccounts, 0);
+            ClickRow(AccountList(dlg), 0);
             if (!c.account)
-                ClickRow(dlg.m_listChars, 0);
+                ClickRow(CharacterList(dlg), 0);
             DialogScript name = TypeName(c.account ? "Rename Account" : "Rename Character",
                                          c.account ? "Al" : "Bob", c.typed);
             MessageBoxAnswer refusal(QMessageBox::Ok);
@@ -111,7 +111,7 @@ TEST_F(Rename, NamesFollowTheRulesOfCreating)
                 EXPECT_EQ(refusal.Seen().caption,
                           c.account ? "Cannot create account" : "Cannot create character");
             }
-            CMultiSelListBox& list = c.account ? dlg.m_listAccounts : dlg.m_listChars;
+            CMultiSelListBox& list = c.account ? AccountList(dlg) : CharacterList(dlg);
             EXPECT_EQ(Rows(list).first(), c.shown);
             EXPECT_EQ(dlg.IsModified(),
                       !*c.message && Rows(list).first() != (c.account ? "Al" : "Bob"));
@@ -123,8 +123,8 @@ TEST_F(Rename, NeedsExactlyOneChosen)
 {
     CMainDlg dlg;
     RunInsideModal(dlg, [&] {
-        ClickRow(dlg.m_listAccounts, 0);
-        ClickRow(dlg.m_listAccounts, 1, Qt::ControlModifier);
+        ClickRow(AccountList(dlg), 0);
+        ClickRow(AccountList(dlg), 1, Qt::ControlModifier);
         MessageBoxAnswer needs(QMessageBox::Ok);
         ChooseMenuCommand(dlg, IDC_RENAME_ACCOUNT);
         EXPECT_EQ(needs.Seen().text, "Please specify one account.");

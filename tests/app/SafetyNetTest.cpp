@@ -219,7 +219,7 @@ TEST_F(SafetyNet, KilledAfterTheIntervalTheNextStartOffersTheChanges)
     MessageBoxAnswer offer(QMessageBox::Yes);
     CMainDlg dlg;
     RunInsideModal(dlg, [&] {
-        EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList({"Al", "Bo", "Cat", "Recovered"}));
+        EXPECT_EQ(Rows(AccountList(dlg)), QStringList({"Al", "Bo", "Cat", "Recovered"}));
         EXPECT_TRUE(dlg.IsModified());
         dlg.SetModified(FALSE);
     });
@@ -259,7 +259,7 @@ TEST_F(SafetyNet, TheNextStartOffersUnsavedWork)
             report = std::make_unique<MessageBoxAnswer>(QMessageBox::Ok);
         CMainDlg dlg;
         RunInsideModal(dlg, [&] {
-            EXPECT_EQ(Rows(dlg.m_listAccounts), c.shown);
+            EXPECT_EQ(Rows(AccountList(dlg)), c.shown);
             EXPECT_EQ(dlg.IsModified(), c.answer == QMessageBox::Yes && !c.damaged);
             dlg.SetModified(FALSE);
         });
@@ -313,11 +313,10 @@ TEST_F(SafetyNet, RestoreLoadsTheChosenBackupAsUnsavedChanges)
         SCOPED_TRACE(restore ? "Restore" : "Cancel");
         CMainDlg dlg;
         RunInsideModal(dlg, [&] {
-            ClickRow(dlg.m_listAccounts, 0);
+            ClickRow(AccountList(dlg), 0);
             DialogScript chooser("Restore from Backup", [&](QWidget* d) {
                 CListBox list;
-                list.Attach(d->findChild<QWidget*>("control" + QString::number(IDC_BACKUP_LIST)),
-                            IDC_BACKUP_LIST);
+                list.Attach(d->findChild<QWidget*>(QStringLiteral("backupList")), IDC_BACKUP_LIST);
                 const QStringList rows = Rows(list);
                 ASSERT_EQ(rows.size(), 3);
                 EXPECT_TRUE(rows[0].contains("   4 accounts, 3 characters, 4 items   "))
@@ -335,15 +334,14 @@ TEST_F(SafetyNet, RestoreLoadsTheChosenBackupAsUnsavedChanges)
             ASSERT_TRUE(ChooseMenuEntry(dlg.MenuBar(), "File", "Restore from Backup\u2026"));
             ASSERT_TRUE(chooser.Seen());
             if (!restore) {
-                EXPECT_EQ(Rows(dlg.m_listAccounts),
-                          QStringList({"Al", "Bo", "Cat", "Old", "Older"}));
-                EXPECT_EQ(dlg.m_listAccounts.GetCurSel(), 0);
+                EXPECT_EQ(Rows(AccountList(dlg)), QStringList({"Al", "Bo", "Cat", "Old", "Older"}));
+                EXPECT_EQ(AccountList(dlg).GetCurSel(), 0);
                 EXPECT_FALSE(dlg.IsModified());
                 return;
             }
-            EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList({"Al", "Bo", "Cat"}));
-            EXPECT_EQ(dlg.m_listAccounts.GetSelCount(), 0);
-            EXPECT_TRUE(Rows(dlg.m_listChars).isEmpty());
+            EXPECT_EQ(Rows(AccountList(dlg)), QStringList({"Al", "Bo", "Cat"}));
+            EXPECT_EQ(AccountList(dlg).GetSelCount(), 0);
+            EXPECT_TRUE(Rows(CharacterList(dlg)).isEmpty());
             EXPECT_TRUE(dlg.IsModified());
             const Bytes before = ReadFileBytes("vantry.dat");
             ClickControl(dlg, IDC_SAVE);

@@ -88,25 +88,26 @@ TEST(MatchWholeWord, FindsTheKeywordOnlyAsAWholeWord)
 // The widgets of the search dialog, by number.
 struct SearchForm {
     explicit SearchForm(QWidget* d) : dialog(d) {}
-    QLineEdit* Keyword() const { return Find<QLineEdit>(IDC_SEARCH_KEYWORD); }
-    QCheckBox* InDesc() const { return Find<QCheckBox>(IDC_SEARCH_IN_DESC); }
-    QCheckBox* MatchCase() const { return Find<QCheckBox>(IDC_SEARCH_MATCH_CASE); }
-    QString Status() const { return Find<QLabel>(IDC_SEARCH_STATUS)->text(); }
+    QLineEdit* Keyword() const { return Find<QLineEdit>("keywordField"); }
+    QCheckBox* InDesc() const { return Find<QCheckBox>("searchInDescriptionsBox"); }
+    QCheckBox* MatchCase() const { return Find<QCheckBox>("matchCaseBox"); }
+    QString Status() const { return Find<QLabel>("searchStatus")->text(); }
     CListBox& Results()
     {
-        results.Attach(Find<QWidget>(IDC_SEARCH_RESULTS), IDC_SEARCH_RESULTS);
+        results.Attach(Find<QWidget>("hitList"), IDC_SEARCH_RESULTS);
         return results;
     }
-    QPushButton* Button(UINT id) const { return Find<QPushButton>(id); }
+    QPushButton* Button(const char* name) const { return Find<QPushButton>(name); }
     bool ActionsEnabled() const
     {
-        return Button(IDC_HIT_SELECT)->isEnabled() && Button(IDC_HIT_VIEW_EDIT)->isEnabled() &&
-               Button(IDC_HIT_DELETE)->isEnabled() && Button(IDC_HIT_TRANSFER)->isEnabled();
+        return Button("selectHitButton")->isEnabled() && Button("viewEditHitButton")->isEnabled() &&
+               Button("deleteHitButton")->isEnabled() && Button("transferHitButton")->isEnabled();
     }
     bool ActionsDisabled() const
     {
-        return !Button(IDC_HIT_SELECT)->isEnabled() && !Button(IDC_HIT_VIEW_EDIT)->isEnabled() &&
-               !Button(IDC_HIT_DELETE)->isEnabled() && !Button(IDC_HIT_TRANSFER)->isEnabled();
+        return !Button("selectHitButton")->isEnabled() &&
+               !Button("viewEditHitButton")->isEnabled() &&
+               !Button("deleteHitButton")->isEnabled() && !Button("transferHitButton")->isEnabled();
     }
     // Types the keyword over the field's text and clicks "Search", or presses Enter in the
     // field.
@@ -117,11 +118,11 @@ struct SearchForm {
         if (withEnter)
             PressKey(dialog, Qt::Key_Return);
         else
-            Click(Button(IDC_SEARCH_RUN));
+            Click(Button("searchButton"));
     }
-    template <typename W> W* Find(UINT id) const
+    template <typename W> W* Find(const char* name) const
     {
-        return dialog->findChild<W*>(QStringLiteral("control%1").arg(id));
+        return dialog->findChild<W*>(QString::fromLatin1(name));
     }
 
     QWidget* dialog;
@@ -178,7 +179,7 @@ TEST_F(Search, ListsAlignedHitsWithSeparatorAndSummary)
             EXPECT_EQ(Rows(f.Results())[0],
                       " AnAccountNameOf24Chars!Dee                 Axe                 ")
                 << "a long name pushes the next columns right, never cut";
-            EXPECT_EQ(f.Find<QLabel>(IDC_SEARCH_HEADER)->text(),
+            EXPECT_EQ(f.Find<QLabel>("hitListHeading")->text(),
                       " Account             Character           Item");
             ClickButton(f.dialog, "Cancel");
         });
@@ -197,8 +198,7 @@ TEST_F(Search, BlankKeywordDoesNothingAndOptionsAndKeywordAreRemembered)
             f.Search("shield");
             ClickButton(f.dialog, "Cancel");
         });
-        EXPECT_EQ(dlg.m_strSearchKeyword, CString("shield"));
-        EXPECT_EQ(dlg.m_bSearchMatchCase, 1);
+        // Opened again, the dialog shows what it was left with.
         RunSearch(dlg, [](SearchForm& f) {
             EXPECT_EQ(f.Keyword()->text(), "shield");
             EXPECT_TRUE(f.MatchCase()->isChecked());
@@ -250,7 +250,7 @@ TEST_F(Search, HitArrayStartsWithFiveSlotsAndDoubles)
         CSearchDlg search(&table, &inDesc, &matchCase, &keyword);
         RunInsideModal(search, [&] {
             SearchForm form(search.Window());
-            Click(form.Button(IDC_SEARCH_RUN));
+            Click(form.Button("searchButton"));
             EXPECT_EQ(search.GetHitCount(), items);
             EXPECT_EQ(search.GetHitCapacity(), capacity);
             EXPECT_EQ(Rows(form.Results()).size(), items + 2);
@@ -323,7 +323,7 @@ TEST_F(Search, CancelOrEscapeStopsARunningSearchKeepingItsHits)
                     ClickButton(search.Window(), "Cancel");
             };
             QTimer::singleShot(0, stopWhenRunning);
-            Click(form.Button(IDC_SEARCH_RUN));
+            Click(form.Button("searchButton"));
             searchReturned = true;
             QCoreApplication::processEvents(); // a stop still pending ends here
             const int found = search.GetHitCount();
@@ -334,7 +334,7 @@ TEST_F(Search, CancelOrEscapeStopsARunningSearchKeepingItsHits)
             EXPECT_EQ(rows.back(), QString("Stopped: %1 item(s) found so far.").arg(found));
             EXPECT_TRUE(search.Window()->isVisible());
             EXPECT_FALSE(form.Keyword()->isReadOnly());
-            EXPECT_TRUE(form.Button(IDC_SEARCH_RUN)->isEnabled());
+            EXPECT_TRUE(form.Button("searchButton")->isEnabled());
             ClickRow(form.Results(), found - 1);
             EXPECT_TRUE(form.ActionsEnabled());
         });
@@ -429,20 +429,21 @@ TEST_F(Search, SelectShowsExactlyTheHitsOwnRows)
 {
     CMainDlg dlg;
     RunInsideModal(dlg, [&] {
-        ClickRow(dlg.m_listAccounts, 0);
-        ClickRow(dlg.m_listAccounts, 2, Qt::ControlModifier);
+        ClickRow(AccountList(dlg), 0);
+        ClickRow(AccountList(dlg), 2, Qt::ControlModifier);
         const std::vector<UINT> before = EnabledButtons(dlg);
         RunSearch(dlg, [](SearchForm& f) {
             f.Search("sword");
             ClickRow(f.Results(), 4); // Bob\Cy, the second of two "Sword"-named items
             ClickButton(f.dialog, "Select");
         });
-        EXPECT_EQ(dlg.m_listAccounts.GetSelectedRows(), std::vector<int>{1}) << "Bob, not Bobby";
-        EXPECT_EQ(Rows(dlg.m_listChars), (QStringList{"Annie", "Cy"}));
-        EXPECT_EQ(dlg.m_listChars.GetSelectedRows(), std::vector<int>{1});
-        EXPECT_EQ(Rows(dlg.m_listItems), (QStringList{"sword", "Sword"}));
-        EXPECT_EQ(dlg.m_listItems.GetSelectedRows(), std::vector<int>{1});
-        EXPECT_EQ(dlg.m_pCurItem, dlg.Document().Accounts()[1]->GetSingleChar(1)->GetSingleItem(1));
+        EXPECT_EQ(AccountList(dlg).GetSelectedRows(), std::vector<int>{1}) << "Bob, not Bobby";
+        EXPECT_EQ(Rows(CharacterList(dlg)), (QStringList{"Annie", "Cy"}));
+        EXPECT_EQ(CharacterList(dlg).GetSelectedRows(), std::vector<int>{1});
+        EXPECT_EQ(Rows(ItemList(dlg)), (QStringList{"sword", "Sword"}));
+        EXPECT_EQ(ItemList(dlg).GetSelectedRows(), std::vector<int>{1});
+        EXPECT_EQ(dlg.CurrentItem(),
+                  dlg.Document().Accounts()[1]->GetSingleChar(1)->GetSingleItem(1));
         EXPECT_TRUE(IsEnabled(dlg, IDC_VIEW_ITEM));
         EXPECT_TRUE(IsEnabled(dlg, IDC_REMOVE_ITEMS));
         EXPECT_TRUE(IsEnabled(dlg, IDC_TRANSFER));
@@ -468,19 +469,18 @@ TEST_F(Search, DeleteViewEditAndTransferActOnTheHit)
             MessageBoxAnswer no(QMessageBox::No);
             RunSearch(dlg, pickSecondSwordOfCy("Delete"));
             EXPECT_EQ(no.Seen().text, "Removing items:\n\nSword\n\nAre you sure?");
-            EXPECT_EQ(dlg.m_pCurChar->GetCount(), 2);
-            EXPECT_EQ(dlg.m_listItems.GetSelectedRows(), std::vector<int>{1});
+            EXPECT_EQ(dlg.CurrentCharacter()->GetCount(), 2);
+            EXPECT_EQ(ItemList(dlg).GetSelectedRows(), std::vector<int>{1});
         }
         {
             MessageBoxAnswer yes(QMessageBox::Yes);
             RunSearch(dlg, pickSecondSwordOfCy("Delete"));
-            EXPECT_EQ(Rows(dlg.m_listItems), QStringList{"sword"});
-            EXPECT_EQ(dlg.m_pCurChar->GetSingleItem(0)->GetName(), CString("sword"));
+            EXPECT_EQ(Rows(ItemList(dlg)), QStringList{"sword"});
+            EXPECT_EQ(dlg.CurrentCharacter()->GetSingleItem(0)->GetName(), CString("sword"));
         }
         {
             DialogScript details("Item Details", [](QWidget* d) {
-                auto* name =
-                    d->findChild<QLineEdit*>(QStringLiteral("control%1").arg(IDC_ITEM_NAME));
+                auto* name = d->findChild<QLineEdit*>(QStringLiteral("itemNameField"));
                 EXPECT_EQ(name->text(), "Long Sword");
                 PressKeyIn(name, Qt::Key_A, Qt::ControlModifier);
                 TypeInto(name, "Great Sword");
@@ -491,14 +491,12 @@ TEST_F(Search, DeleteViewEditAndTransferActOnTheHit)
                 ClickRow(f.Results(), 0);
                 ClickButton(f.dialog, "View/Edit");
             });
-            EXPECT_EQ(Rows(dlg.m_listItems), (QStringList{"Sword", "Great Sword", "Shield"}));
+            EXPECT_EQ(Rows(ItemList(dlg)), (QStringList{"Sword", "Great Sword", "Shield"}));
             EXPECT_TRUE(details.Seen());
         }
         {
             DialogScript transfer("Transfer Items", [](QWidget* d) {
-                EXPECT_EQ(
-                    d->findChild<QLabel*>(QStringLiteral("control%1").arg(IDC_FROM_PATH))->text(),
-                    "Bobby\\Ann");
+                EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("fromPath"))->text(), "Bobby\\Ann");
                 ClickButton(d, "Cancel");
             });
             RunSearch(dlg, [](SearchForm& f) {
@@ -507,7 +505,7 @@ TEST_F(Search, DeleteViewEditAndTransferActOnTheHit)
                 ClickButton(f.dialog, "Transfer To...");
             });
             EXPECT_TRUE(transfer.Seen());
-            EXPECT_EQ(dlg.m_listItems.GetSelectedRows(), std::vector<int>{2});
+            EXPECT_EQ(ItemList(dlg).GetSelectedRows(), std::vector<int>{2});
         }
     });
 }

@@ -58,8 +58,8 @@ QString EntryText(CMainDlg& dlg, UINT command)
 
 void ChooseBob(CMainDlg& dlg)
 {
-    ClickRow(dlg.m_listAccounts, 0);
-    ClickRow(dlg.m_listChars, 0);
+    ClickRow(AccountList(dlg), 0);
+    ClickRow(CharacterList(dlg), 0);
 }
 
 void CreateAccount(CMainDlg& dlg, const QString& name)
@@ -74,10 +74,10 @@ void CreateAccount(CMainDlg& dlg, const QString& name)
 
 void ChooseSwordAndAxe(CMainDlg& dlg)
 {
-    ClickRow(dlg.m_listAccounts, 0);
-    ClickRow(dlg.m_listChars, 0);
-    ClickRow(dlg.m_listItems, 0);
-    ClickRow(dlg.m_listItems, 2, Qt::ControlModifier);
+    ClickRow(AccountList(dlg), 0);
+    ClickRow(CharacterList(dlg), 0);
+    ClickRow(ItemList(dlg), 0);
+    ClickRow(ItemList(dlg), 2, Qt::ControlModifier);
 }
 
 struct ChangeCase {
@@ -92,8 +92,8 @@ TEST_F(Undo, EachItemChangeIsUndoneSlotForSlotAndRedone)
     const ChangeCase cases[] = {
         {"add",
          [](CMainDlg& dlg) {
-             ClickRow(dlg.m_listAccounts, 0);
-             ClickRow(dlg.m_listChars, 0);
+             ClickRow(AccountList(dlg), 0);
+             ClickRow(CharacterList(dlg), 0);
              DialogScript details("Item Details", [](QWidget* d) {
                  TypeText(d, "Bow");
                  ClickButton(d, "OK");
@@ -104,12 +104,11 @@ TEST_F(Undo, EachItemChangeIsUndoneSlotForSlotAndRedone)
          "&Undo Add Item\tCtrl+Z"},
         {"edit",
          [](CMainDlg& dlg) {
-             ClickRow(dlg.m_listAccounts, 0);
-             ClickRow(dlg.m_listChars, 0);
-             ClickRow(dlg.m_listItems, 1);
+             ClickRow(AccountList(dlg), 0);
+             ClickRow(CharacterList(dlg), 0);
+             ClickRow(ItemList(dlg), 1);
              DialogScript details("Item Details", [](QWidget* d) {
-                 auto* name =
-                     d->findChild<QLineEdit*>(QStringLiteral("control%1").arg(IDC_ITEM_NAME));
+                 auto* name = d->findChild<QLineEdit*>(QStringLiteral("itemNameField"));
                  PressKeyIn(name, Qt::Key_End);
                  TypeInto(name, " of oak");
                  ClickButton(d, "OK");
@@ -131,10 +130,8 @@ TEST_F(Undo, EachItemChangeIsUndoneSlotForSlotAndRedone)
              ChooseSwordAndAxe(dlg);
              DialogScript transfer("Transfer Items", [](QWidget* d) {
                  CListBox accounts, chars;
-                 accounts.Attach(
-                     d->findChild<QWidget*>(QStringLiteral("control%1").arg(IDC_TO_ACCOUNTS)), 0);
-                 chars.Attach(d->findChild<QWidget*>(QStringLiteral("control%1").arg(IDC_TO_CHARS)),
-                              0);
+                 accounts.Attach(d->findChild<QWidget*>(QStringLiteral("toAccountList")), 0);
+                 chars.Attach(d->findChild<QWidget*>(QStringLiteral("toCharacterList")), 0);
                  ClickRow(accounts, 0);
                  ClickRow(chars, 1); // Cy
                  ClickButton(d, "OK");
@@ -145,11 +142,10 @@ TEST_F(Undo, EachItemChangeIsUndoneSlotForSlotAndRedone)
          "&Undo Transfer\tCtrl+Z"},
         {"rename character",
          [](CMainDlg& dlg) {
-             ClickRow(dlg.m_listAccounts, 0);
-             ClickRow(dlg.m_listChars, 0);
+             ClickRow(AccountList(dlg), 0);
+             ClickRow(CharacterList(dlg), 0);
              DialogScript name("Rename Character", [](QWidget* d) {
-                 auto* field =
-                     d->findChild<QLineEdit*>(QStringLiteral("control%1").arg(IDC_NAME_EDIT));
+                 auto* field = d->findChild<QLineEdit*>(QStringLiteral("nameField"));
                  PressKeyIn(field, Qt::Key_End);
                  TypeInto(field, "by");
                  ClickButton(d, "OK");
@@ -160,7 +156,7 @@ TEST_F(Undo, EachItemChangeIsUndoneSlotForSlotAndRedone)
          "&Undo Rename Character\tCtrl+Z"},
         {"new character",
          [](CMainDlg& dlg) {
-             ClickRow(dlg.m_listAccounts, 0);
+             ClickRow(AccountList(dlg), 0);
              DialogScript name("Create New Character", [](QWidget* d) {
                  TypeText(d, "Eve");
                  ClickButton(d, "OK");
@@ -172,9 +168,9 @@ TEST_F(Undo, EachItemChangeIsUndoneSlotForSlotAndRedone)
          {}},
         {"delete characters",
          [](CMainDlg& dlg) {
-             ClickRow(dlg.m_listAccounts, 0);
-             ClickRow(dlg.m_listChars, 0);
-             ClickRow(dlg.m_listChars, 1, Qt::ControlModifier);
+             ClickRow(AccountList(dlg), 0);
+             ClickRow(CharacterList(dlg), 0);
+             ClickRow(CharacterList(dlg), 1, Qt::ControlModifier);
              MessageBoxAnswer yes(QMessageBox::Yes);
              ClickControl(dlg, IDC_DELETE_CHARS);
              EXPECT_TRUE(yes.Seen().seen);
@@ -219,8 +215,7 @@ TEST_F(Undo, EachItemChangeIsUndoneSlotForSlotAndRedone)
              ChooseBob(dlg);
              DialogScript chooser("Restore from Backup", [&](QWidget* d) {
                  CListBox list;
-                 list.Attach(d->findChild<QWidget*>("control" + QString::number(IDC_BACKUP_LIST)),
-                             IDC_BACKUP_LIST);
+                 list.Attach(d->findChild<QWidget*>(QStringLiteral("backupList")), IDC_BACKUP_LIST);
                  ClickRow(list, 0);
                  ClickButton(d, "Restore");
              });
@@ -238,18 +233,18 @@ TEST_F(Undo, EachItemChangeIsUndoneSlotForSlotAndRedone)
             c.make(dlg);
             const Bytes after = FileOf(dlg);
             ASSERT_NE(after, before);
-            const QStringList itemsAfter = Rows(dlg.m_listItems);
+            const QStringList itemsAfter = Rows(ItemList(dlg));
             EXPECT_TRUE(dlg.IsModified());
             EXPECT_EQ(EntryText(dlg, IDC_UNDO), c.undoEntry);
 
             PressInMainWindow(dlg, Qt::Key_Z, Qt::ControlModifier);
             EXPECT_EQ(FileOf(dlg), before);
-            EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList({"Al", "Bo", "Cat"}));
-            EXPECT_EQ(dlg.m_listAccounts.GetCurSel(), 0);
-            EXPECT_EQ(Rows(dlg.m_listChars), QStringList({"Bob", "Cy"}));
-            EXPECT_EQ(Rows(dlg.m_listItems), c.itemsAfterUndo);
+            EXPECT_EQ(Rows(AccountList(dlg)), QStringList({"Al", "Bo", "Cat"}));
+            EXPECT_EQ(AccountList(dlg).GetCurSel(), 0);
+            EXPECT_EQ(Rows(CharacterList(dlg)), QStringList({"Bob", "Cy"}));
+            EXPECT_EQ(Rows(ItemList(dlg)), c.itemsAfterUndo);
             if (!c.itemsAfterUndo.isEmpty()) {
-                EXPECT_EQ(dlg.m_listChars.GetCurSel(), 0) << "Bob chosen again";
+                EXPECT_EQ(CharacterList(dlg).GetCurSel(), 0) << "Bob chosen again";
             }
             EXPECT_FALSE(dlg.IsModified()) << "back at the saved state";
             EXPECT_FALSE(dlg.GetDlgItem(IDC_SAVE)->isEnabled());
@@ -260,7 +255,7 @@ TEST_F(Undo, EachItemChangeIsUndoneSlotForSlotAndRedone)
             EXPECT_TRUE(dlg.GetDlgItem(IDC_SAVE)->isEnabled());
             if (std::string(c.name) == "add" || std::string(c.name) == "edit" ||
                 std::string(c.name) == "remove") {
-                EXPECT_EQ(Rows(dlg.m_listItems), itemsAfter);
+                EXPECT_EQ(Rows(ItemList(dlg)), itemsAfter);
             }
         });
     }
@@ -280,10 +275,10 @@ TEST_F(Undo, SaveKeepsTheHistoryAndTheFlagFollowsTheSavedState)
         EXPECT_FALSE(dlg.IsModified());
         PressInMainWindow(dlg, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_TRUE(dlg.IsModified());
-        EXPECT_EQ(Rows(dlg.m_listItems), QStringList({"Sword", "Shield", "Axe"}));
+        EXPECT_EQ(Rows(ItemList(dlg)), QStringList({"Sword", "Shield", "Axe"}));
         PressInMainWindow(dlg, Qt::Key_Y, Qt::ControlModifier);
         EXPECT_FALSE(dlg.IsModified());
-        EXPECT_EQ(Rows(dlg.m_listItems), QStringList({"Shield"}));
+        EXPECT_EQ(Rows(ItemList(dlg)), QStringList({"Shield"}));
 
         // A change after an undo drops what could have been redone.
         PressInMainWindow(dlg, Qt::Key_Z, Qt::ControlModifier);
@@ -310,28 +305,28 @@ TEST_F(Undo, AccountChangesLeaveTheTablesSlotsAsTheyWere)
         for (int step = 0; step < 4; ++step)
             PressInMainWindow(dlg, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(FileOf(dlg), before);
-        EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList({"Al", "Bo", "Cat"}));
+        EXPECT_EQ(Rows(AccountList(dlg)), QStringList({"Al", "Bo", "Cat"}));
         for (int step = 0; step < 4; ++step)
             PressInMainWindow(dlg, Qt::Key_Y, Qt::ControlModifier);
         EXPECT_EQ(FileOf(dlg), grown);
-        EXPECT_EQ(Rows(dlg.m_listAccounts),
+        EXPECT_EQ(Rows(AccountList(dlg)),
                   QStringList({"Al", "Bo", "Cat", "Dee", "Eli", "Fox", "Gus"}));
 
-        ClickRow(dlg.m_listAccounts, 0);
-        ClickRow(dlg.m_listAccounts, 2, Qt::ControlModifier);
-        ClickRow(dlg.m_listAccounts, 4, Qt::ControlModifier);
+        ClickRow(AccountList(dlg), 0);
+        ClickRow(AccountList(dlg), 2, Qt::ControlModifier);
+        ClickRow(AccountList(dlg), 4, Qt::ControlModifier);
         MessageBoxAnswer yes(QMessageBox::Yes);
         ClickControl(dlg, IDC_DELETE_ACCOUNTS);
         ASSERT_TRUE(yes.Seen().seen);
-        EXPECT_EQ(Rows(dlg.m_listAccounts), QStringList({"Bo", "Dee", "Fox", "Gus"}));
+        EXPECT_EQ(Rows(AccountList(dlg)), QStringList({"Bo", "Dee", "Fox", "Gus"}));
         const Bytes deleted = FileOf(dlg);
         PressInMainWindow(dlg, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(FileOf(dlg), grown);
-        EXPECT_EQ(Rows(dlg.m_listAccounts),
+        EXPECT_EQ(Rows(AccountList(dlg)),
                   QStringList({"Al", "Bo", "Cat", "Dee", "Eli", "Fox", "Gus"}));
-        dlg.m_listAccounts.FetchSelection();
-        EXPECT_EQ(dlg.m_listAccounts.GetSelCount(), 3);
-        EXPECT_EQ(dlg.m_listAccounts.GetSelected(1), 2);
+        AccountList(dlg).FetchSelection();
+        EXPECT_EQ(AccountList(dlg).GetSelCount(), 3);
+        EXPECT_EQ(AccountList(dlg).GetSelected(1), 2);
         EXPECT_TRUE(IsEnabled(dlg, IDC_DELETE_ACCOUNTS)) << "as after choosing them";
         ChooseMenuCommand(dlg, IDC_REDO);
         EXPECT_EQ(FileOf(dlg), deleted);

@@ -17,7 +17,8 @@
 #include <filesystem>
 #include <string>
 
-namespace {
+namespace
+{
 
 void WriteSampleInventory()
 {
@@ -26,9 +27,11 @@ void WriteSampleInventory()
         const char* account;
         std::vector<std::pair<const char*, std::vector<const char*>>> chars;
     } sample[] = {
-        {"MainAccount", {{"Aldric", {"Sword of Dawn", "Tower Shield", "Healing Potion x20",
-                                     "Map of the Northern Wastes", "Silver Ring"}},
-                         {"Brenna", {"Longbow", "Quiver of 200 arrows"}}}},
+        {"MainAccount",
+         {{"Aldric",
+           {"Sword of Dawn", "Tower Shield", "Healing Potion x20", "Map of the Northern Wastes",
+            "Silver Ring"}},
+          {"Brenna", {"Longbow", "Quiver of 200 arrows"}}}},
         {"AltAccount", {{"Corvin", {"Staff of Embers"}}}},
         {"BankMule", {{"Dorla", {"Gold x 1,250,000", "Rare dye"}}, {"Eamon", {}}}},
     };
@@ -74,11 +77,17 @@ int main(int argc, char** argv)
             if (!dialog.Window() || !dialog.Window()->isVisible())
                 return;
             waiting.stop();
-            dialog.m_listAccounts.SetSel(0);
+            // The first row of each list chosen, as a click would choose it.
+            const auto chooseFirstRow = [&dialog](const char* list) {
+                CListBox rows;
+                rows.Attach(dialog.Window()->findChild<QWidget*>(list), 0);
+                rows.SetSel(0);
+            };
+            chooseFirstRow("accountList");
             dialog.OnSelChangeAccounts();
-            dialog.m_listChars.SetSel(0);
+            chooseFirstRow("characterList");
             dialog.OnSelChangeCharacters();
-            dialog.m_listItems.SetSel(0);
+            chooseFirstRow("itemList");
             dialog.OnSelChangeItems();
             if (!browseOutput.empty()) {
                 dialog.OnAllItems();
