@@ -2,6 +2,7 @@
 
 #include "CArchive.h"
 #include "MessageBox.h"
+#include "NoMemoryMessage.h"
 #include "NullRecords.h"
 #include "TextBlocks.h"
 
@@ -49,7 +50,7 @@ void Item::operator=(const Item& other)
             nullrecords::CountOne();
         ExchangeWith(copy);
     } catch (const std::bad_alloc&) {
-        AfxMessageBox("No enough memory.");
+        AfxMessageBox(slots::kNoMemoryMessage);
     }
 }
 

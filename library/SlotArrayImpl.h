@@ -7,6 +7,7 @@
 #include "CException.h"
 #include "Item.h"
 #include "MessageBox.h"
+#include "NoMemoryMessage.h"
 #include "NullRecords.h"
 #include "SlotArray.h"
 #include "StringCompare.h"
@@ -20,8 +21,6 @@
 
 namespace slots
 {
-
-inline const char kNoMemoryMessage[] = "No enough memory.";
 
 // Slots for count records: in the shared blocks while a data file is being loaded (where
 // its records then lie next to their texts, on huge pages), on the heap otherwise. Throws

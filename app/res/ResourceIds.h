@@ -29,6 +29,7 @@ enum IconId {
     IDI_TRANSFER = 141,
 };
 
+// The main window's buttons (each also a command) and lists.
 enum CommandId : unsigned {
     IDC_SAVE = 1000,
     IDC_SEARCH_ITEM = 1001,
@@ -48,7 +49,8 @@ enum CommandId : unsigned {
     IDC_ITEM_LIST_HEADING = 1026,
 };
 
-// Controls of the editing dialogs.
+// Controls of the editing dialogs. Numbers are unique within a dialog; the item details
+// name field shares its number with the main window's item list, as it always has.
 enum EditingControlId : unsigned {
     IDC_ITEM_NAME = 1014,
     IDC_ITEM_DESC = 1015,
@@ -72,10 +74,16 @@ enum SearchControlId : unsigned {
     IDC_SEARCH_STATUS = 1020,
     IDC_SEARCH_RESULTS = 1021,
     IDC_SEARCH_MATCH_CASE = 1027,
-    IDC_SEARCH_HEADER = 1028,  // the column header; nothing else refers to it
-    IDC_RESTORE_BACKUP = 1029, // the command
-    IDC_BACKUP_LIST = 1030,
-    IDC_EXPORT = 1031, // the commands
+    IDC_SEARCH_HEADER = 1028, // the column header; nothing else refers to it
+};
+
+// The restore dialog's list.
+enum RestoreControlId : unsigned { IDC_BACKUP_LIST = 1030 };
+
+// Commands of the main window that only its menus and keys reach (no button carries them).
+enum MenuCommandId : unsigned {
+    IDC_RESTORE_BACKUP = 1029,
+    IDC_EXPORT = 1031,
     IDC_IMPORT = 1032,
     // Keys whose command depends on the list that has the keyboard.
     ID_KEY_NEW = 1033,    // New Account / New Character / Add Item

@@ -13,6 +13,9 @@
 #include "UnsavedWork.h"
 #include "WindowPlace.h"
 
+#include <iterator>
+#include <stdexcept>
+
 namespace
 {
 
@@ -57,7 +60,11 @@ CMainDlg::~CMainDlg()
 
 CButton& CMainDlg::Button(UINT id)
 {
-    return m_buttons[id - IDC_SAVE];
+    for (size_t i = 0; i < std::size(kButtonLooks); ++i) {
+        if (kButtonLooks[i].id == id)
+            return m_buttons[i];
+    }
+    throw std::logic_error("no button of that number");
 }
 
 void CMainDlg::MapShellHandlers()
@@ -79,8 +86,8 @@ void CMainDlg::MapShellHandlers()
 void CMainDlg::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    for (UINT id = IDC_SAVE; id <= IDC_EXIT; ++id)
-        DDX_Control(dx, id, Button(id));
+    for (size_t i = 0; i < std::size(kButtonLooks); ++i)
+        DDX_Control(dx, kButtonLooks[i].id, m_buttons[i]);
     DDX_Control(dx, IDC_LIST_ITEMS, m_listItems);
     DDX_Control(dx, IDC_LIST_CHARS, m_listChars);
     DDX_Control(dx, IDC_LIST_ACCOUNTS, m_listAccounts);

@@ -164,7 +164,7 @@ private:
     struct DeleteFamily;
     void DeleteSelectedRecords(const DeleteFamily& family);
 
-    std::array<CButton, 12> m_buttons; // the command buttons 1000 ... 1011, by number
+    std::array<CButton, 12> m_buttons; // in the order of the buttons' looks (MainDlg.cpp)
     QIcon m_hIcon;
     InventoryDocument m_document;
     InstanceLock m_lockFile;

@@ -32,7 +32,7 @@ struct ControlTemplate {
     int iconId = 0; // for ControlKind::Icon
     // The control's object name, by which tests and accessibility tools find it;
     // "control<id>" when none is given.
-    std::string name;
+    std::string name = {};
 };
 
 struct DialogTemplate {
