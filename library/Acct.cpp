@@ -1,7 +1,6 @@
 #include "Acct.h"
 
-#include "CArchive.h"
-#include "NullRecords.h"
+#include "NamedHolder.h"
 #include "SlotArrayImpl.h"
 
 template class SlotArray<Char>;
@@ -26,30 +25,18 @@ Acct::~Acct() = default;
 
 void Acct::AssignOrThrow(const Acct& other)
 {
-    CString name = other.m_strName;
-    m_chars.AssignOrThrow(other.m_chars);
-    if (!IsNull() && name.IsEmpty())
-        nullrecords::CountOne();
-    swap(m_strName, name);
+    namedholder::AssignOrThrow(m_strName, m_chars, other.m_strName, other.m_chars);
 }
 
 void Acct::operator=(const Acct& other)
 {
-    if (this == &other)
-        return;
-    try {
-        AssignOrThrow(other);
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox(slots::kNoMemoryMessage);
-    }
+    if (this != &other)
+        namedholder::AssignOrSay([&] { AssignOrThrow(other); });
 }
 
 void Acct::SetNull()
 {
-    if (!IsNull())
-        nullrecords::CountOne();
-    m_strName.Empty();
-    m_chars.Clear();
+    namedholder::SetNull(m_strName, m_chars);
 }
 
 void Acct::ExchangeWith(Acct& other) noexcept
@@ -60,8 +47,7 @@ void Acct::ExchangeWith(Acct& other) noexcept
 
 void swap(Acct& a, Acct& b) noexcept
 {
-    if (a.IsNull() != b.IsNull())
-        nullrecords::CountOne();
+    namedholder::CountExchange(a.IsNull(), b.IsNull());
     a.ExchangeWith(b);
 }
 
@@ -82,22 +68,10 @@ Char* Acct::Search(CString key)
 
 void Acct::Rename(CString name)
 {
-    const bool wasNamed = !IsNull();
-    m_strName = std::move(name);
-    if (wasNamed && IsNull())
-        nullrecords::CountOne();
+    namedholder::Rename(m_strName, std::move(name));
 }
 
 void Acct::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
-        ar << m_strName;
-        m_chars.Store(ar);
-    } else {
-        const bool wasNamed = !IsNull();
-        ar >> m_strName;
-        if (wasNamed && IsNull())
-            nullrecords::CountOne();
-        m_chars.Load(ar, kMinCharBytes);
-    }
+    namedholder::Serialize(ar, m_strName, m_chars, kMinCharBytes);
 }

@@ -1,7 +1,6 @@
 #include "Char.h"
 
-#include "CArchive.h"
-#include "NullRecords.h"
+#include "NamedHolder.h"
 #include "SlotArrayImpl.h"
 
 template class SlotArray<Item>;
@@ -26,30 +25,18 @@ Char::~Char() = default;
 
 void Char::AssignOrThrow(const Char& other)
 {
-    CString name = other.m_strName;
-    m_items.AssignOrThrow(other.m_items);
-    if (!IsNull() && name.IsEmpty())
-        nullrecords::CountOne();
-    swap(m_strName, name);
+    namedholder::AssignOrThrow(m_strName, m_items, other.m_strName, other.m_items);
 }
 
 void Char::operator=(const Char& other)
 {
-    if (this == &other)
-        return;
-    try {
-        AssignOrThrow(other);
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox(slots::kNoMemoryMessage);
-    }
+    if (this != &other)
+        namedholder::AssignOrSay([&] { AssignOrThrow(other); });
 }
 
 void Char::SetNull()
 {
-    if (!IsNull())
-        nullrecords::CountOne();
-    m_strName.Empty();
-    m_items.Clear();
+    namedholder::SetNull(m_strName, m_items);
 }
 
 void Char::ExchangeWith(Char& other) noexcept
@@ -60,8 +47,7 @@ void Char::ExchangeWith(Char& other) noexcept
 
 void swap(Char& a, Char& b) noexcept
 {
-    if (a.IsNull() != b.IsNull())
-        nullrecords::CountOne();
+    namedholder::CountExchange(a.IsNull(), b.IsNull());
     a.ExchangeWith(b);
 }
 
@@ -82,22 +68,10 @@ Item* Char::Search(CString key)
 
 void Char::Rename(CString name)
 {
-    const bool wasNamed = !IsNull();
-    m_strName = std::move(name);
-    if (wasNamed && IsNull())
-        nullrecords::CountOne();
+    namedholder::Rename(m_strName, std::move(name));
 }
 
 void Char::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
-        ar << m_strName;
-        m_items.Store(ar);
-    } else {
-        const bool wasNamed = !IsNull();
-        ar >> m_strName;
-        if (wasNamed && IsNull())
-            nullrecords::CountOne();
-        m_items.Load(ar, kMinItemBytes);
-    }
+    namedholder::Serialize(ar, m_strName, m_items, kMinItemBytes);
 }

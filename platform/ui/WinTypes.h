@@ -5,7 +5,6 @@
 // Window-layer numbers and small geometry types in the framework's form. Rectangles are
 // in pixels; they contain their left and top edges but not their right and bottom ones.
 
-enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1 };
 enum : int { LB_ERR = -1, LB_ERRSPACE = -2 };
 // List notifications delivered to the owner's notification map.
 enum : UINT { LBN_SELCHANGE = 1, LBN_DBLCLK = 2 };

@@ -29,17 +29,6 @@ BOOL CWnd::IsWindowEnabled() const
     return m_pWidget && m_pWidget->isEnabled();
 }
 
-void CWnd::ShowWindow(int command)
-{
-    if (m_pWidget)
-        m_pWidget->setVisible(command != SW_HIDE);
-}
-
-BOOL CWnd::IsWindowVisible() const
-{
-    return m_pWidget && m_pWidget->isVisible();
-}
-
 CRect CWnd::GetWindowRect() const
 {
     return ScreenRect(m_pWidget);

@@ -27,8 +27,6 @@ public:
 
     BOOL EnableWindow(BOOL enable = TRUE);
     BOOL IsWindowEnabled() const;
-    void ShowWindow(int command);
-    BOOL IsWindowVisible() const;
     // The outer rectangle in screen pixels.
     CRect GetWindowRect() const;
     // A message box over this window; without a caption it shows the program's name.
