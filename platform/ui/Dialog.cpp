@@ -49,27 +49,6 @@ protected:
     }
 };
 
-// Tells the dialog when an edit gains the keyboard focus.
-class FocusNotifier : public QObject
-{
-public:
-    FocusNotifier(QObject* parent, std::function<void()> notify)
-        : QObject(parent), m_notify(std::move(notify))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            m_notify();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_notify;
-};
-
 // The keyboard's context-menu request: the context-menu key, or Shift+F10.
 bool IsContextMenuKey(const QKeyEvent* event)
 {
@@ -92,11 +71,6 @@ void MakeOwnTopLevelWindow(QDialog* window)
         return;
     const QRect desk = screen->availableGeometry();
     window->move(desk.center() - QPoint(window->width() / 2, window->height() / 2));
-}
-
-bool IsDecoration(ControlKind kind)
-{
-    return kind == ControlKind::Frame || kind == ControlKind::Text || kind == ControlKind::Icon;
 }
 
 } // namespace
@@ -197,89 +171,9 @@ void CDialog::CreateControls()
     for (const ControlTemplate& control : m_template.controls) {
         const QRect place = DialogUnitsToPixels(base, control.x, control.y, control.cx, control.cy)
                                 .translated(0, m_nClientTop);
-        const QString text = QString::fromStdString(control.text);
-        QWidget* widget = nullptr;
-        switch (control.kind) {
-        case ControlKind::ListBox: {
-            auto* list = new ListBoxView(window, !(control.styles & kStyleSingleSelection));
-            if (control.styles & kStyleNoSelection)
-                list->setSelectionMode(QAbstractItemView::NoSelection);
-            const UINT id = static_cast<UINT>(control.id);
-            list->SetNotifier([this, id](UINT code) { OnNotifyMsg(id, code); });
-            widget = list;
-            break;
-        }
-        case ControlKind::PushButton:
-        case ControlKind::DefPushButton: {
-            auto* button = new QPushButton(window);
-            if (control.styles & kStyleIconButton) {
-                button->setIconSize(place.size() - QSize(6, 6));
-                button->setAccessibleName(text);
-            } else {
-                button->setText(text);
-            }
-            button->setAutoDefault(false);
-            button->setDefault(control.kind == ControlKind::DefPushButton);
-            const UINT id = static_cast<UINT>(control.id);
-            QObject::connect(button, &QPushButton::clicked, window, [this, id] { OnCmdMsg(id); });
-            widget = button;
-            break;
-        }
-        case ControlKind::Frame: {
-            auto* frame = new QFrame(window);
-            frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
-            widget = frame;
-            break;
-        }
-        case ControlKind::Text: {
-            auto* label = new QLabel(text, window);
-            label->setTextFormat(Qt::PlainText);
-            if (control.styles & kStyleSunken)
-                label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            widget = label;
-            break;
-        }
-        case ControlKind::Icon: {
-            auto* label = new QLabel(window);
-            label->setPixmap(LoadIconPixmap(control.iconId, 32));
-            widget = label;
-            break;
-        }
-        case ControlKind::Edit: {
-            const UINT id = static_cast<UINT>(control.id);
-            auto changed = [this, id] {
-                if (!m_bWritingControls)
-                    OnNotifyMsg(id, EN_CHANGE);
-            };
-            auto* focus = new FocusNotifier(window, [this, id] { OnNotifyMsg(id, EN_SETFOCUS); });
-            if (control.styles & kStyleMultiLine) {
-                auto* edit = new QPlainTextEdit(window);
-                edit->installEventFilter(focus);
-                edit->setReadOnly(control.styles & kStyleReadOnly);
-                edit->setTabChangesFocus(true);
-                QObject::connect(edit, &QPlainTextEdit::textChanged, window, changed);
-                widget = edit;
-            } else {
-                auto* edit = new QLineEdit(window);
-                // As long a text as the data file can store, not Qt's 32,767 characters.
-                edit->setMaxLength(std::numeric_limits<int>::max());
-                edit->setReadOnly(control.styles & kStyleReadOnly);
-                edit->installEventFilter(focus);
-                QObject::connect(edit, &QLineEdit::textChanged, window, changed);
-                widget = edit;
-            }
-            break;
-        }
-        case ControlKind::CheckBox: {
-            auto* box = new QCheckBox(text, window);
-            const UINT id = static_cast<UINT>(control.id);
-            QObject::connect(box, &QCheckBox::clicked, window, [this, id] { OnCmdMsg(id); });
-            widget = box;
-            break;
-        }
-        }
+        QWidget* widget = MakeControl(control, place.size());
         widget->setGeometry(place);
-        if (IsDecoration(control.kind)) {
+        if (IsDecoration(control)) {
             // Frames, headings and pictures only decorate: whatever the template's order,
             // they lie beneath the controls they surround and let the mouse through to
             // them (and to the window, whose context menu a right-click on them opens).

@@ -91,6 +91,13 @@ private:
     // answers the owner's widget, null for a window of its own.
     QWidget* BuildWindow();
     void CreateControls();
+    // The control a template entry describes, of that size in pixels, wired to the
+    // dialog's commands and notifications (DialogControls.cpp).
+    QWidget* MakeControl(const ControlTemplate& control, QSize size);
+    QWidget* MakeListBox(const ControlTemplate& control);
+    QWidget* MakeButton(const ControlTemplate& control, QSize size);
+    QWidget* MakeEdit(const ControlTemplate& control);
+    QWidget* MakeCheckBox(const ControlTemplate& control);
 
     DialogTemplate m_template;
     CWnd* m_pParent;

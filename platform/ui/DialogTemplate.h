@@ -35,6 +35,13 @@ struct ControlTemplate {
     std::string name = {};
 };
 
+// Frames, headings and pictures only decorate the controls around them.
+inline bool IsDecoration(const ControlTemplate& control)
+{
+    return control.kind == ControlKind::Frame || control.kind == ControlKind::Text ||
+           control.kind == ControlKind::Icon;
+}
+
 struct DialogTemplate {
     int id;
     std::string caption;
