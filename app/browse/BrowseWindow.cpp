@@ -1,5 +1,6 @@
 #include "BrowseWindow.h"
 
+#include "BrowseChanges.h"
 #include "BrowseModel.h"
 #include "TextCodec.h"
 #include "VantryArray.h"
@@ -8,12 +9,16 @@
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace
 {
@@ -101,12 +106,124 @@ BrowseWindow::~BrowseWindow() = default;
 
 void BrowseWindow::Refresh()
 {
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     // Nothing the old rows lead to is shown from here on.
     m_showingRows = true;
     m_model->SetRows(std::make_shared<const std::vector<RowRef>>());
     m_showingRows = false;
     OrderRows();
     StartFilter();
+}
+
+void BrowseWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_stale)
+        Refresh();
+}
+
+void BrowseWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A closed window costs nothing: a filter still running is taken up again on show.
+    if (m_filterJob) {
+        m_filterTimer.stop();
+        m_filterJob.reset();
+        m_stale = true;
+    }
+}
+
+RowOrder BrowseWindow::Order() const
+{
+    RowOrder order;
+    if (m_sortColumn >= 0 && m_sortColumn < 4)
+        order.column = static_cast<BrowseColumn>(m_sortColumn);
+    order.descending = m_sortOrder == Qt::DescendingOrder;
+    return order;
+}
+
+void BrowseWindow::Follow(const doc::ChangeNotice& notice)
+{
+    if (!isVisible() || m_stale) {
+        m_stale = true;
+        return;
+    }
+    const RowOrder order = Order();
+    const RowChange change = RowChangeFor(m_inventory, notice, order);
+    if (change.everything) {
+        Refresh();
+        return;
+    }
+    if (!change.renumber && change.placed.empty()) {
+        m_table->viewport()->update(); // a renamed record shows its new name
+        return;
+    }
+    const std::optional<RowRef> chosen = ChosenAfter(change);
+    const auto everyRow = [](RowRef) { return true; };
+    m_ordered = std::make_shared<std::vector<RowRef>>(
+        ApplyRowChange(m_inventory, *m_ordered, change, order, everyRow));
+    if (m_filterJob) {
+        StartFilter(); // over the changed rows from the start
+        return;
+    }
+    const RowFilter filter(FromQString(m_filter->text()), m_inDescriptions->isChecked(),
+                           m_matchCase->isChecked());
+    if (filter.IsEmpty()) {
+        ShowRowsChoosing(m_ordered, chosen);
+        return;
+    }
+    const auto passes = [&](RowRef row) { return filter.Matches(ItemAt(m_inventory, row)); };
+    ShowRowsChoosing(std::make_shared<const std::vector<RowRef>>(
+                         ApplyRowChange(m_inventory, m_model->Rows(), change, order, passes)),
+                     chosen);
+}
+
+std::optional<RowRef> BrowseWindow::SelectedRow() const
+{
+    const QModelIndex current = m_table->selectionModel()->currentIndex();
+    const auto at = static_cast<size_t>(current.row());
+    if (!current.isValid() || !m_table->selectionModel()->isRowSelected(current.row()) ||
+        at >= m_model->Rows().size())
+        return std::nullopt;
+    return m_model->Rows()[at];
+}
+
+std::optional<RowRef> BrowseWindow::ChosenAfter(const RowChange& change) const
+{
+    const std::optional<RowRef> selected = SelectedRow();
+    if (!selected)
+        return std::nullopt;
+    const RowRef row = *selected;
+    if (!change.renumber)
+        return row;
+    if (const std::optional<RowRef> now = change.renumber(row))
+        return now;
+    // Placed again where it is (an edit, a rename): still the same record.
+    if (std::find(change.placed.begin(), change.placed.end(), row) != change.placed.end())
+        return row;
+    return std::nullopt;
+}
+
+void BrowseWindow::ShowRowsChoosing(std::shared_ptr<const std::vector<RowRef>> rows,
+                                    std::optional<RowRef> chosen)
+{
+    m_showingRows = true;
+    m_model->SetRows(std::move(rows));
+    const std::vector<RowRef>& shown = m_model->Rows();
+    const auto at = chosen ? std::find(shown.begin(), shown.end(), *chosen) : shown.end();
+    if (at != shown.end()) {
+        const QModelIndex index = m_model->index(static_cast<int>(at - shown.begin()), 0);
+        m_table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
+        m_table->scrollTo(index);
+    }
+    m_showingRows = false;
+    m_chosen = RowInView();
+    UpdateCount();
 }
 
 void BrowseWindow::SortBy(int column, Qt::SortOrder order)
@@ -122,9 +239,8 @@ void BrowseWindow::OrderRows()
     // From inventory order every time, so rows that compare equal keep it.
     // A new array, never the one the view may still be showing.
     m_ordered = std::make_shared<std::vector<RowRef>>(IndexInventory(m_inventory));
-    if (m_sortColumn >= 0 && m_sortColumn < 4)
-        SortRows(m_inventory, *m_ordered, static_cast<BrowseColumn>(m_sortColumn),
-                 m_sortOrder == Qt::DescendingOrder);
+    if (const RowOrder order = Order(); order.column)
+        SortRows(m_inventory, *m_ordered, *order.column, order.descending);
 }
 
 void BrowseWindow::StartFilter()
@@ -202,14 +318,10 @@ void BrowseWindow::UpdateCount()
 
 std::optional<BrowseWindow::RowIdentity> BrowseWindow::RowInView() const
 {
-    const QModelIndex current = m_table->selectionModel()->currentIndex();
-    const auto at = static_cast<size_t>(current.row());
-    if (!current.isValid() || !m_table->selectionModel()->isRowSelected(current.row()) ||
-        at >= m_model->Rows().size())
+    const std::optional<RowRef> selected = SelectedRow();
+    if (!selected || !RowExists(m_inventory, *selected))
         return std::nullopt;
-    const RowRef row = m_model->Rows()[at];
-    if (!RowExists(m_inventory, row))
-        return std::nullopt;
+    const RowRef row = *selected;
     RowIdentity identity{ColumnText(m_inventory, row, BrowseColumn::account),
                          ColumnText(m_inventory, row, BrowseColumn::character),
                          ColumnText(m_inventory, row, BrowseColumn::item)};

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ChangeNotice.h"
 #include "InventoryIndex.h"
+#include "RowChange.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -28,12 +30,19 @@ public:
     // The inventory changed: the table shows it again, keeping the sort, the filter and,
     // where it is still there, the chosen row.
     void Refresh();
+    // A change the document announced: only the rows it concerns are renumbered, dropped or
+    // placed in their sorted place. A hidden window does nothing until it shows again.
+    void Follow(const doc::ChangeNotice& notice);
     // True while a filter is still being applied.
     bool IsFiltering() const { return m_filterJob.has_value(); }
 
     QLineEdit* FilterField() const { return m_filter; }
     QTableView* Table() const { return m_table; }
     QLabel* CountLine() const { return m_count; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct FilterJob {
@@ -52,8 +61,16 @@ private:
     void StartFilter();
     void FilterStep();
     void ShowRows(std::shared_ptr<const std::vector<RowRef>> rows);
+    RowOrder Order() const;
+    // The chosen row's positions after the change; nothing when it went.
+    std::optional<RowRef> ChosenAfter(const RowChange& change) const;
+    // Shows the rows with that row chosen (and in sight) where it is among them.
+    void ShowRowsChoosing(std::shared_ptr<const std::vector<RowRef>> rows,
+                          std::optional<RowRef> chosen);
     void UpdateCount();
     std::optional<RowIdentity> RowInView() const;
+    // The row selected in the table, by its positions.
+    std::optional<RowRef> SelectedRow() const;
     void ChooseAgain(const RowIdentity& identity);
 
     VantryArray& m_inventory;
@@ -73,5 +90,6 @@ private:
     // (positions of records move when the inventory changes).
     std::optional<RowIdentity> m_chosen;
     bool m_showingRows = false; // the selection the view loses meanwhile is not the user's
+    bool m_stale = false;       // changes came while hidden: the rows are made again on show
     QTimer m_filterTimer;
 };

@@ -182,7 +182,7 @@ ChangeNotice ItemsMoved::Revert()
         destination.DeleteItem(destination.GetCount() - 1);
     // One notice for both characters: the items back where they were, gone from the other.
     ChangeNotice notice = PutBack(m_from, m_items);
-    notice.kind = ChangeKind::ItemsMoved;
+    notice.kind = ChangeKind::ItemsReturned;
     notice.to = m_to;
     return notice;
 }

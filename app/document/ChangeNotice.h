@@ -26,6 +26,7 @@ enum class ChangeKind {
     ItemEdited,        // positions.front() of the character `where`
     ItemsRemoved,      // positions (as they were) of the character `where`
     ItemsMoved,        // positions (as they were) of `where` went to the end of `to`
+    ItemsReturned,     // as many of the last items of `to` went back to positions of `where`
     NameChanged,       // the account, or the character, at `where`
     CharactersAdded,   // positions appended to the account where.account
     CharactersRemoved, // positions (as they were) of the account where.account

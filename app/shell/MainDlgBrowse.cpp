@@ -18,9 +18,9 @@ void CMainDlg::OnAllItems()
                 UpdateControls();
             },
             Window());
-        m_document.Follow(m_browse.get(), [browse = m_browse.get()](const doc::ChangeNotice&) {
-            browse->Refresh();
-        });
+        m_document.Follow(
+            m_browse.get(),
+            [browse = m_browse.get()](const doc::ChangeNotice& change) { browse->Follow(change); });
     }
     m_browse->show();
     m_browse->raise();

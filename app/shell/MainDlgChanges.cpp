@@ -81,6 +81,8 @@ void CMainDlg::ShowChange(const doc::ChangeNotice& change)
         if (ShowsCharacter(where))
             ShowRowsRemoved(Level::Items, change.positions);
         break;
+    case ChangeKind::ItemsReturned: // only an undo returns items, and it names what to show
+        break;
     case ChangeKind::InventoryReplaced:
         ShowSelection({});
         break;

@@ -1,0 +1,141 @@
+#include "RowChange.h"
+
+#include "VantryArray.h"
+
+#include <algorithm>
+#include <limits>
+#include <tuple>
+
+namespace
+{
+
+constexpr int kMaxPosition = std::numeric_limits<std::uint16_t>::max();
+
+bool PositionBefore(RowRef a, RowRef b)
+{
+    return std::tie(a.account, a.character, a.item) < std::tie(b.account, b.character, b.item);
+}
+
+unsigned char Folded(const std::string& text, size_t at)
+{
+    unsigned char byte = at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+}
+
+// Compares as the sort does: A-Z folded to a-z, bytes as unsigned, missing bytes as zero.
+int CompareFolded(const std::string& a, const std::string& b)
+{
+    const size_t length = std::max(a.size(), b.size());
+    for (size_t at = 0; at < length; ++at) {
+        const unsigned char x = Folded(a, at), y = Folded(b, at);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+RowRef Row(int account, int character, int item)
+{
+    return {static_cast<std::uint16_t>(account), static_cast<std::uint16_t>(character),
+            static_cast<std::uint16_t>(item)};
+}
+
+} // namespace
+
+bool ComesBefore(VantryArray& inventory, RowRef a, RowRef b, const RowOrder& order)
+{
+    if (order.column) {
+        const int sign = CompareFolded(ColumnText(inventory, a, *order.column).Bytes(),
+                                       ColumnText(inventory, b, *order.column).Bytes());
+        if (sign != 0)
+            return order.descending ? sign > 0 : sign < 0;
+    }
+    return PositionBefore(a, b);
+}
+
+std::vector<RowRef> ApplyRowChange(VantryArray& inventory, const std::vector<RowRef>& rows,
+                                   const RowChange& change, const RowOrder& order,
+                                   const std::function<bool(RowRef)>& keep)
+{
+    std::vector<RowRef> kept;
+    kept.reserve(rows.size());
+    if (change.renumber) {
+        for (const RowRef row : rows) {
+            if (const std::optional<RowRef> now = change.renumber(row))
+                kept.push_back(*now);
+        }
+    } else {
+        kept = rows;
+    }
+    std::vector<RowRef> placed;
+    for (const RowRef row : change.placed) {
+        if (RowExists(inventory, row) && keep(row))
+            placed.push_back(row);
+    }
+    if (placed.empty())
+        return kept;
+    std::sort(placed.begin(), placed.end(), PositionBefore);
+    if (order.column)
+        SortRows(inventory, placed, *order.column, order.descending);
+
+    // Where each placed row goes among the kept ones; the placed rows are in order, so the
+    // places ascend.
+    std::vector<size_t> places;
+    places.reserve(placed.size());
+    size_t from = 0;
+    for (const RowRef row : placed) {
+        from = static_cast<size_t>(
+            std::upper_bound(
+                kept.begin() + static_cast<std::ptrdiff_t>(from), kept.end(), row,
+                [&](RowRef a, RowRef b) { return ComesBefore(inventory, a, b, order); }) -
+            kept.begin());
+        places.push_back(from);
+    }
+    std::vector<RowRef> merged;
+    merged.reserve(kept.size() + placed.size());
+    size_t next = 0;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        merged.insert(merged.end(), kept.begin() + static_cast<std::ptrdiff_t>(next),
+                      kept.begin() + static_cast<std::ptrdiff_t>(places[i]));
+        merged.push_back(placed[i]);
+        next = places[i];
+    }
+    merged.insert(merged.end(), kept.begin() + static_cast<std::ptrdiff_t>(next), kept.end());
+    return merged;
+}
+
+int AfterInsertion(int position, const std::vector<int>& inserted)
+{
+    for (const int at : inserted) {
+        if (at <= position)
+            ++position;
+    }
+    return position;
+}
+
+std::optional<int> AfterRemoval(int position, const std::vector<int>& removed)
+{
+    int before = 0;
+    for (const int at : removed) {
+        if (at == position)
+            return std::nullopt;
+        before += at < position;
+    }
+    return position - before;
+}
+
+void AddRowsOf(VantryArray& inventory, int account, int character, std::vector<RowRef>& rows)
+{
+    if (account > kMaxPosition || character > kMaxPosition)
+        return;
+    const int items =
+        std::min(inventory[account]->GetSingleChar(character)->GetCount(), kMaxPosition + 1);
+    for (int i = 0; i < items; ++i)
+        rows.push_back(Row(account, character, i));
+}
+
+void AddRowsOf(VantryArray& inventory, int account, std::vector<RowRef>& rows)
+{
+    for (int c = 0; c < inventory[account]->GetCount(); ++c)
+        AddRowsOf(inventory, account, c, rows);
+}

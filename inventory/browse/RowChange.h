@@ -1,0 +1,45 @@
+#pragma once
+
+#include "InventoryIndex.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// How one change to the inventory moves the rows of an index of its items, so that a sorted
+// and filtered index follows the change without being made again: rows that stay are
+// renumbered (their order among themselves never changes), rows that go are dropped, and
+// rows that arrived or whose sorted text changed are placed where the order puts them.
+struct RowChange {
+    // A row's positions after the change; nothing when the row goes or is placed again.
+    std::function<std::optional<RowRef>(RowRef)> renumber;
+    std::vector<RowRef> placed; // by their positions after the change
+    bool everything = false;    // nothing of the old index can be kept
+};
+
+// The order of an index: by a column's text without regard to the case of A-Z, ties in
+// inventory order (the order SortRows gives), or inventory order alone.
+struct RowOrder {
+    std::optional<BrowseColumn> column;
+    bool descending = false;
+};
+
+// Whether row a comes before row b in that order.
+bool ComesBefore(VantryArray& inventory, RowRef a, RowRef b, const RowOrder& order);
+
+// The rows of an index (in that order) after the change; of the placed rows only those
+// that `keep` accepts are taken. Costs one pass over the rows and a binary search for each
+// placed row.
+std::vector<RowRef> ApplyRowChange(VantryArray& inventory, const std::vector<RowRef>& rows,
+                                   const RowChange& change, const RowOrder& order,
+                                   const std::function<bool(RowRef)>& keep);
+
+// Renumbering helpers for positions at one level: where a position ends up after records
+// were inserted at `inserted` (ascending, positions after the insertion), and after the
+// records at `removed` (ascending, positions before) were removed (nothing for those).
+int AfterInsertion(int position, const std::vector<int>& inserted);
+std::optional<int> AfterRemoval(int position, const std::vector<int>& removed);
+
+// Every item of a character, or of an account, as rows.
+void AddRowsOf(VantryArray& inventory, int account, int character, std::vector<RowRef>& rows);
+void AddRowsOf(VantryArray& inventory, int account, std::vector<RowRef>& rows);
