@@ -6,7 +6,7 @@ export DEBIAN_FRONTEND=noninteractive
 $as_root apt-get update
 $as_root apt-get install -y --no-install-recommends \
     g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev clang-format \
-    libcli11-dev nlohmann-json3-dev libcsv-dev desktop-file-utils appstream \
+    libcli11-dev nlohmann-json3-dev desktop-file-utils appstream \
     qt6-base-dev qt6-svg-dev libqt6svg6 fonts-dejavu-core \
     clang libclang-rt-14-dev \
     xvfb openbox xdotool x11-utils

@@ -1,8 +1,6 @@
 #include "RestoreDlg.h"
 
-#include "QuietMessages.h"
 #include "ResourceIds.h"
-#include "VantryArray.h"
 
 #include <QFontDatabase>
 
@@ -11,6 +9,9 @@
 
 namespace
 {
+
+// What a backup not yet read shows in place of what it holds.
+const char kReading[] = "   reading\u2026";
 
 CString SizeText(long long bytes)
 {
@@ -33,7 +34,7 @@ CRestoreDlg::CRestoreDlg(std::vector<backups::Entry> newestFirst, CWnd* parent)
     MapNotify(IDC_BACKUP_LIST, LBN_DBLCLK, [this] { OnOK(); });
 }
 
-CString CRestoreDlg::Describe(const backups::Entry& entry)
+CString CRestoreDlg::Describe(const backups::Entry& entry, const CString& contents)
 {
     std::tm local{};
     localtime_r(&entry.when, &local);
@@ -45,22 +46,6 @@ CString CRestoreDlg::Describe(const backups::Entry& entry)
         sequence.Format(" (%d)", entry.sequence);
         row += sequence;
     }
-    VantryArray table;
-    bool complete = false;
-    {
-        // Read quietly: a damaged backup is said so in its row, not in a message.
-        const QuietMessages quiet;
-        complete = table.LoadData(CString(entry.path)) == 1;
-    }
-    int characters = 0;
-    for (int i = 0; i < table.GetCount(); ++i)
-        characters += table[i]->GetCount();
-    CString contents;
-    if (complete)
-        contents.Format("   %d accounts, %d characters, %lld items", table.GetCount(), characters,
-                        table.CountItems());
-    else
-        contents = "   damaged";
     row += contents;
     struct stat info {
     };
@@ -83,8 +68,26 @@ BOOL CRestoreDlg::OnInitDialog()
     fixed.setPointSize(Template().fontPoints);
     m_list.View()->setFont(fixed);
     for (const backups::Entry& entry : m_entries)
-        m_list.AddString(Describe(entry));
+        m_list.AddString(Describe(entry, BackupContents::Known(entry).value_or(kReading)));
+    m_reading = std::make_unique<BackupContents>(
+        m_entries, Window(),
+        [this](std::size_t index, const CString& contents) { ShowContents(index, contents); });
     return TRUE;
+}
+
+void CRestoreDlg::ShowContents(std::size_t index, const CString& contents)
+{
+    const int row = static_cast<int>(index);
+    m_list.DeleteString(row);
+    m_list.InsertString(row, Describe(m_entries[index], contents));
+    if (row == m_chosen)
+        m_list.SetCurSel(row);
+}
+
+void CRestoreDlg::OnDestroy()
+{
+    m_reading.reset();
+    CDialog::OnDestroy();
 }
 
 void CRestoreDlg::OnSelChangeList()

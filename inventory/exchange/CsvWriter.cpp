@@ -1,13 +1,12 @@
 #include "CsvWriter.h"
 
 #include "ItemColumns.h"
+#include "OutputBuffer.h"
 #include "ShownText.h"
 #include "VantryArray.h"
 
-#include <csv.h>
-
-#include <ostream>
-#include <vector>
+#include <algorithm>
+#include <string_view>
 
 namespace exchange
 {
@@ -15,54 +14,64 @@ namespace exchange
 namespace
 {
 
-void PutCsvField(std::ostream& out, const CString& text, std::vector<char>& buffer)
+// Every field quoted, a quote inside doubled; text that is not UTF-8 as it is shown.
+void PutCsvField(OutputBuffer& out, std::string_view text)
 {
-    const std::string shown = ShownAsUtf8(text).Bytes();
-    const size_t needed = csv_write(nullptr, 0, shown.data(), shown.size());
-    if (buffer.size() < needed)
-        buffer.resize(needed);
-    csv_write(buffer.data(), buffer.size(), shown.data(), shown.size());
-    out.write(buffer.data(), static_cast<std::streamsize>(needed));
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+    const std::string shown =
+        ascii ? std::string() : ShownAsUtf8(CString(std::string(text))).Bytes();
+    std::string_view rest = ascii ? text : std::string_view(shown);
+    out << '"';
+    for (size_t quote = rest.find('"'); quote != std::string_view::npos; quote = rest.find('"')) {
+        out << rest.substr(0, quote + 1) << '"';
+        rest.remove_prefix(quote + 1);
+    }
+    out << rest << '"';
 }
 
-void PutCsvRow(std::ostream& out, const CString* fields[4], std::vector<char>& buffer)
+// A row of four fields; a missing field (a record without characters or items) is empty.
+void PutCsvRow(OutputBuffer& out, const std::string_view* fields[4])
 {
     for (int i = 0; i < 4; ++i) {
         if (i > 0)
             out << ',';
         if (fields[i])
-            PutCsvField(out, *fields[i], buffer);
+            PutCsvField(out, *fields[i]);
     }
     out << "\r\n";
 }
 
 } // namespace
 
-void WriteCsv(VantryArray& table, std::ostream& out)
+void WriteCsv(VantryArray& table, std::ostream& stream)
 {
-    std::vector<char> buffer(256);
-    const CString header[4] = {kItemColumns[0], kItemColumns[1], kItemColumns[2], kItemColumns[3]};
-    const CString* headerFields[4] = {&header[0], &header[1], &header[2], &header[3]};
-    PutCsvRow(out, headerFields, buffer);
+    OutputBuffer out(stream);
+    const std::string_view header[4] = {kItemColumns[0], kItemColumns[1], kItemColumns[2],
+                                        kItemColumns[3]};
+    const std::string_view* headerFields[4] = {&header[0], &header[1], &header[2], &header[3]};
+    PutCsvRow(out, headerFields);
     for (int a = 0; a < table.GetCount(); ++a) {
         const Acct& acct = *table[a];
         const CString accountName = acct.GetName();
+        const std::string_view account = accountName.Bytes();
         if (acct.GetCount() == 0) {
-            const CString* fields[4] = {&accountName, nullptr, nullptr, nullptr};
-            PutCsvRow(out, fields, buffer);
+            const std::string_view* fields[4] = {&account, nullptr, nullptr, nullptr};
+            PutCsvRow(out, fields);
         }
         for (int c = 0; c < acct.GetCount(); ++c) {
             const Char& holder = *acct.GetSingleChar(c);
             const CString characterName = holder.GetName();
+            const std::string_view character = characterName.Bytes();
             if (holder.GetCount() == 0) {
-                const CString* fields[4] = {&accountName, &characterName, nullptr, nullptr};
-                PutCsvRow(out, fields, buffer);
+                const std::string_view* fields[4] = {&account, &character, nullptr, nullptr};
+                PutCsvRow(out, fields);
             }
             for (int i = 0; i < holder.GetCount(); ++i) {
                 const Item& item = *holder.GetSingleItem(i);
-                const CString name = item.GetName(), desc = item.GetDesc();
-                const CString* fields[4] = {&accountName, &characterName, &name, &desc};
-                PutCsvRow(out, fields, buffer);
+                const std::string_view name = item.NameView(), desc = item.DescView();
+                const std::string_view* fields[4] = {&account, &character, &name, &desc};
+                PutCsvRow(out, fields);
             }
         }
     }

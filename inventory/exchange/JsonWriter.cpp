@@ -1,5 +1,6 @@
 #include "JsonWriter.h"
 
+#include "OutputBuffer.h"
 #include "ShownText.h"
 #include "VantryArray.h"
 
@@ -15,9 +16,8 @@ namespace
 {
 
 // A JSON string for UTF-8 text; any other bytes as {"hex": "..."}, so nothing is lost.
-void PutJsonText(std::ostream& out, const CString& text)
+void PutJsonText(OutputBuffer& out, std::string_view bytes)
 {
-    const std::string& bytes = text.Bytes();
     // Most texts need no escaping at all; only the others go through the JSON library.
     const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char ch) {
         const auto byte = static_cast<unsigned char>(ch);
@@ -27,8 +27,8 @@ void PutJsonText(std::ostream& out, const CString& text)
         out << '"' << bytes << '"';
         return;
     }
-    if (IsUtf8(bytes)) {
-        out << nlohmann::json(bytes).dump();
+    if (IsUtf8(std::string(bytes))) {
+        out << nlohmann::json(std::string(bytes)).dump();
         return;
     }
     static const char kDigits[] = "0123456789abcdef";
@@ -43,25 +43,26 @@ void PutJsonText(std::ostream& out, const CString& text)
 
 } // namespace
 
-void WriteJson(VantryArray& table, std::ostream& out)
+void WriteJson(VantryArray& table, std::ostream& stream)
 {
+    OutputBuffer out(stream);
     out << "{\"format\":\"hoardwell-inventory\",\"version\":1,\"accounts\":[";
     for (int a = 0; a < table.GetCount(); ++a) {
         const Acct& acct = *table[a];
         out << (a ? ",\n" : "\n") << "{\"name\":";
-        PutJsonText(out, acct.GetName());
+        PutJsonText(out, acct.GetName().Bytes());
         out << ",\"characters\":[";
         for (int c = 0; c < acct.GetCount(); ++c) {
             const Char& holder = *acct.GetSingleChar(c);
             out << (c ? ",\n" : "\n") << " {\"name\":";
-            PutJsonText(out, holder.GetName());
+            PutJsonText(out, holder.GetName().Bytes());
             out << ",\"items\":[";
             for (int i = 0; i < holder.GetCount(); ++i) {
                 const Item& item = *holder.GetSingleItem(i);
                 out << (i ? ",\n" : "\n") << "  {\"name\":";
-                PutJsonText(out, item.GetName());
+                PutJsonText(out, item.NameView());
                 out << ",\"description\":";
-                PutJsonText(out, item.GetDesc());
+                PutJsonText(out, item.DescView());
                 out << "}";
             }
             out << "]}";

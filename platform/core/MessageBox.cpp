@@ -32,6 +32,12 @@ MessageHandler& CurrentHandler()
     return handler;
 }
 
+MessageHandler& ThreadHandler()
+{
+    thread_local MessageHandler handler;
+    return handler;
+}
+
 CString& AppName()
 {
     static CString name = program_invocation_short_name;
@@ -47,11 +53,18 @@ MessageHandler AfxSetMessageHandler(MessageHandler handler)
     return std::exchange(CurrentHandler(), std::move(handler));
 }
 
+MessageHandler AfxSetThreadMessageHandler(MessageHandler handler)
+{
+    return std::exchange(ThreadHandler(), std::move(handler));
+}
+
 int AfxMessageBox(const CString& text, UINT type) noexcept
 {
     // A message that cannot be shown, for lack of memory say, must not turn the library's
     // answer into an exception: the caller gets the cautious answer.
     try {
+        if (const MessageHandler& own = ThreadHandler())
+            return own(text, AfxGetAppName(), type);
         return CurrentHandler()(text, AfxGetAppName(), type);
     } catch (...) {
         return CautiousAnswer(type);

@@ -30,6 +30,11 @@ using MessageHandler = std::function<int(const CString& text, const CString& cap
 // Installs a handler and returns the one it replaces; an empty handler restores the default.
 PLATFORMCORE_API MessageHandler AfxSetMessageHandler(MessageHandler handler);
 
+// For the calling thread alone: a handler that takes the messages of work done on that
+// thread (where no window can be shown) before the process's handler; an empty one removes
+// it. Returns the one it replaces.
+PLATFORMCORE_API MessageHandler AfxSetThreadMessageHandler(MessageHandler handler);
+
 // The one way the libraries talk to the user: the caption is the application's name.
 PLATFORMCORE_API int AfxMessageBox(const CString& text, UINT type = MB_OK) noexcept;
 

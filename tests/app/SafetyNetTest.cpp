@@ -317,8 +317,15 @@ TEST_F(SafetyNet, RestoreLoadsTheChosenBackupAsUnsavedChanges)
             DialogScript chooser("Restore from Backup", [&](QWidget* d) {
                 CListBox list;
                 list.Attach(d->findChild<QWidget*>(QStringLiteral("backupList")), IDC_BACKUP_LIST);
+                ASSERT_EQ(Rows(list).size(), 3) << "every backup listed at once";
+                if (restore) {
+                    EXPECT_FALSE(Rows(list).join('\n').contains(QStringLiteral("reading")))
+                        << "what the unchanged backups hold was read once and kept";
+                }
+                // What each holds is filled in as it is read.
+                EXPECT_TRUE(Eventually(
+                    [&] { return !Rows(list).join('\n').contains(QStringLiteral("reading")); }));
                 const QStringList rows = Rows(list);
-                ASSERT_EQ(rows.size(), 3);
                 EXPECT_TRUE(rows[0].contains("   4 accounts, 3 characters, 4 items   "))
                     << rows[0].toStdString();
                 EXPECT_TRUE(rows[1].contains("   3 accounts, 3 characters, 4 items   "))

@@ -1,0 +1,119 @@
+#include "BackupContents.h"
+
+#include "MessageBox.h"
+#include "VantryArray.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+
+namespace
+{
+
+// A backup's file as it was when read: a changed file is read again.
+struct Stamp {
+    long long size;
+    long long modifiedNs;
+    bool operator==(const Stamp& other) const
+    {
+        return size == other.size && modifiedNs == other.modifiedNs;
+    }
+};
+
+std::optional<Stamp> StampOf(const std::string& path)
+{
+    struct stat info {
+    };
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return Stamp{static_cast<long long>(info.st_size),
+                 static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
+}
+
+struct Kept {
+    Stamp stamp;
+    CString contents;
+};
+
+std::mutex g_keptLock;
+std::map<std::string, Kept>& KeptContents()
+{
+    static std::map<std::string, Kept> kept;
+    return kept;
+}
+
+} // namespace
+
+BackupContents::BackupContents(std::vector<backups::Entry> entries, QObject* receiver, Told told)
+{
+    m_thread =
+        std::thread(&BackupContents::ReadAll, this, std::move(entries), receiver, std::move(told));
+}
+
+BackupContents::~BackupContents()
+{
+    m_stop = true;
+    *m_listening = false;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+std::optional<CString> BackupContents::Known(const backups::Entry& entry)
+{
+    const std::optional<Stamp> stamp = StampOf(entry.path);
+    const std::lock_guard<std::mutex> hold(g_keptLock);
+    const auto kept = KeptContents().find(entry.path);
+    if (!stamp || kept == KeptContents().end() || !(kept->second.stamp == *stamp))
+        return std::nullopt;
+    return kept->second.contents;
+}
+
+CString BackupContents::Read(const backups::Entry& entry)
+{
+    const std::optional<Stamp> before = StampOf(entry.path);
+    VantryArray table;
+    bool complete = false;
+    {
+        // Nobody is there to read a message on this thread: a damaged backup says so in its
+        // row.
+        MessageHandler previous =
+            AfxSetThreadMessageHandler([](const CString&, const CString&, UINT) { return IDNO; });
+        complete = table.LoadData(CString(entry.path)) == 1;
+        AfxSetThreadMessageHandler(std::move(previous));
+    }
+    CString contents = "   damaged";
+    if (complete) {
+        int characters = 0;
+        for (int i = 0; i < table.GetCount(); ++i)
+            characters += table[i]->GetCount();
+        contents.Format("   %d accounts, %d characters, %lld items", table.GetCount(), characters,
+                        table.CountItems());
+    }
+    if (before && StampOf(entry.path) == before) {
+        const std::lock_guard<std::mutex> hold(g_keptLock);
+        KeptContents()[entry.path] = {*before, contents};
+    }
+    return contents;
+}
+
+void BackupContents::ReadAll(std::vector<backups::Entry> entries, QObject* receiver, Told told)
+{
+    for (std::size_t index = 0; index < entries.size() && !m_stop; ++index) {
+        if (Known(entries[index]))
+            continue;
+        const CString contents = Read(entries[index]);
+        if (m_stop)
+            return;
+        QMetaObject::invokeMethod(
+            receiver,
+            [listening = m_listening, told, index, contents] {
+                if (*listening)
+                    told(index, contents);
+            },
+            Qt::QueuedConnection);
+    }
+}

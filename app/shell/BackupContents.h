@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Backups.h"
+#include "CString.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+class QObject;
+
+// What backups hold ("   3 accounts, 5 characters, 12 items", or "   damaged"), read on a
+// thread of its own one backup after the other, so that a list of large backups shows at
+// once and fills in as they are read. What was read is kept for as long as the program
+// runs, for a backup whose file is unchanged.
+class BackupContents
+{
+public:
+    // Called on the receiver's thread, for each backup of the list not yet known.
+    using Told = std::function<void(std::size_t index, const CString& contents)>;
+
+    // The receiver outlives this object.
+    BackupContents(std::vector<backups::Entry> entries, QObject* receiver, Told told);
+    // Stops after the backup being read; nothing is told from then on.
+    ~BackupContents();
+    BackupContents(const BackupContents&) = delete;
+    BackupContents& operator=(const BackupContents&) = delete;
+
+    // What the backup holds, if it was read before and its file has not changed since.
+    static std::optional<CString> Known(const backups::Entry& entry);
+    // Reads the backup (quietly: a damaged one is said so in its text).
+    static CString Read(const backups::Entry& entry);
+
+private:
+    void ReadAll(std::vector<backups::Entry> entries, QObject* receiver, Told told);
+
+    std::atomic<bool> m_stop{false};
+    // Read on the receiver's thread: a result already on its way is not told once this
+    // object is gone.
+    std::shared_ptr<bool> m_listening = std::make_shared<bool>(true);
+    std::thread m_thread;
+};
