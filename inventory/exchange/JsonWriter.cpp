@@ -4,9 +4,10 @@
 #include "ShownText.h"
 #include "VantryArray.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <ostream>
 
 namespace exchange
@@ -15,30 +16,113 @@ namespace exchange
 namespace
 {
 
-// A JSON string for UTF-8 text; any other bytes as {"hex": "..."}, so nothing is lost.
-void PutJsonText(OutputBuffer& out, std::string_view bytes)
-{
-    // Most texts need no escaping at all; only the others go through the JSON library.
-    const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char ch) {
-        const auto byte = static_cast<unsigned char>(ch);
-        return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
-    });
-    if (plain) {
-        out << '"' << bytes << '"';
-        return;
+// Bytes a JSON string cannot hold as they are: control characters, the quote, the
+// backslash; and bytes beyond ASCII, which are kept only where the text is UTF-8.
+struct Attention {
+    bool needed[256];
+    constexpr Attention() : needed()
+    {
+        for (int byte = 0; byte < 256; ++byte)
+            needed[byte] = byte < 0x20 || byte == '"' || byte == '\\' || byte >= 0x80;
     }
-    if (IsUtf8(std::string(bytes))) {
-        out << nlohmann::json(std::string(bytes)).dump();
+};
+constexpr Attention kAttention;
+
+// The escapes a JSON library writes: the short ones where JSON has them, \u00xx for the other
+// control characters.
+void PutEscaped(OutputBuffer& out, unsigned char byte)
+{
+    switch (byte) {
+    case '"':
+        out << "\\\"";
+        return;
+    case '\\':
+        out << "\\\\";
+        return;
+    case '\b':
+        out << "\\b";
+        return;
+    case '\f':
+        out << "\\f";
+        return;
+    case '\n':
+        out << "\\n";
+        return;
+    case '\r':
+        out << "\\r";
+        return;
+    case '\t':
+        out << "\\t";
         return;
     }
     static const char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(bytes.size() * 2);
-    for (const unsigned char byte : bytes) {
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 0x0F];
+    const char escaped[] = {'\\', 'u', '0', '0', kDigits[byte >> 4], kDigits[byte & 0x0F]};
+    out << std::string_view(escaped, sizeof escaped);
+}
+
+void PutHex(OutputBuffer& out, std::string_view bytes)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    out << "{\"hex\":\"";
+    for (const char ch : bytes) {
+        const auto byte = static_cast<unsigned char>(ch);
+        out << kDigits[byte >> 4] << kDigits[byte & 0x0F];
     }
-    out << "{\"hex\":\"" << hex << "\"}";
+    out << "\"}";
+}
+
+// How many bytes from the start need nothing: sixteen at a time where the processor
+// compares sixteen bytes at once.
+size_t PlainPrefix(const unsigned char* data, size_t length)
+{
+    size_t at = 0;
+#ifdef __SSE2__
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; at + 16 <= length; at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        // As signed bytes, those beyond ASCII are negative: below the space, like controls.
+        const __m128i needed = _mm_or_si128(
+            _mm_cmplt_epi8(chunk, space),
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)));
+        if (const int mask = _mm_movemask_epi8(needed))
+            return at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (at < length && !kAttention.needed[data[at]])
+        ++at;
+    return at;
+}
+
+// A JSON string for UTF-8 text; any other bytes as {"hex": "..."}, so nothing is lost. One
+// pass: runs of bytes that need nothing go out as they are.
+void PutJsonText(OutputBuffer& out, std::string_view bytes)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t at = PlainPrefix(data, bytes.size());
+    if (at == bytes.size()) {
+        out << '"' << bytes << '"';
+        return;
+    }
+    const bool beyondAscii =
+        std::any_of(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(),
+                    [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
+    if (beyondAscii && !IsUtf8(std::string(bytes))) {
+        PutHex(out, bytes);
+        return;
+    }
+    out << '"';
+    size_t run = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char byte = data[i];
+        if (byte >= 0x80 || !kAttention.needed[byte])
+            continue;
+        out << bytes.substr(run, i - run);
+        PutEscaped(out, byte);
+        run = i + 1;
+    }
+    out << bytes.substr(run) << '"';
 }
 
 } // namespace

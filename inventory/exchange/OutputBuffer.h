@@ -1,7 +1,8 @@
 #pragma once
 
+#include <cstring>
+#include <memory>
 #include <ostream>
-#include <string>
 #include <string_view>
 
 namespace exchange
@@ -12,33 +13,42 @@ namespace exchange
 class OutputBuffer
 {
 public:
-    explicit OutputBuffer(std::ostream& out) : m_out(out) { m_bytes.reserve(kChunk + 4096); }
+    explicit OutputBuffer(std::ostream& out) : m_out(out), m_bytes(new char[kSize]) {}
     ~OutputBuffer() { Flush(); }
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
 
     OutputBuffer& operator<<(std::string_view text)
     {
-        m_bytes.append(text);
-        if (m_bytes.size() >= kChunk)
+        if (text.size() > kSize - m_used) {
             Flush();
+            if (text.size() > kSize) { // a text larger than the buffer goes out as it is
+                m_out.write(text.data(), static_cast<std::streamsize>(text.size()));
+                return *this;
+            }
+        }
+        std::memcpy(m_bytes.get() + m_used, text.data(), text.size());
+        m_used += text.size();
         return *this;
     }
     OutputBuffer& operator<<(char ch)
     {
-        m_bytes.push_back(ch);
+        if (m_used == kSize)
+            Flush();
+        m_bytes[m_used++] = ch;
         return *this;
     }
     void Flush()
     {
-        m_out.write(m_bytes.data(), static_cast<std::streamsize>(m_bytes.size()));
-        m_bytes.clear();
+        m_out.write(m_bytes.get(), static_cast<std::streamsize>(m_used));
+        m_used = 0;
     }
 
 private:
-    static constexpr std::size_t kChunk = 1 << 20;
+    static constexpr std::size_t kSize = 1 << 20;
     std::ostream& m_out;
-    std::string m_bytes;
+    std::unique_ptr<char[]> m_bytes;
+    std::size_t m_used = 0;
 };
 
 } // namespace exchange
