@@ -51,6 +51,31 @@ struct HexBytes {
     bool Complete() const { return valid && high < 0; }
 };
 
+// The record a problem is about: named only when a problem is told, so that reading costs
+// nothing for it.
+struct Place {
+    std::size_t account = 0, character = 0, item = 0; // counted from 1; 0: not that deep
+    const char* field = nullptr;
+
+    Place Field(const char* name) const
+    {
+        Place named = *this;
+        named.field = name;
+        return named;
+    }
+    std::string Text() const
+    {
+        std::string text = "account " + std::to_string(account);
+        if (character)
+            text += ", character " + std::to_string(character);
+        if (item)
+            text += ", item " + std::to_string(item);
+        if (field)
+            text += std::string(": \"") + field + "\"";
+        return text;
+    }
+};
+
 struct AppendTo {
     std::string& text;
     void Put(const char* bytes, std::size_t count) { text.append(bytes, count); }
@@ -124,9 +149,9 @@ private:
     void Account()
     {
         ++m_accounts;
-        const std::string where = "account " + std::to_string(m_accounts);
+        const Place where{m_accounts};
         if (m_json.Next() != '{') {
-            Found(where + " is not an object");
+            Found(where.Text() + " is not an object");
             m_json.SkipValue(3);
             return;
         }
@@ -139,63 +164,61 @@ private:
         Field named = Field::missing, listed = Field::missing;
         m_json.Object(3, [&](const BoundedBytes& key) {
             if (key.Is("name")) {
-                named = ReadIf(Text(acct.name, where + ": \"name\"", 4));
+                named = ReadIf(Text(acct.name, where.Field("name"), 4));
             } else if (key.Is("characters")) {
-                listed = ReadIf(Records(where + ": \"characters\"", 4, [&] {
+                listed = ReadIf(Records(where.Field("characters"), 4, [&] {
                     acct.characters.emplace_back();
-                    Character(acct.characters.back(),
-                              where + ", character " + std::to_string(acct.characters.size()));
+                    Character(acct.characters.back(), Place{where.account, acct.characters.size()});
                 }));
             } else {
                 m_json.SkipValue(4);
             }
         });
-        Require(named, where + ": \"name\"");
-        Require(listed, where + ": \"characters\"");
+        Require(named, where.Field("name"));
+        Require(listed, where.Field("characters"));
     }
 
-    void Character(CharIn& holder, const std::string& where)
+    void Character(CharIn& holder, const Place& where)
     {
         Field named = Field::missing, listed = Field::missing;
         m_json.Object(5, [&](const BoundedBytes& key) {
             if (key.Is("name")) {
-                named = ReadIf(Text(holder.name, where + ": \"name\"", 6));
+                named = ReadIf(Text(holder.name, where.Field("name"), 6));
             } else if (key.Is("items")) {
-                listed = ReadIf(Records(where + ": \"items\"", 6, [&] {
+                listed = ReadIf(Records(where.Field("items"), 6, [&] {
                     holder.items.emplace_back();
                     ItemFields(holder.items.back(),
-                               where + ", item " + std::to_string(holder.items.size()));
+                               Place{where.account, where.character, holder.items.size()});
                 }));
             } else {
                 m_json.SkipValue(6);
             }
         });
-        Require(named, where + ": \"name\"");
-        Require(listed, where + ": \"items\"");
+        Require(named, where.Field("name"));
+        Require(listed, where.Field("items"));
     }
 
-    void ItemFields(ItemIn& item, const std::string& where)
+    void ItemFields(ItemIn& item, const Place& where)
     {
         Field named = Field::missing, described = Field::missing;
         m_json.Object(7, [&](const BoundedBytes& key) {
             if (key.Is("name"))
-                named = ReadIf(Text(item.name, where + ": \"name\"", 8));
+                named = ReadIf(Text(item.name, where.Field("name"), 8));
             else if (key.Is("description"))
-                described = ReadIf(Text(item.description, where + ": \"description\"", 8));
+                described = ReadIf(Text(item.description, where.Field("description"), 8));
             else
                 m_json.SkipValue(8);
         });
-        Require(named, where + ": \"name\"");
-        Require(described, where + ": \"description\"");
+        Require(named, where.Field("name"));
+        Require(described, where.Field("description"));
     }
 
     // A list of records at depth, each an object read by readRecord; false, noted, when
     // the value is not a list. Elements that are not objects are noted and passed over.
-    template <typename ReadRecord>
-    bool Records(const std::string& what, int depth, ReadRecord readRecord)
+    template <typename ReadRecord> bool Records(const Place& what, int depth, ReadRecord readRecord)
     {
         if (m_json.Next() != '[') {
-            Found(what + " is not a list");
+            Found(what.Text() + " is not a list");
             m_json.SkipValue(depth);
             return false;
         }
@@ -203,7 +226,7 @@ private:
             if (m_json.Next() == '{') {
                 readRecord();
             } else {
-                Found(what + " holds something that is not an object");
+                Found(what.Text() + " holds something that is not an object");
                 m_json.SkipValue(depth + 1);
             }
         });
@@ -212,7 +235,7 @@ private:
 
     // A name or a description: a string, or {"hex": "..."} for bytes that are not UTF-8.
     // False, noted, for anything else.
-    bool Text(std::string& text, const std::string& what, int depth)
+    bool Text(std::string& text, const Place& what, int depth)
     {
         text.clear();
         const int first = m_json.Next();
@@ -222,7 +245,7 @@ private:
             return true;
         }
         if (first != '{') {
-            Found(what + " is not a text");
+            Found(what.Text() + " is not a text");
             m_json.SkipValue(depth);
             return false;
         }
@@ -243,17 +266,18 @@ private:
         if (sawHex && keys == 1 && hex.Complete())
             return true;
         text.clear();
-        FoundAt(what + " is an object but not {\"hex\": \"...\"} with two hexadecimal digits "
-                       "for each byte",
+        FoundAt(what.Text() +
+                    " is an object but not {\"hex\": \"...\"} with two hexadecimal digits "
+                    "for each byte",
                 at);
         return false;
     }
 
     // A field that never came (one of the wrong type was noted where it stood).
-    void Require(Field field, const std::string& what)
+    void Require(Field field, const Place& what)
     {
         if (field == Field::missing)
-            Found(what + " is missing");
+            Found(what.Text() + " is missing");
     }
 
     // A problem of the records, told once the format is known to be right. Finding the
