@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace exchange
 {
@@ -166,6 +167,13 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
     NamedInventory named(inventory);
     Row row;
     std::size_t number = 0; // of the row, blank rows not counted
+    struct Last {
+        std::string account;
+        std::size_t index;
+        std::string character;
+        CharIn* holder; // stays where it is while only its own items are added
+    };
+    std::optional<Last> last;
     while (reader.NextRow(row, number == 0)) {
         if (row.blank)
             continue;
@@ -197,12 +205,20 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
                          std::to_string(rules::kMaxAccounts));
             return;
         }
-        const std::size_t acct = named.Account(f[0]);
+        // The rows of a character mostly follow each other: its account and its record are
+        // looked up by name only when the names differ from the row before.
+        if (!last || f[0] != last->account) {
+            last.reset();
+            last = Last{f[0], named.Account(f[0]), {}, nullptr};
+        }
         if (f[1].empty())
             continue;
-        CharIn& holder = named.Character(acct, f[1]);
+        if (!last->holder || f[1] != last->character) {
+            last->character = f[1];
+            last->holder = &named.Character(last->index, f[1]);
+        }
         if (!f[2].empty())
-            holder.items.push_back({f[2], f[3].empty() ? Item::kBlankDesc : f[3]});
+            last->holder->items.push_back({f[2], f[3].empty() ? Item::kBlankDesc : f[3]});
     }
 }
 
