@@ -239,6 +239,20 @@ long long VantryArray::CountItems() const
     return items;
 }
 
+int VantryArray::StoreHead(CArchive& ar) const
+{
+    if (m_nCount > kMaxStoredAccounts)
+        return 0;
+    ar << HeaderText() << m_nCount;
+    return 1;
+}
+
+void VantryArray::StoreSlot(CArchive& ar, int slot)
+{
+    // Vacant slots are written too: the data file keeps them.
+    m_slots[static_cast<size_t>(slot)]->Serialize(ar);
+}
+
 int VantryArray::WriteFile(const CString& path)
 {
     // A count the file cannot hold would read back as an empty table.
@@ -249,7 +263,6 @@ int VantryArray::WriteFile(const CString& path)
         SayWhyNot(kCannotWrite, path, reason);
         return 0;
     }
-    const CString header = HeaderText();
     ReplacementFile out(path);
     CFileException openError;
     if (!out.Open(&openError)) {
@@ -260,9 +273,9 @@ int VantryArray::WriteFile(const CString& path)
         // A stored item takes a few dozen bytes.
         CArchive ar(&out.File(), CArchive::store,
                     FileBufferFor(static_cast<std::uint64_t>(CountItems()) * 64));
-        ar << header << m_nCount;
-        for (auto& acct : m_slots)
-            acct->Serialize(ar);
+        StoreHead(ar);
+        for (int slot = 0; slot < SlotsToStore(); ++slot)
+            StoreSlot(ar, slot);
         ar.Close();
         out.Commit();
     } catch (const CFileException& error) {

@@ -99,6 +99,14 @@ public:
     // The items of all characters of all accounts.
     long long CountItems() const;
 
+    // The bytes SaveData writes, stored a part at a time (for work spread over turns of an
+    // event loop): the head, then each of SlotsToStore() slots in order. StoreHead answers
+    // 0, saying nothing, when the file cannot hold the table's accounts. Archive errors
+    // pass through to the caller.
+    int StoreHead(CArchive& ar) const;
+    int SlotsToStore() const { return static_cast<int>(m_slots.size()); }
+    void StoreSlot(CArchive& ar, int slot);
+
 private:
     int ReadFile(const CString& path);
     int WriteFile(const CString& path);

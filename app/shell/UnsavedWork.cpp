@@ -1,9 +1,14 @@
 #include "UnsavedWork.h"
 
+#include "CArchive.h"
+#include "CMemFile.h"
 #include "DataFileName.h"
 #include "QuietMessages.h"
+#include "ReplacementFile.h"
 #include "VantryArray.h"
 
+#include <QElapsedTimer>
+#include <QMetaObject>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -19,6 +24,8 @@ namespace
 {
 
 constexpr int kDefaultIntervalMs = 60 * 1000;
+// The bytes are made this long at a time, well within a frame.
+constexpr qint64 kMakingMs = 4;
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // The signal handler only writes to a pipe; the main loop does the work.
@@ -43,7 +50,34 @@ int IntervalMs()
                                                                       : kDefaultIntervalMs;
 }
 
+// Puts the bytes in place of the recovery file once they are on the disk.
+bool WriteBytes(const std::string& bytes)
+{
+    try {
+        ReplacementFile out(UnsavedWork::kFileName);
+        CFileException error;
+        if (!out.Open(&error))
+            return false;
+        out.File().Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        out.Commit();
+        return true;
+    } catch (...) {
+        return false; // the next interval tries again
+    }
+}
+
 } // namespace
+
+// The bytes being made, and the changes they hold.
+struct UnsavedWork::Making {
+    Making(unsigned long changesHeld, std::size_t reserved) : changes(changesHeld), file(reserved)
+    {
+    }
+    unsigned long changes;
+    CMemFile file;
+    CArchive archive{&file, CArchive::store};
+    int nextSlot = 0;
+};
 
 UnsavedWork::UnsavedWork(Hooks hooks, QObject* parent)
     : QObject(parent), m_hooks(std::move(hooks)), m_timer(new QTimer(this))
@@ -66,6 +100,7 @@ UnsavedWork::UnsavedWork(Hooks hooks, QObject* parent)
 
 UnsavedWork::~UnsavedWork()
 {
+    Settle();
     if (!m_signals)
         return;
     for (const int signal : kEndingSignals)
@@ -74,6 +109,7 @@ UnsavedWork::~UnsavedWork()
 
 bool UnsavedWork::Write()
 {
+    Settle();
     bool written = false;
     {
         // Nobody is there to answer: a failure waits for the next interval.
@@ -87,14 +123,95 @@ bool UnsavedWork::Write()
 
 void UnsavedWork::Discard()
 {
+    Settle(); // a write under way would bring the file back
     ::unlink(kFileName);
     m_changesWritten = m_changes;
 }
 
 void UnsavedWork::WriteIfChanged()
 {
-    if (m_hooks.modified() && m_changes != m_changesWritten)
-        Write();
+    if (m_hooks.modified() && m_changes != m_changesWritten && !Writing())
+        StartMaking();
+}
+
+void UnsavedWork::StartMaking()
+{
+    try {
+        // Room for all of it at once: growing a buffer of a hundred megabytes would copy it,
+        // all in one turn. Untouched room costs no memory.
+        const auto items = static_cast<std::size_t>(m_hooks.inventory().CountItems());
+        m_making = std::make_unique<Making>(m_changes, items * 96 + (1 << 20));
+        if (!m_hooks.inventory().StoreHead(m_making->archive)) {
+            m_making.reset(); // more accounts than a file holds: the save says so
+            return;
+        }
+    } catch (...) {
+        m_making.reset();
+        return;
+    }
+    QTimer::singleShot(0, this, &UnsavedWork::MakeSome);
+}
+
+void UnsavedWork::MakeSome()
+{
+    if (!m_making)
+        return;
+    if (m_making->changes != m_changes || !m_hooks.modified()) {
+        m_making.reset(); // changed meanwhile: made again from the start
+        if (m_hooks.modified())
+            StartMaking();
+        return;
+    }
+    VantryArray& inventory = m_hooks.inventory();
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        while (m_making->nextSlot < inventory.SlotsToStore() && clock.elapsed() < kMakingMs)
+            inventory.StoreSlot(m_making->archive, m_making->nextSlot++);
+        if (m_making->nextSlot < inventory.SlotsToStore()) {
+            QTimer::singleShot(0, this, &UnsavedWork::MakeSome);
+            return;
+        }
+        m_making->archive.Close();
+    } catch (...) {
+        m_making.reset(); // out of memory: the next interval tries again
+        return;
+    }
+    const unsigned long changes = m_making->changes;
+    std::string bytes = m_making->file.TakeBytes();
+    m_making.reset();
+    m_listening = std::make_shared<bool>(true);
+    m_writer =
+        std::thread([this, bytes = std::move(bytes), changes, listening = m_listening]() mutable {
+            const bool written = WriteBytes(bytes);
+            // Let go here, not in the join that the result leads to: returning a hundred
+            // megabytes to the system takes a while.
+            std::string().swap(bytes);
+            QMetaObject::invokeMethod(
+                this,
+                [this, written, changes, listening] {
+                    if (*listening)
+                        Written(written, changes);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void UnsavedWork::Written(bool written, unsigned long changes)
+{
+    if (m_writer.joinable())
+        m_writer.join();
+    if (written)
+        m_changesWritten = changes;
+}
+
+void UnsavedWork::Settle()
+{
+    m_making.reset();
+    if (m_writer.joinable()) {
+        m_writer.join();
+        *m_listening = false; // its result no longer matters: the caller writes or discards
+    }
 }
 
 void UnsavedWork::OnSignal()

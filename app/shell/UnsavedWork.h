@@ -5,17 +5,22 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 
 class QSocketNotifier;
 class QTimer;
 class VantryArray;
 
 // Unsaved work kept against a crash, a kill or the end of the session: while there are
-// changes not yet written, the inventory goes to "vantry.dat.recovery" (through the
-// library's save, so a crash while writing leaves the previous one) at most once per
-// interval and only when something changed since the last write. SIGTERM, SIGHUP and
-// SIGINT write it and end the program at once, releasing the lock first.
+// changes not yet written, the inventory goes to "vantry.dat.recovery" (replacing the
+// previous one only once it is complete on the disk) at most once per interval and only
+// when something changed since the last write. The interface never waits for it: the bytes
+// are made a few slots at a time between the turns of the event loop (made again from the
+// start when the inventory changes meanwhile), and a thread of their own writes them.
+// SIGTERM, SIGHUP and SIGINT write it and end the program at once, releasing the lock
+// first.
 class UnsavedWork : public QObject
 {
 public:
@@ -37,6 +42,8 @@ public:
     // Writes the inventory now, saying nothing on failure; false when it is not on the
     // disk.
     bool Write();
+    // Whether a write spread over the event loop is under way (being made or written).
+    bool Writing() const { return m_making || m_writer.joinable(); }
     // The changes were saved, or the user chose to drop them.
     void Discard();
 
@@ -45,7 +52,13 @@ public:
     static bool Pending(std::string* writtenAt);
 
 private:
+    struct Making;
     void WriteIfChanged();
+    void StartMaking();
+    void MakeSome();
+    void Written(bool written, unsigned long changes);
+    // Waits for a write under way and drops one being made.
+    void Settle();
     void OnSignal();
 
     Hooks m_hooks;
@@ -53,4 +66,9 @@ private:
     unsigned long m_changesWritten = 0;
     QTimer* m_timer;
     QSocketNotifier* m_signals = nullptr;
+    std::unique_ptr<Making> m_making;
+    std::thread m_writer;
+    // Read on this object's thread: a result still on its way is dropped once the write
+    // it reports on was waited for.
+    std::shared_ptr<bool> m_listening;
 };

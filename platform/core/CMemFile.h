@@ -4,6 +4,7 @@
 #include "PlatformCoreExport.h"
 
 #include <string>
+#include <utility>
 
 // A file held in memory, as the framework's CMemFile: writes grow it, reads take from the
 // position, nothing touches a disk. For records written through an archive and read back
@@ -25,6 +26,12 @@ public:
     std::uint64_t GetPosition() const override { return m_position; }
 
     void SeekToBegin() { m_position = 0; }
+    // The bytes written, handed over; the file is empty afterwards.
+    std::string TakeBytes()
+    {
+        m_position = 0;
+        return std::move(m_bytes);
+    }
 
 private:
     std::string m_bytes;

@@ -159,6 +159,9 @@ TEST_F(SafetyNet, UnsavedWorkIsWrittenWhileItChangesAndGoesWithSaveOrNo)
         AddAccount(dlg, "Zed");
         ASSERT_TRUE(QTest::qWaitFor(written, 5000));
         EXPECT_EQ(AccountsIn(UnsavedWork::kFileName), QStringList({"Al", "Bo", "Cat", "Zed"}));
+        // Made a few slots at a time and written by a thread, it is what a save writes.
+        ASSERT_EQ(dlg.Document().Accounts().SaveData("saved.dat"), 1);
+        EXPECT_EQ(ReadFileBytes(UnsavedWork::kFileName), ReadFileBytes("saved.dat"));
         const auto firstWrite = std::filesystem::last_write_time(UnsavedWork::kFileName);
         QTest::qWait(100);
         EXPECT_EQ(std::filesystem::last_write_time(UnsavedWork::kFileName), firstWrite)
