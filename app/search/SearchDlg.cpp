@@ -11,7 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <new>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -53,12 +56,20 @@ struct ColumnShape {
     bool latin;
 };
 
-ColumnShape ShapeOf(const CString& name)
+bool IsAscii(std::string_view bytes)
 {
-    if (HasOnlyAscii(name))
-        return {std::max(CSearchDlg::kColumnWidth, name.GetLength()), true};
-    return {std::max(CSearchDlg::kColumnWidth, ShownLength(name)),
-            HasOnlyLatinLetters(ToQString(name))};
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+}
+
+// Read where the name lies: a walk that finds every item measures two million of them.
+ColumnShape ShapeOf(std::string_view name)
+{
+    if (IsAscii(name))
+        return {std::max(CSearchDlg::kColumnWidth, static_cast<int>(name.size())), true};
+    const CString text{std::string(name)};
+    return {std::max(CSearchDlg::kColumnWidth, ShownLength(text)),
+            HasOnlyLatinLetters(ToQString(text))};
 }
 
 } // namespace
@@ -96,12 +107,12 @@ void CSearchDlg::MeasureHitRow(const SearchHit& hit)
 {
     // The account and character columns are the same for all of a character's hits.
     if (m_prefix.character != hit.pChar) {
-        const ColumnShape account = ShapeOf(hit.pAcct->GetName());
-        const ColumnShape character = ShapeOf(hit.pChar->GetName());
+        const ColumnShape account = ShapeOf(hit.pAcct->GetName().Bytes());
+        const ColumnShape character = ShapeOf(hit.pChar->GetName().Bytes());
         m_prefix = {hit.pChar, 1 + account.length + character.length,
                     account.latin && character.latin};
     }
-    const ColumnShape item = ShapeOf(hit.pItem->GetName());
+    const ColumnShape item = ShapeOf(hit.pItem->NameView());
     if (m_fixedPitch && m_prefix.latin && item.latin) {
         m_widestLatinRow = std::max(m_widestLatinRow, m_prefix.length + item.length);
     } else {
