@@ -1,9 +1,10 @@
 // The command-line tool on the full-scale inventory (2,088,960 items), each step a fresh
-// process, against anchors measured in the same run:
-//   export to JSON                    target: at most 2 x LoadData of the same file
-//   import --replace of that JSON     target: at most 3 x LoadData
-//   export's memory beyond the table  target: under 10 MB (peak of export - peak of check)
-//   search (load + walk)              target: at most 1.5 x LoadData + the walk in-process
+// process, every step once per round for 5 rounds (medians and spreads), against anchors
+// measured in the same run (`hoardwell check`, and LoadData and the walk in-process):
+//   export to JSON, to CSV                target: at most 2 x check
+//   import --replace of each              target: at most 1.5 s, peak at most 1.5 x the input
+//   export's memory beyond the table      target: under 10 MB (peak of export - peak of check)
+//   search, a rare and a common word      target: at most 1.5 x (check + the walk)
 //
 //   cli_bench PATH-TO-hoardwell
 
@@ -15,11 +16,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -29,29 +33,32 @@ struct Run {
     long peakKb = 0;
 };
 
-// Best of three runs of a shell command; the peak memory of the last.
-Run Measure(const std::string& command)
+// One run of a shell command: its time and its peak memory. The peak is the one GNU time
+// reports for the command: this program's own memory (the generated inventory) would
+// count in the peak of any child it starts itself until that child replaced itself.
+Run RunOnce(const std::string& command, const std::filesystem::path& peakFile)
 {
-    Run best;
-    for (int round = 0; round < 3; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        rusage usage{};
-        ::wait4(pid, &status, 0, &usage);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            std::printf("  (\"%s\" ended with status %d)\n", command.c_str(), status);
-        best.seconds = std::min(best.seconds, seconds);
-        best.peakKb = usage.ru_maxrss;
-    }
-    return best;
+    const std::string timed =
+        "/usr/bin/time -f %M -o '" + peakFile.string() + "' sh -c \"" + command + "\"";
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(timed.c_str());
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) // search exits 1 when nothing is found
+        std::printf("  (\"%s\" ended with status %d)\n", command.c_str(), status);
+    long peakKb = 0;
+    std::ifstream(peakFile) >> peakKb;
+    return {seconds, peakKb};
 }
+
+// A step's runs over the rounds.
+struct Step {
+    const char* name;
+    std::string command;
+    std::vector<double> seconds;
+    long peakKb = 0;
+    Spread Time() const { return SpreadOf(seconds); }
+};
 
 } // namespace
 
@@ -89,29 +96,62 @@ int main(int argc, char** argv)
             [&](Acct*, Char*, Item* item) { hits += IsSearchHit(*item, keyword, 0, 0); });
     });
 
-    const Run check = Measure(base + "check > /dev/null");
-    const Run exported = Measure(base + "export -o all.json");
-    const Run imported =
-        Measure(base + "--file empty/vantry.dat import all.json --replace > /dev/null");
-    const Run search = Measure(base + "search coin > /dev/null");
-
-    std::printf("LoadData %.3f s, walk %.3f s; tool check %.3f s (peak %ld MB)\n", load, walk,
-                check.seconds, check.peakKb / 1024);
-    // A fresh process pays for its fresh heap, which the in-process LoadData does not: the
-    // tool's own load (check) is shown as the second anchor.
-    std::printf("export JSON   %.3f s = %.2f x LoadData (target <= 2) %s; %.2f x check\n",
-                exported.seconds, exported.seconds / load, Verdict(exported.seconds <= 2 * load),
-                exported.seconds / check.seconds);
-    const long extraMb = (exported.peakKb - check.peakKb) / 1024;
+    const std::string importBase = base + "--file empty/vantry.dat import --no-backup --replace ";
+    std::vector<Step> steps = {
+        {"check", base + "check > /dev/null", {}},
+        {"export JSON", base + "export -o all.json", {}},
+        {"export CSV", base + "export -o all.csv", {}},
+        {"import JSON",
+         "rm -f '" + folder.string() + "/empty/vantry.dat' && " + importBase +
+             "all.json > /dev/null",
+         {}},
+        {"import CSV",
+         "rm -f '" + folder.string() + "/empty/vantry.dat' && " + importBase +
+             "all.csv > /dev/null",
+         {}},
+        {"search coin", base + "search coin > /dev/null", {}},
+        {"search sword", base + "search sword > /dev/null", {}},
+    };
+    // Alternating: every step once per round, so that a slow moment of the machine falls on
+    // all of them alike.
+    constexpr int kRounds = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        for (Step& step : steps) {
+            const Run run = RunOnce(step.command, folder / "peak.txt");
+            step.seconds.push_back(run.seconds);
+            step.peakKb = std::max(step.peakKb, run.peakKb);
+        }
+    }
+    const Spread check = steps[0].Time();
+    std::printf("LoadData %.3f s, walk %.3f s; tool check %.3f s (%.3f-%.3f; peak %ld MB); "
+                "medians of %d alternating rounds\n",
+                load, walk, check.median, check.low, check.high, steps[0].peakKb / 1024, kRounds);
+    const auto fileMb = [&](const char* name) {
+        return static_cast<double>(std::filesystem::file_size(folder / name)) / (1024 * 1024);
+    };
+    for (size_t i = 1; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        const Spread time = step.Time();
+        std::printf("%-13s %.3f s (%.3f-%.3f) = %.2f x check, %.2f x LoadData; peak %ld MB",
+                    step.name, time.median, time.low, time.high, time.median / check.median,
+                    time.median / load, step.peakKb / 1024);
+        const std::string name = step.name;
+        if (name.rfind("export", 0) == 0)
+            std::printf("  target <= 2 x check: %s", Verdict(time.median <= 2 * check.median));
+        if (name.rfind("import", 0) == 0) {
+            const double input = fileMb(name == "import JSON" ? "all.json" : "all.csv");
+            std::printf("  targets <= 1.5 s: %s; peak <= 1.5 x the %.0f MB input: %s",
+                        Verdict(time.median <= 1.5), input,
+                        Verdict(static_cast<double>(step.peakKb) / 1024 <= 1.5 * input));
+        }
+        if (name.rfind("search", 0) == 0)
+            std::printf("  target <= 1.5 x (check + walk): %s",
+                        Verdict(time.median <= 1.5 * (check.median + walk)));
+        std::printf("\n");
+    }
+    const long extraMb = (steps[1].peakKb - steps[0].peakKb) / 1024;
     std::printf("export memory beyond the table %ld MB (target < 10) %s\n", extraMb,
                 Verdict(extraMb < 10));
-    std::printf("import JSON   %.3f s = %.2f x LoadData (target <= 3) %s; %.2f x check (peak %ld "
-                "MB)\n",
-                imported.seconds, imported.seconds / load, Verdict(imported.seconds <= 3 * load),
-                imported.seconds / check.seconds, imported.peakKb / 1024);
-    std::printf("search        %.3f s = %.2f x (LoadData + walk) (target <= 1.5) %s\n",
-                search.seconds, search.seconds / (load + walk),
-                Verdict(search.seconds <= 1.5 * (load + walk)));
     std::filesystem::remove_all(folder);
     return 0;
 }
