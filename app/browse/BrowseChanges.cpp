@@ -8,12 +8,6 @@ namespace
 using doc::ChangeKind;
 using doc::ChangeNotice;
 
-RowRef Row(int account, int character, int item)
-{
-    return {static_cast<std::uint16_t>(account), static_cast<std::uint16_t>(character),
-            static_cast<std::uint16_t>(item)};
-}
-
 bool Holds(RowRef row, doc::Where where)
 {
     return row.account == where.account && row.character == where.character;
@@ -33,10 +27,10 @@ RowChange ItemsInserted(doc::Where where, std::vector<int> positions)
     RowChange change = Renumbering([where, positions](RowRef row) -> std::optional<RowRef> {
         if (!Holds(row, where))
             return row;
-        return Row(row.account, row.character, AfterInsertion(row.item, positions));
+        return RowAt(row.account, row.character, AfterInsertion(row.item, positions));
     });
     for (const int at : positions)
-        change.placed.push_back(Row(where.account, where.character, at));
+        change.placed.push_back(RowAt(where.account, where.character, at));
     return change;
 }
 
@@ -46,7 +40,8 @@ RowChange ItemsTakenOut(doc::Where where, std::vector<int> positions)
         if (!Holds(row, where))
             return row;
         const std::optional<int> item = AfterRemoval(row.item, positions);
-        return item ? std::optional<RowRef>(Row(row.account, row.character, *item)) : std::nullopt;
+        return item ? std::optional<RowRef>(RowAt(row.account, row.character, *item))
+                    : std::nullopt;
     });
 }
 
@@ -58,7 +53,7 @@ RowChange Moved(VantryArray& inventory, const ChangeNotice& notice)
     if (notice.kind == ChangeKind::ItemsMoved) {
         RowChange change = ItemsTakenOut(notice.where, notice.positions);
         for (int at = count - moved; at < count; ++at)
-            change.placed.push_back(Row(notice.to.account, notice.to.character, at));
+            change.placed.push_back(RowAt(notice.to.account, notice.to.character, at));
         return change;
     }
     RowChange change = ItemsInserted(notice.where, notice.positions);
@@ -103,7 +98,7 @@ RowChange RowChangeFor(VantryArray& inventory, const ChangeNotice& notice, const
         return ItemsTakenOut(where, positions);
     case ChangeKind::ItemEdited: {
         // The edited row is placed again at its own position; the others stay as they are.
-        const RowRef edited = Row(where.account, where.character, positions.front());
+        const RowRef edited = RowAt(where.account, where.character, positions.front());
         RowChange change = Renumbering([edited](RowRef row) -> std::optional<RowRef> {
             return row == edited ? std::nullopt : std::optional<RowRef>(row);
         });
@@ -119,7 +114,7 @@ RowChange RowChangeFor(VantryArray& inventory, const ChangeNotice& notice, const
         RowChange change = Renumbering([where, positions](RowRef row) -> std::optional<RowRef> {
             if (row.account != where.account)
                 return row;
-            return Row(row.account, AfterInsertion(row.character, positions), row.item);
+            return RowAt(row.account, AfterInsertion(row.character, positions), row.item);
         });
         for (const int at : positions)
             AddRowsOf(inventory, where.account, at, change.placed);
@@ -130,12 +125,12 @@ RowChange RowChangeFor(VantryArray& inventory, const ChangeNotice& notice, const
             if (row.account != where.account)
                 return row;
             const std::optional<int> character = AfterRemoval(row.character, positions);
-            return character ? std::optional<RowRef>(Row(row.account, *character, row.item))
+            return character ? std::optional<RowRef>(RowAt(row.account, *character, row.item))
                              : std::nullopt;
         });
     case ChangeKind::AccountsAdded: {
         RowChange change = Renumbering([positions](RowRef row) -> std::optional<RowRef> {
-            return Row(AfterInsertion(row.account, positions), row.character, row.item);
+            return RowAt(AfterInsertion(row.account, positions), row.character, row.item);
         });
         for (const int at : positions)
             AddRowsOf(inventory, at, change.placed);
@@ -144,7 +139,7 @@ RowChange RowChangeFor(VantryArray& inventory, const ChangeNotice& notice, const
     case ChangeKind::AccountsRemoved:
         return Renumbering([positions](RowRef row) -> std::optional<RowRef> {
             const std::optional<int> account = AfterRemoval(row.account, positions);
-            return account ? std::optional<RowRef>(Row(*account, row.character, row.item))
+            return account ? std::optional<RowRef>(RowAt(*account, row.character, row.item))
                            : std::nullopt;
         });
     case ChangeKind::InventoryReplaced:

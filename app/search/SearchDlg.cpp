@@ -56,16 +56,10 @@ struct ColumnShape {
     bool latin;
 };
 
-bool IsAscii(std::string_view bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
-}
-
 // Read where the name lies: a walk that finds every item measures two million of them.
 ColumnShape ShapeOf(std::string_view name)
 {
-    if (IsAscii(name))
+    if (HasOnlyAscii(name))
         return {std::max(CSearchDlg::kColumnWidth, static_cast<int>(name.size())), true};
     const CString text{std::string(name)};
     return {std::max(CSearchDlg::kColumnWidth, ShownLength(text)),

@@ -34,13 +34,13 @@ int CompareFolded(const std::string& a, const std::string& b)
     return 0;
 }
 
-RowRef Row(int account, int character, int item)
+} // namespace
+
+RowRef RowAt(int account, int character, int item)
 {
     return {static_cast<std::uint16_t>(account), static_cast<std::uint16_t>(character),
             static_cast<std::uint16_t>(item)};
 }
-
-} // namespace
 
 bool ComesBefore(VantryArray& inventory, RowRef a, RowRef b, const RowOrder& order)
 {
@@ -131,7 +131,7 @@ void AddRowsOf(VantryArray& inventory, int account, int character, std::vector<R
     const int items =
         std::min(inventory[account]->GetSingleChar(character)->GetCount(), kMaxPosition + 1);
     for (int i = 0; i < items; ++i)
-        rows.push_back(Row(account, character, i));
+        rows.push_back(RowAt(account, character, i));
 }
 
 void AddRowsOf(VantryArray& inventory, int account, std::vector<RowRef>& rows)

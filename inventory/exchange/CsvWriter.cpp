@@ -17,8 +17,7 @@ namespace
 // Every field quoted, a quote inside doubled; text that is not UTF-8 as it is shown.
 void PutCsvField(OutputBuffer& out, std::string_view text)
 {
-    const bool ascii = std::all_of(text.begin(), text.end(),
-                                   [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+    const bool ascii = HasOnlyAscii(text);
     const std::string shown =
         ascii ? std::string() : ShownAsUtf8(CString(std::string(text))).Bytes();
     std::string_view rest = ascii ? text : std::string_view(shown);

@@ -1,6 +1,7 @@
 #include "ShownText.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace
 {
@@ -24,7 +25,7 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint)
     }
 }
 
-bool IsAsciiBytes(const std::string& bytes)
+bool IsAsciiBytes(std::string_view bytes)
 {
     for (const unsigned char byte : bytes) {
         if (byte >= 0x80)
@@ -38,6 +39,11 @@ bool IsAsciiBytes(const std::string& bytes)
 bool HasOnlyAscii(const CString& bytes)
 {
     return IsAsciiBytes(bytes.Bytes());
+}
+
+bool HasOnlyAscii(std::string_view bytes)
+{
+    return IsAsciiBytes(bytes);
 }
 
 bool IsUtf8(const std::string& bytes)

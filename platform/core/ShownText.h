@@ -4,12 +4,15 @@
 #include "PlatformCoreExport.h"
 
 #include <string>
+#include <string_view>
 
 // Names and descriptions are bytes. Text that is valid UTF-8 is shown as such; any other
 // bytes come from an 8-bit code page and are shown as Windows-1252, so that no byte is
 // ever lost or replaced on the way to a screen, a terminal or an exported file.
 
 PLATFORMCORE_API bool HasOnlyAscii(const CString& bytes);
+// The same for bytes read where they lie.
+PLATFORMCORE_API bool HasOnlyAscii(std::string_view bytes);
 // Well-formed UTF-8: no overlong forms, surrogates or code points past U+10FFFF.
 PLATFORMCORE_API bool IsUtf8(const std::string& bytes);
 // Windows-1252 bytes as UTF-8; the five bytes it leaves unassigned stand for the C1
