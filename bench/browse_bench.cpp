@@ -15,7 +15,9 @@
 #include "OffscreenProgram.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QTableView>
 
 #include <algorithm>
 #include <chrono>
@@ -102,14 +104,28 @@ int main(int argc, char** argv)
                 open / walk, Verdict(open <= walk));
 
     // One keystroke in the filter, to the last row filtered.
-    const double filter = BestSeconds([&] {
-        window->FilterField()->clear();
-        window->FilterField()->setText(QString::fromLatin1(word.GetString()));
-        while (window->IsFiltering())
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-    });
+    const auto keystroke = [&] {
+        return BestSeconds([&] {
+            window->FilterField()->clear();
+            window->FilterField()->setText(QString::fromLatin1(word.GetString()));
+            while (window->IsFiltering())
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+        });
+    };
+    const double filter = keystroke();
     std::printf("filter keystroke     %.3f s = %.2f x the walk (target <= 1.5) %s\n", filter,
                 filter / walk, Verdict(filter <= 1.5 * walk));
+    // With "Search descriptions" every description is read for every keystroke; sorted by
+    // description, the rows are read in an order far from the one they lie in.
+    auto* descriptions = window->findChild<QCheckBox*>(QStringLiteral("searchDescriptions"));
+    descriptions->setChecked(true);
+    const double inOrder = keystroke();
+    window->findChild<QTableView*>()->sortByColumn(3, Qt::AscendingOrder);
+    const double sorted = keystroke();
+    std::printf("filter keystroke, descriptions too: %.3f s in inventory order, %.3f s sorted by "
+                "description (target <= 0.3 s) %s\n",
+                inOrder, sorted, Verdict(std::max(inOrder, sorted) <= 0.3));
+    descriptions->setChecked(false);
     window->FilterField()->clear();
     QApplication::processEvents();
     std::printf("memory for the window %.1f MB (heap in use, every row shown; target <= 40) %s\n",

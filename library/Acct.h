@@ -6,6 +6,8 @@
 #include "SlotArray.h"
 #include "VantryDefExport.h"
 
+#include <string_view>
+
 class VantryArray;
 
 // A game account: a name and its characters, kept in the same slot scheme as a
@@ -30,6 +32,8 @@ public:
     void operator=(const Acct& other);
 
     CString GetName() const { return m_strName; }
+    // The name where it lies, for readers of many names that need no copy.
+    std::string_view NameView() const { return m_strName.Bytes(); }
     // A new name; the records it holds stay as they are.
     void Rename(CString name);
     int GetCount() const { return m_chars.Count(); }

@@ -6,6 +6,8 @@
 #include "SlotArray.h"
 #include "VantryDefExport.h"
 
+#include <string_view>
+
 class Acct;
 
 // A game character: a name and the items it holds, in a slot array that grows by three
@@ -29,6 +31,8 @@ public:
     void operator=(const Char& other);
 
     CString GetName() const { return m_strName; }
+    // The name where it lies, for readers of many names that need no copy.
+    std::string_view NameView() const { return m_strName.Bytes(); }
     // A new name; the records it holds stay as they are.
     void Rename(CString name);
     int GetCount() const { return m_items.Count(); }

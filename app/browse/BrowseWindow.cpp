@@ -5,6 +5,7 @@
 #include "TextCodec.h"
 #include "VantryArray.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -25,6 +26,8 @@ namespace
 
 // A filter step gives the event loop back after this long, so typing never waits.
 constexpr qint64 kStepMs = 12;
+// About as many rows as the slowest column sorts within a frame.
+constexpr size_t kRowsSortedInAFrame = 50000;
 
 } // namespace
 
@@ -42,6 +45,8 @@ BrowseWindow::BrowseWindow(VantryArray& inventory, std::function<void(RowRef)> o
     m_filter->setPlaceholderText(QStringLiteral("Filter: words to find"));
     m_filter->setClearButtonEnabled(true);
     m_count->setObjectName(QStringLiteral("count"));
+    m_inDescriptions->setObjectName(QStringLiteral("searchDescriptions"));
+    m_matchCase->setObjectName(QStringLiteral("matchCase"));
 
     m_table->setModel(m_model);
     m_table->setObjectName(QStringLiteral("table"));
@@ -239,8 +244,19 @@ void BrowseWindow::OrderRows()
     // From inventory order every time, so rows that compare equal keep it.
     // A new array, never the one the view may still be showing.
     m_ordered = std::make_shared<std::vector<RowRef>>(IndexInventory(m_inventory));
-    if (const RowOrder order = Order(); order.column)
-        SortRows(m_inventory, *m_ordered, *order.column, order.descending);
+    const RowOrder order = Order();
+    if (!order.column)
+        return;
+    // A sort of many rows takes longer than a frame: the window says so before it starts.
+    const bool slow = m_ordered->size() >= kRowsSortedInAFrame && isVisible();
+    if (slow) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_count->setText(QStringLiteral("Sorting %1 items\u2026").arg(m_ordered->size()));
+        m_count->repaint();
+    }
+    SortRows(m_inventory, *m_ordered, *order.column, order.descending);
+    if (slow)
+        QApplication::restoreOverrideCursor();
 }
 
 void BrowseWindow::StartFilter()
@@ -253,7 +269,7 @@ void BrowseWindow::StartFilter()
         ShowRows(m_ordered);
         return;
     }
-    m_filterJob = FilterJob{std::move(filter), 0, {}};
+    m_filterJob.emplace(m_inventory, std::move(filter));
     FilterStep();
     if (m_filterJob) {
         m_filterTimer.start();
@@ -265,32 +281,14 @@ void BrowseWindow::FilterStep()
 {
     if (!m_filterJob)
         return;
-    FilterJob& job = *m_filterJob;
     QElapsedTimer clock;
     clock.start();
-    const std::vector<RowRef>& ordered = *m_ordered;
-    // Rows of one character mostly follow each other: the character is looked up once.
-    RowRef holderOf{0xFFFF, 0xFFFF, 0};
-    Char* holder = nullptr;
-    while (job.next < ordered.size()) {
-        const size_t end = std::min(job.next + 4096, ordered.size());
-        for (; job.next < end; ++job.next) {
-            const RowRef row = ordered[job.next];
-            if (row.account != holderOf.account || row.character != holderOf.character) {
-                holderOf = row;
-                holder = RowExists(m_inventory, {row.account, row.character, 0})
-                             ? m_inventory[row.account]->GetSingleChar(row.character)
-                             : nullptr;
-            }
-            if (holder && row.item < holder->GetCount() &&
-                job.filter.Matches(*holder->GetSingleItem(row.item)))
-                job.passed.push_back(row);
-        }
-        if (clock.elapsed() >= kStepMs && job.next < ordered.size())
+    while (!m_filterJob->ReadSome(4096)) {
+        if (clock.elapsed() >= kStepMs)
             return; // the rest on the next turn of the event loop
     }
     m_filterTimer.stop();
-    auto passed = std::make_shared<const std::vector<RowRef>>(std::move(job.passed));
+    auto passed = std::make_shared<const std::vector<RowRef>>(m_filterJob->PassingRows(*m_ordered));
     m_filterJob.reset();
     ShowRows(std::move(passed));
 }
@@ -308,7 +306,7 @@ void BrowseWindow::ShowRows(std::shared_ptr<const std::vector<RowRef>> rows)
 void BrowseWindow::UpdateCount()
 {
     QString text = QStringLiteral("%1 of %2 items")
-                       .arg(m_filterJob ? m_filterJob->passed.size() : m_model->Rows().size())
+                       .arg(m_filterJob ? m_filterJob->Passed() : m_model->Rows().size())
                        .arg(m_ordered->size());
     if (m_filterJob)
         text += QStringLiteral(" \u2014 filtering\u2026");

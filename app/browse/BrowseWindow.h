@@ -3,6 +3,7 @@
 #include "ChangeNotice.h"
 #include "InventoryIndex.h"
 #include "RowChange.h"
+#include "RowFilterRun.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -45,11 +46,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    struct FilterJob {
-        RowFilter filter;
-        size_t next = 0;
-        std::vector<RowRef> passed;
-    };
     // An item by who holds it and where: what a chosen row is found by again after a change.
     struct RowIdentity {
         CString account, character, item;
@@ -85,7 +81,7 @@ private:
     std::shared_ptr<std::vector<RowRef>> m_ordered;
     int m_sortColumn = -1; // -1: inventory order
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    std::optional<FilterJob> m_filterJob;
+    std::optional<RowFilterRun> m_filterJob;
     // The row the user chose, by identity, so that it is chosen again after the rows change
     // (positions of records move when the inventory changes).
     std::optional<RowIdentity> m_chosen;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace
 {
@@ -14,7 +15,7 @@ constexpr size_t kChunk = 16; // bytes of text compared per pass
 
 // Eight bytes of the text from offset, A-Z folded to a-z, as a number that orders as the
 // bytes do; bytes beyond the end count as zero.
-std::uint64_t EightBytes(const std::string& text, size_t offset)
+std::uint64_t EightBytes(std::string_view text, size_t offset)
 {
     std::uint64_t key = 0;
     for (size_t i = offset; i < offset + 8; ++i) {
@@ -26,13 +27,12 @@ std::uint64_t EightBytes(const std::string& text, size_t offset)
     return key;
 }
 
+// Sixteen bytes of a row's text, and where the row stood in its range: the position breaks
+// ties, so an unstable sort (in place, no buffer of the rows' size) keeps equal rows in
+// their order.
 struct Keyed {
-    std::uint64_t high, low; // sixteen bytes of the text
-    RowRef row;
-    bool operator<(const Keyed& other) const
-    {
-        return high != other.high ? high < other.high : low < other.low;
-    }
+    std::uint64_t high, low;
+    std::uint32_t at;
     bool SameKey(const Keyed& other) const { return high == other.high && low == other.low; }
 };
 
@@ -49,32 +49,127 @@ void SortRange(VantryArray& inventory, std::vector<RowRef>& rows, const Range& r
                BrowseColumn column, bool descending, std::vector<Keyed>& scratch,
                std::vector<Range>& tied)
 {
-    scratch.resize(range.end - range.begin);
+    const size_t count = range.end - range.begin;
+    scratch.resize(count);
     size_t longest = 0;
-    for (size_t i = range.begin; i < range.end; ++i) {
-        const CString text = ColumnText(inventory, rows[i], column);
-        longest = std::max(longest, text.Bytes().size());
-        scratch[i - range.begin] = {EightBytes(text.Bytes(), range.offset),
-                                    EightBytes(text.Bytes(), range.offset + 8), rows[i]};
+    for (size_t i = 0; i < count; ++i) {
+        const std::string_view text = ColumnView(inventory, rows[range.begin + i], column);
+        longest = std::max(longest, text.size());
+        scratch[i] = {EightBytes(text, range.offset), EightBytes(text, range.offset + 8),
+                      static_cast<std::uint32_t>(i)};
     }
     if (descending)
-        std::stable_sort(scratch.begin(), scratch.end(),
-                         [](const Keyed& a, const Keyed& b) { return b < a; });
+        std::sort(scratch.begin(), scratch.end(), [](const Keyed& a, const Keyed& b) {
+            return std::tie(b.high, b.low, a.at) < std::tie(a.high, a.low, b.at);
+        });
     else
-        std::stable_sort(scratch.begin(), scratch.end());
-    for (size_t i = 0; i < scratch.size();) {
+        std::sort(scratch.begin(), scratch.end(), [](const Keyed& a, const Keyed& b) {
+            return std::tie(a.high, a.low, a.at) < std::tie(b.high, b.low, b.at);
+        });
+    for (size_t i = 0; i < count;) {
         size_t j = i + 1;
-        while (j < scratch.size() && scratch[j].SameKey(scratch[i]))
+        while (j < count && scratch[j].SameKey(scratch[i]))
             ++j;
         if (j - i > 1 && longest > range.offset + kChunk)
             tied.push_back({range.begin + i, range.begin + j, range.offset + kChunk});
         i = j;
     }
-    for (size_t i = 0; i < scratch.size(); ++i)
-        rows[range.begin + i] = scratch[i].row;
+    const std::vector<RowRef> before(rows.begin() + static_cast<std::ptrdiff_t>(range.begin),
+                                     rows.begin() + static_cast<std::ptrdiff_t>(range.end));
+    for (size_t i = 0; i < count; ++i)
+        rows[range.begin + i] = before[scratch[i].at];
+}
+
+// The rows of an account or a character share its name, so the holders are sorted instead
+// of the rows: each row takes its holder's rank, and one stable counting pass puts the rows
+// in the order of the ranks. Holders of the same name share a rank, so their rows keep
+// the order they had, as in any stable sort.
+void SortByHolder(VantryArray& inventory, std::vector<RowRef>& rows, BrowseColumn column,
+                  bool descending)
+{
+    const bool byAccount = column == BrowseColumn::account;
+    const auto holderOf = [byAccount](RowRef row) {
+        return RowRef{row.account, byAccount ? std::uint16_t{0} : row.character, 0};
+    };
+    std::vector<RowRef> holders;
+    holders.reserve(rows.size() / 64 + 1);
+    for (const RowRef row : rows) {
+        const RowRef holder = holderOf(row);
+        if (holders.empty() || holders.back().account != holder.account ||
+            holders.back().character != holder.character)
+            holders.push_back(holder);
+    }
+    const auto position = [](RowRef a, RowRef b) {
+        return std::tie(a.account, a.character) < std::tie(b.account, b.character);
+    };
+    std::sort(holders.begin(), holders.end(), position);
+    holders.erase(
+        std::unique(holders.begin(), holders.end(),
+                    [&](RowRef a, RowRef b) { return !position(a, b) && !position(b, a); }),
+        holders.end());
+    // Holders in name order; equal names then by position, which no rank depends on.
+    std::vector<std::uint32_t> byName(holders.size());
+    for (size_t i = 0; i < byName.size(); ++i)
+        byName[i] = static_cast<std::uint32_t>(i);
+    const auto name = [&](std::uint32_t holder) {
+        return ColumnView(inventory, holders[holder], column);
+    };
+    std::sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int sign = CompareFolded(name(a), name(b));
+        return sign != 0 ? sign < 0 : a < b;
+    });
+    std::vector<std::uint32_t> rank(holders.size());
+    std::uint32_t ranks = 0;
+    for (size_t i = 0; i < byName.size(); ++i) {
+        if (i > 0 && CompareFolded(name(byName[i - 1]), name(byName[i])) != 0)
+            ++ranks;
+        rank[byName[i]] = ranks;
+    }
+    ++ranks;
+    const auto rankOf = [&](RowRef row) {
+        const RowRef holder = holderOf(row);
+        const auto at = std::lower_bound(holders.begin(), holders.end(), holder, position);
+        const std::uint32_t r = rank[static_cast<size_t>(at - holders.begin())];
+        return descending ? ranks - 1 - r : r;
+    };
+    // Counting sort: where each rank's rows start, then the rows in their order.
+    std::vector<std::uint32_t> rowRank(rows.size());
+    std::vector<size_t> start(ranks + 1, 0);
+    RowRef last{0xFFFF, 0xFFFF, 0};
+    std::uint32_t lastRank = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const RowRef holder = holderOf(rows[i]);
+        if (holder.account != last.account || holder.character != last.character) {
+            last = holder;
+            lastRank = rankOf(rows[i]);
+        }
+        rowRank[i] = lastRank;
+        ++start[lastRank + 1];
+    }
+    for (size_t r = 1; r < start.size(); ++r)
+        start[r] += start[r - 1];
+    std::vector<RowRef> sorted(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        sorted[start[rowRank[i]]++] = rows[i];
+    rows.swap(sorted);
 }
 
 } // namespace
+
+int CompareFolded(std::string_view a, std::string_view b)
+{
+    const auto folded = [](std::string_view text, size_t at) {
+        unsigned char byte = at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
+        return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+    };
+    const size_t length = std::max(a.size(), b.size());
+    for (size_t at = 0; at < length; ++at) {
+        const unsigned char x = folded(a, at), y = folded(b, at);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
 
 std::vector<RowRef> IndexInventory(VantryArray& inventory)
 {
@@ -116,23 +211,32 @@ Item& ItemAt(VantryArray& inventory, RowRef row)
 
 CString ColumnText(VantryArray& inventory, RowRef row, BrowseColumn column)
 {
+    return CString(std::string(ColumnView(inventory, row, column)));
+}
+
+std::string_view ColumnView(VantryArray& inventory, RowRef row, BrowseColumn column)
+{
     Acct& acct = *inventory[row.account];
     switch (column) {
     case BrowseColumn::account:
-        return acct.GetName();
+        return acct.NameView();
     case BrowseColumn::character:
-        return acct.GetSingleChar(row.character)->GetName();
+        return acct.GetSingleChar(row.character)->NameView();
     case BrowseColumn::item:
-        return ItemAt(inventory, row).GetName();
+        return ItemAt(inventory, row).NameView();
     case BrowseColumn::description:
-        return ItemAt(inventory, row).GetDesc();
+        return ItemAt(inventory, row).DescView();
     }
-    return CString();
+    return {};
 }
 
 void SortRows(VantryArray& inventory, std::vector<RowRef>& rows, BrowseColumn column,
               bool descending)
 {
+    if (column == BrowseColumn::account || column == BrowseColumn::character) {
+        SortByHolder(inventory, rows, column, descending);
+        return;
+    }
     std::vector<Keyed> scratch;
     std::vector<Range> tied{{0, rows.size(), 0}};
     while (!tied.empty()) {

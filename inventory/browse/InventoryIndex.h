@@ -4,6 +4,7 @@
 #include "InventoryWalk.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 class VantryArray;
@@ -33,6 +34,11 @@ bool RowExists(VantryArray& inventory, RowRef row);
 Item& ItemAt(VantryArray& inventory, RowRef row);
 // A column's whole text for the row (the description with all its lines).
 CString ColumnText(VantryArray& inventory, RowRef row, BrowseColumn column);
+// The same where it lies: valid until the record changes.
+std::string_view ColumnView(VantryArray& inventory, RowRef row, BrowseColumn column);
+
+// Compares as the sort orders: A-Z folded to a-z, bytes as unsigned, missing bytes as zero.
+int CompareFolded(std::string_view a, std::string_view b);
 
 // Sorts by the column without regard to the case of A-Z, stably (rows that compare equal
 // keep their order), ascending or descending.

@@ -16,24 +16,6 @@ bool PositionBefore(RowRef a, RowRef b)
     return std::tie(a.account, a.character, a.item) < std::tie(b.account, b.character, b.item);
 }
 
-unsigned char Folded(const std::string& text, size_t at)
-{
-    unsigned char byte = at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-}
-
-// Compares as the sort does: A-Z folded to a-z, bytes as unsigned, missing bytes as zero.
-int CompareFolded(const std::string& a, const std::string& b)
-{
-    const size_t length = std::max(a.size(), b.size());
-    for (size_t at = 0; at < length; ++at) {
-        const unsigned char x = Folded(a, at), y = Folded(b, at);
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return 0;
-}
-
 } // namespace
 
 RowRef RowAt(int account, int character, int item)
@@ -45,8 +27,8 @@ RowRef RowAt(int account, int character, int item)
 bool ComesBefore(VantryArray& inventory, RowRef a, RowRef b, const RowOrder& order)
 {
     if (order.column) {
-        const int sign = CompareFolded(ColumnText(inventory, a, *order.column).Bytes(),
-                                       ColumnText(inventory, b, *order.column).Bytes());
+        const int sign = CompareFolded(ColumnView(inventory, a, *order.column),
+                                       ColumnView(inventory, b, *order.column));
         if (sign != 0)
             return order.descending ? sign > 0 : sign < 0;
     }

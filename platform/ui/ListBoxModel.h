@@ -16,6 +16,14 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    // The view asks for the index of every row each time it lays a list out (two million
+    // times for a long list of hits): answered without a call to rowCount and columnCount.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override
+    {
+        const bool inside = row >= 0 && column == 0 && !parent.isValid() &&
+                            row < m_onDemand + static_cast<int>(m_kept.size());
+        return inside ? createIndex(row, column) : QModelIndex();
+    }
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Rows that can be dragged away (the list offers drags).

@@ -1,0 +1,84 @@
+#include "RowFilterRun.h"
+
+#include "VantryArray.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+
+constexpr int kMaxPosition = std::numeric_limits<std::uint16_t>::max();
+
+int CappedCount(int count)
+{
+    return std::min(count, kMaxPosition + 1);
+}
+
+} // namespace
+
+RowFilterRun::RowFilterRun(VantryArray& inventory, RowFilter filter)
+    : m_inventory(inventory), m_filter(std::move(filter))
+{
+    // The positions IndexInventory gives, so that every row it made has its place here.
+    const int accounts = CappedCount(inventory.GetCount());
+    std::size_t rows = 0;
+    for (int a = 0; a < accounts; ++a) {
+        const Acct& acct = *inventory[a];
+        m_accountStart.push_back(m_characterStart.size());
+        for (int c = 0; c < CappedCount(acct.GetCount()); ++c) {
+            m_characterStart.push_back(rows);
+            rows += static_cast<std::size_t>(CappedCount(acct.GetSingleChar(c)->GetCount()));
+        }
+    }
+    m_accountStart.push_back(m_characterStart.size());
+    m_characterStart.push_back(rows);
+    m_passes.assign(rows, 0);
+}
+
+bool RowFilterRun::ReadSome(std::size_t records)
+{
+    const int accounts = static_cast<int>(m_accountStart.size()) - 1;
+    std::size_t read = 0;
+    while (m_nextAccount < accounts && read < records) {
+        Acct& acct = *m_inventory[m_nextAccount];
+        const int characters =
+            static_cast<int>(m_accountStart[m_nextAccount + 1] - m_accountStart[m_nextAccount]);
+        if (m_characterOfAccount >= characters) {
+            ++m_nextAccount;
+            m_characterOfAccount = 0;
+            continue;
+        }
+        const Char& holder = *acct.GetSingleChar(m_characterOfAccount);
+        const std::size_t first = m_characterStart[m_nextCharacter];
+        const std::size_t items = m_characterStart[m_nextCharacter + 1] - first;
+        for (std::size_t i = 0; i < items; ++i) {
+            if (m_filter.Matches(*holder.GetSingleItem(static_cast<int>(i)))) {
+                m_passes[first + i] = 1;
+                ++m_passed;
+            }
+        }
+        read += items;
+        ++m_nextCharacter;
+        ++m_characterOfAccount;
+    }
+    return m_nextAccount >= accounts;
+}
+
+std::vector<RowRef> RowFilterRun::PassingRows(const std::vector<RowRef>& ordered) const
+{
+    std::vector<RowRef> passing;
+    passing.reserve(m_passed);
+    const std::size_t accounts = m_accountStart.size() - 1;
+    for (const RowRef row : ordered) {
+        if (row.account >= accounts)
+            continue;
+        const std::size_t character = m_accountStart[row.account] + row.character;
+        if (character >= m_accountStart[row.account + 1])
+            continue;
+        const std::size_t at = m_characterStart[character] + row.item;
+        if (at < m_characterStart[character + 1] && m_passes[at])
+            passing.push_back(row);
+    }
+    return passing;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "InventoryIndex.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class VantryArray;
+
+// One filtering of the rows, done a few records at a time. The records are read in the
+// order they lie in memory, whatever order the rows are shown in: read in the order of a
+// sort by description, every record would be a jump to somewhere else. The rows that
+// pass are then taken in the shown order.
+class RowFilterRun
+{
+public:
+    // The inventory must not change while the run is in use.
+    RowFilterRun(VantryArray& inventory, RowFilter filter);
+
+    // Reads up to `records` more records; answers whether every record has been read.
+    bool ReadSome(std::size_t records);
+    // Records found to pass so far.
+    std::size_t Passed() const { return m_passed; }
+    // The rows of `ordered` that passed, in that order; once ReadSome answered true.
+    std::vector<RowRef> PassingRows(const std::vector<RowRef>& ordered) const;
+
+private:
+    VantryArray& m_inventory;
+    RowFilter m_filter;
+    // Where each account's characters start in m_characterStart, and where each
+    // character's rows start in inventory order.
+    std::vector<std::size_t> m_accountStart;
+    std::vector<std::size_t> m_characterStart;
+    std::vector<std::uint8_t> m_passes; // per row in inventory order
+    std::size_t m_passed = 0;
+    std::size_t m_nextCharacter = 0; // into m_characterStart
+    int m_nextAccount = 0;
+    int m_characterOfAccount = 0;
+};

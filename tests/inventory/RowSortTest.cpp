@@ -1,0 +1,125 @@
+// The All Items sort against a plain stable sort of whole texts, on inventories made to
+// hold what the fast paths could get wrong: names equal but for case, names that agree
+// beyond the bytes compared per pass, empty texts, and accounts and characters of the same
+// name that are different records.
+
+#include "InventoryIndex.h"
+#include "RowFilterRun.h"
+#include "VantryArray.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Whole texts, A-Z folded, shorter texts padded with zero bytes.
+bool Before(const std::string& a, const std::string& b)
+{
+    const auto byteAt = [](const std::string& text, size_t at) {
+        const unsigned char byte = at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
+        return byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte;
+    };
+    for (size_t at = 0; at < std::max(a.size(), b.size()); ++at) {
+        if (byteAt(a, at) != byteAt(b, at))
+            return byteAt(a, at) < byteAt(b, at);
+    }
+    return false;
+}
+
+std::string Text(VantryArray& table, RowRef row, BrowseColumn column)
+{
+    return ColumnText(table, row, column).Bytes();
+}
+
+void MakeInventory(VantryArray& table, std::mt19937& random)
+{
+    const std::vector<std::string> words = {"",
+                                            "sword",
+                                            "Sword",
+                                            "SWORD",
+                                            "Swordfish",
+                                            "axe",
+                                            "a long name that agrees past sixteen bytes: one",
+                                            "a long name that agrees past sixteen bytes: two",
+                                            "A LONG NAME THAT AGREES PAST SIXTEEN BYTES: ONE",
+                                            "caf\xC3\xA9",
+                                            "~tilde",
+                                            "Zed"};
+    const auto word = [&] { return words[random() % words.size()]; };
+    const auto name = [&] {
+        const std::string w = word();
+        return w.empty() ? std::string("Al") : w; // a holder needs a name
+    };
+    for (int a = 0; a < 6; ++a) {
+        Acct acct{CString(name())};
+        for (int c = 0; c < 4; ++c) {
+            Char holder{CString(name())};
+            for (int i = 0, items = static_cast<int>(random() % 6); i < items; ++i)
+                holder.AddItem(Item(CString(name()), CString(word())));
+            acct.AddChar(holder);
+        }
+        ASSERT_TRUE(table.Add(&acct));
+    }
+}
+
+TEST(RowSort, EveryColumnAndDirectionSortsAsAStableSortOfTheWholeTexts)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        VantryArray table;
+        MakeInventory(table, random);
+        std::vector<RowRef> start = IndexInventory(table);
+        if (round % 2 == 1) // rows in any order stay in that order where texts compare equal
+            std::shuffle(start.begin(), start.end(), random);
+        for (const BrowseColumn column : {BrowseColumn::account, BrowseColumn::character,
+                                          BrowseColumn::item, BrowseColumn::description}) {
+            for (const bool descending : {false, true}) {
+                std::vector<RowRef> expected = start;
+                std::stable_sort(expected.begin(), expected.end(), [&](RowRef a, RowRef b) {
+                    return descending ? Before(Text(table, b, column), Text(table, a, column))
+                                      : Before(Text(table, a, column), Text(table, b, column));
+                });
+                std::vector<RowRef> sorted = start;
+                SortRows(table, sorted, column, descending);
+                ASSERT_EQ(sorted.size(), expected.size());
+                for (size_t i = 0; i < sorted.size(); ++i) {
+                    ASSERT_TRUE(sorted[i].account == expected[i].account &&
+                                sorted[i].character == expected[i].character &&
+                                sorted[i].item == expected[i].item)
+                        << "round " << round << ", column " << static_cast<int>(column)
+                        << (descending ? " descending" : " ascending") << ", row " << i;
+                }
+            }
+        }
+    }
+}
+
+TEST(RowFilterRun, ReadInAnyStepsItKeepsThePassingRowsInTheShownOrder)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 20; ++round) {
+        VantryArray table;
+        MakeInventory(table, random);
+        std::vector<RowRef> shown = IndexInventory(table);
+        std::shuffle(shown.begin(), shown.end(), random);
+        const RowFilter filter(round % 2 ? "sword" : "a one", round % 3 == 0, false);
+        std::vector<RowRef> expected;
+        for (const RowRef row : shown) {
+            if (filter.Matches(ItemAt(table, row)))
+                expected.push_back(row);
+        }
+        RowFilterRun run(table, filter);
+        const std::size_t step = 1 + random() % 7;
+        while (!run.ReadSome(step)) {
+        }
+        EXPECT_EQ(run.Passed(), expected.size());
+        EXPECT_EQ(run.PassingRows(shown), expected) << "round " << round;
+    }
+}
+
+} // namespace
