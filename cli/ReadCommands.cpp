@@ -1,6 +1,7 @@
 #include "ReadCommands.h"
 
 #include "InventoryWalk.h"
+#include "OutputBuffer.h"
 #include "ShownText.h"
 #include "VantryArray.h"
 
@@ -16,6 +17,15 @@ namespace
 std::string Shown(const CString& name)
 {
     return ShownAsUtf8(name).Bytes();
+}
+
+// Where it lies when it is plain ASCII, as most names are: a search may print every item.
+void PutShown(exchange::OutputBuffer& out, std::string_view name)
+{
+    if (HasOnlyAscii(name))
+        out << name;
+    else
+        out << Shown(CString(std::string(name)));
 }
 
 } // namespace
@@ -86,12 +96,19 @@ int Search(const std::string& dataFile, const std::string& keyword, bool inDescr
     if (!LoadForReading(dataFile, table, err))
         return kBadInput;
     const SearchKeyword word(trimmed);
+    exchange::OutputBuffer lines(out);
+    std::string holderColumns; // "account<TAB>character<TAB>", made once per character
     WalkInventory(
-        table, [](Acct*, Char*) {},
-        [&](Acct* acct, Char* holder, Item* item) {
-            if (!item->IsNull() && IsSearchHit(*item, word, inDescriptions, matchCase))
-                out << Shown(acct->GetName()) << '\t' << Shown(holder->GetName()) << '\t'
-                    << Shown(item->GetName()) << '\n';
+        table,
+        [&](Acct* acct, Char* holder) {
+            holderColumns = Shown(acct->GetName()) + '\t' + Shown(holder->GetName()) + '\t';
+        },
+        [&](Acct*, Char*, Item* item) {
+            if (!item->IsNull() && IsSearchHit(*item, word, inDescriptions, matchCase)) {
+                lines << holderColumns;
+                PutShown(lines, item->NameView());
+                lines << '\n';
+            }
         });
     return kDone;
 }
