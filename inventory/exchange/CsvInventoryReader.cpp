@@ -218,7 +218,8 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
             last->holder = &named.Character(last->index, f[1]);
         }
         if (!f[2].empty())
-            last->holder->items.push_back({f[2], f[3].empty() ? Item::kBlankDesc : f[3]});
+            last->holder->items.push_back(inventory[last->index].Keep(
+                f[2], f[3].empty() ? std::string_view(Item::kBlankDesc) : f[3]));
     }
 }
 

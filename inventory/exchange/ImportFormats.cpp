@@ -31,7 +31,7 @@ void CheckRules(const AccountList& inventory, ImportProblems& problems)
     if (inventory.size() > static_cast<size_t>(rules::kMaxAccounts))
         problems.Add(std::to_string(inventory.size()) + " accounts: the file holds at most " +
                      std::to_string(rules::kMaxAccounts));
-    const auto tooLong = [](const std::string& text) { return text.size() > INT_MAX - 1u; };
+    const auto tooLong = [](std::string_view text) { return text.size() > INT_MAX - 1u; };
     std::unordered_set<std::string> accountNames, characterNames;
     for (size_t a = 0; a < inventory.size(); ++a) {
         const AcctIn& acct = inventory[a];
@@ -68,13 +68,13 @@ AccountList FromTable(VantryArray& table)
     AccountList inventory;
     for (int a = 0; a < table.GetCount(); ++a) {
         const Acct& acct = *table[a];
-        AcctIn in{acct.GetName().Bytes(), {}};
+        AcctIn in{acct.GetName().Bytes(), {}, {}};
         for (int c = 0; c < acct.GetCount(); ++c) {
             const Char& holder = *acct.GetSingleChar(c);
             CharIn character{holder.GetName().Bytes(), {}};
             for (int i = 0; i < holder.GetCount(); ++i) {
                 const Item& item = *holder.GetSingleItem(i);
-                character.items.push_back({item.GetName().Bytes(), item.GetDesc().Bytes()});
+                character.items.push_back(in.Keep(item.NameView(), item.DescView()));
             }
             in.characters.push_back(std::move(character));
         }
@@ -92,19 +92,18 @@ void Merge(AccountList& into, const AccountList& added)
         const size_t target = named.Account(acct.name);
         for (const CharIn& holder : acct.characters) {
             CharIn& character = named.Character(target, holder.name);
-            character.items.insert(character.items.end(), holder.items.begin(), holder.items.end());
+            for (const ItemIn& item : holder.items)
+                character.items.push_back(into[target].Keep(item.name, item.description));
         }
     }
 }
 
-// Writes the text and lets its memory go.
-void WriteText(CArchive& ar, std::string& text)
+void WriteText(CArchive& ar, std::string_view text)
 {
     ar.WriteString(text.data(), static_cast<UINT>(text.size()));
-    std::string().swap(text);
 }
 
-std::size_t StoredBytes(const std::string& text)
+std::size_t StoredBytes(std::string_view text)
 {
     return CArchive::StringPrefixBytes(static_cast<UINT>(text.size())) + text.size();
 }
@@ -133,14 +132,14 @@ void BuildAccount(AcctIn& in, Acct& acct)
     for (CharIn& holder : in.characters) {
         WriteText(out, holder.name);
         out << static_cast<int>(holder.items.size());
-        for (ItemIn& item : holder.items) {
+        for (const ItemIn& item : holder.items) {
             WriteText(out, item.name);
             WriteText(out, item.description);
         }
         std::vector<ItemIn>().swap(holder.items);
     }
     out.Close();
-    std::vector<CharIn>().swap(in.characters);
+    in = AcctIn(); // its texts go with it, before the account takes memory of its own
     bytes.SeekToBegin();
     CArchive read(&bytes, CArchive::load);
     acct.Serialize(read);

@@ -2,8 +2,30 @@
 
 #include "ShownText.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace exchange
 {
+
+std::string_view TextStore::Keep(std::string_view text)
+{
+    if (text.empty())
+        return std::string_view("", 0); // never a null pointer, which some readers refuse
+    if (text.size() > m_left) {
+        const std::size_t size = std::max(kBlockBytes, text.size());
+        std::unique_ptr<char[]> block(new char[size]); // not cleared: each byte is written first
+        char* start = block.get();
+        m_blocks.push_back(std::move(block)); // where this throws, the block still goes
+        m_free = start;
+        m_left = size;
+    }
+    char* kept = m_free;
+    std::memcpy(kept, text.data(), text.size());
+    m_free += text.size();
+    m_left -= text.size();
+    return {kept, text.size()};
+}
 
 std::string NameKey(const std::string& name)
 {
@@ -34,7 +56,7 @@ std::size_t NamedInventory::Account(const std::string& name)
 {
     const auto [at, added] = m_accounts.emplace(NameKey(name), m_inventory.size());
     if (added) {
-        m_inventory.push_back({name, {}});
+        m_inventory.push_back({name, {}, {}});
         m_characters.emplace_back();
     }
     return at->second;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -9,8 +11,24 @@
 namespace exchange
 {
 
+// The bytes of an account's imported item texts, in blocks of 64 KiB: two million items
+// then take a few thousand allocations instead of millions, and no memory beside their
+// bytes. A kept text stays where it is until the store goes.
+class TextStore
+{
+public:
+    std::string_view Keep(std::string_view text);
+
+private:
+    static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_free = nullptr;
+    std::size_t m_left = 0;
+};
+
+// An item's texts lie in its account's store.
 struct ItemIn {
-    std::string name, description;
+    std::string_view name, description;
 };
 struct CharIn {
     std::string name;
@@ -19,6 +37,12 @@ struct CharIn {
 struct AcctIn {
     std::string name;
     std::vector<CharIn> characters;
+    TextStore texts;
+    // An item with its texts kept in this account's store.
+    ItemIn Keep(std::string_view name, std::string_view description)
+    {
+        return {texts.Keep(name), texts.Keep(description)};
+    }
 };
 using AccountList = std::vector<AcctIn>;
 

@@ -6,6 +6,10 @@
 #include "JsonScanner.h"
 #include "VantryArray.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 namespace exchange
 {
 
@@ -168,7 +172,8 @@ private:
             } else if (key.Is("characters")) {
                 listed = ReadIf(Records(where.Field("characters"), 4, [&] {
                     acct.characters.emplace_back();
-                    Character(acct.characters.back(), Place{where.account, acct.characters.size()});
+                    Character(acct, acct.characters.back(),
+                              Place{where.account, acct.characters.size()});
                 }));
             } else {
                 m_json.SkipValue(4);
@@ -178,18 +183,23 @@ private:
         Require(listed, where.Field("characters"));
     }
 
-    void Character(CharIn& holder, const Place& where)
+    void Character(AcctIn& acct, CharIn& holder, const Place& where)
     {
         Field named = Field::missing, listed = Field::missing;
         m_json.Object(5, [&](const BoundedBytes& key) {
             if (key.Is("name")) {
                 named = ReadIf(Text(holder.name, where.Field("name"), 6));
             } else if (key.Is("items")) {
+                // Read into a list kept from character to character, then moved to one of
+                // the right size: growing each character's list would make and free a
+                // string of ever larger lists.
+                m_items.clear();
                 listed = ReadIf(Records(where.Field("items"), 6, [&] {
-                    holder.items.emplace_back();
-                    ItemFields(holder.items.back(),
-                               Place{where.account, where.character, holder.items.size()});
+                    m_items.push_back(ItemFields(
+                        acct, Place{where.account, where.character, m_items.size() + 1}));
                 }));
+                holder.items.reserve(holder.items.size() + m_items.size());
+                std::move(m_items.begin(), m_items.end(), std::back_inserter(holder.items));
             } else {
                 m_json.SkipValue(6);
             }
@@ -198,19 +208,24 @@ private:
         Require(listed, where.Field("items"));
     }
 
-    void ItemFields(ItemIn& item, const Place& where)
+    // The texts are read into buffers kept from item to item, then kept in the account's
+    // store.
+    ItemIn ItemFields(AcctIn& acct, const Place& where)
     {
         Field named = Field::missing, described = Field::missing;
+        m_itemName.clear();
+        m_itemDescription.clear();
         m_json.Object(7, [&](const BoundedBytes& key) {
             if (key.Is("name"))
-                named = ReadIf(Text(item.name, where.Field("name"), 8));
+                named = ReadIf(Text(m_itemName, where.Field("name"), 8));
             else if (key.Is("description"))
-                described = ReadIf(Text(item.description, where.Field("description"), 8));
+                described = ReadIf(Text(m_itemDescription, where.Field("description"), 8));
             else
                 m_json.SkipValue(8);
         });
         Require(named, where.Field("name"));
         Require(described, where.Field("description"));
+        return acct.Keep(m_itemName, m_itemDescription);
     }
 
     // A list of records at depth, each an object read by readRecord; false, noted, when
@@ -300,6 +315,8 @@ private:
     ImportProblems m_found;
     std::size_t m_accounts = 0;
     bool m_formatRight = false, m_versionRight = false, m_sawAccounts = false;
+    std::vector<ItemIn> m_items; // the items of the character being read
+    std::string m_itemName, m_itemDescription;
 };
 
 } // namespace

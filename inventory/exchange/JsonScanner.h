@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImportInput.h"
+#include "JsonPlainBytes.h"
 
 #include <cstddef>
 #include <string>
@@ -99,9 +100,7 @@ public:
             if (available == 0)
                 Malformed("a text does not end");
             const char* bytes = m_in.Data();
-            std::size_t run = 0;
-            while (run < available && Plain(bytes[run]))
-                ++run;
+            const std::size_t run = PlainJsonPrefix(bytes, available);
             sink.Put(bytes, run);
             m_in.Advance(run);
             if (run == available)
@@ -122,12 +121,6 @@ public:
     void SkipValue(int depth);
 
 private:
-    static bool Plain(char byte)
-    {
-        const auto b = static_cast<unsigned char>(byte);
-        return b != '"' && b != '\\' && b >= 0x20 && b < 0x80;
-    }
-
     void SkipSpace();
     void Expect(char wanted, const char* what);
     // Past a separator: true at the closing bracket, false at a comma.

@@ -1,13 +1,12 @@
 #include "JsonWriter.h"
 
+#include "JsonPlainBytes.h"
+
 #include "OutputBuffer.h"
 #include "ShownText.h"
 #include "VantryArray.h"
 
 #include <algorithm>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #include <ostream>
 
 namespace exchange
@@ -15,18 +14,6 @@ namespace exchange
 
 namespace
 {
-
-// Bytes a JSON string cannot hold as they are: control characters, the quote, the
-// backslash; and bytes beyond ASCII, which are kept only where the text is UTF-8.
-struct Attention {
-    bool needed[256];
-    constexpr Attention() : needed()
-    {
-        for (int byte = 0; byte < 256; ++byte)
-            needed[byte] = byte < 0x20 || byte == '"' || byte == '\\' || byte >= 0x80;
-    }
-};
-constexpr Attention kAttention;
 
 // The escapes a JSON library writes: the short ones where JSON has them, \u00xx for the other
 // control characters.
@@ -71,36 +58,12 @@ void PutHex(OutputBuffer& out, std::string_view bytes)
     out << "\"}";
 }
 
-// How many bytes from the start need nothing: sixteen at a time where the processor
-// compares sixteen bytes at once.
-size_t PlainPrefix(const unsigned char* data, size_t length)
-{
-    size_t at = 0;
-#ifdef __SSE2__
-    const __m128i space = _mm_set1_epi8(0x20);
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    for (; at + 16 <= length; at += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        // As signed bytes, those beyond ASCII are negative: below the space, like controls.
-        const __m128i needed = _mm_or_si128(
-            _mm_cmplt_epi8(chunk, space),
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)));
-        if (const int mask = _mm_movemask_epi8(needed))
-            return at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    }
-#endif
-    while (at < length && !kAttention.needed[data[at]])
-        ++at;
-    return at;
-}
-
 // A JSON string for UTF-8 text; any other bytes as {"hex": "..."}, so nothing is lost. One
 // pass: runs of bytes that need nothing go out as they are.
 void PutJsonText(OutputBuffer& out, std::string_view bytes)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t at = PlainPrefix(data, bytes.size());
+    const size_t at = PlainJsonPrefix(bytes.data(), bytes.size());
     if (at == bytes.size()) {
         out << '"' << bytes << '"';
         return;
@@ -116,7 +79,7 @@ void PutJsonText(OutputBuffer& out, std::string_view bytes)
     size_t run = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
         const unsigned char byte = data[i];
-        if (byte >= 0x80 || !kAttention.needed[byte])
+        if (byte >= 0x80 || IsPlainJsonByte(byte))
             continue;
         out << bytes.substr(run, i - run);
         PutEscaped(out, byte);

@@ -38,7 +38,7 @@ std::string Described(const AccountList& inventory)
         for (const exchange::CharIn& holder : acct.characters) {
             text += holder.name + "(";
             for (const exchange::ItemIn& item : holder.items)
-                text += item.name + ":" + item.description + ";";
+                text += std::string(item.name) + ":" + std::string(item.description) + ";";
             text += ")";
         }
         text += "]";
