@@ -133,6 +133,7 @@ BOOL ReplacementFile::Open(CFileException* error)
         }
         ::fchmod(m_file.Handle(), existing.st_mode & 07777);
     }
+    m_file.WriteBehind(); // the commit's flush then waits for the last few mebibytes only
     return TRUE;
 }
 

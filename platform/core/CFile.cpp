@@ -54,6 +54,7 @@ void CFile::Attach(int descriptor, const CString& fileName)
     Abort();
     m_hFile = descriptor;
     m_strFileName = fileName;
+    m_written = m_writtenBack = 0;
 }
 
 UINT CFile::Read(void* buffer, UINT count)
@@ -82,6 +83,20 @@ void CFile::Write(const void* buffer, UINT count)
         next += put;
         count -= static_cast<UINT>(put);
     }
+    if (m_writeBehind)
+        StartWriteBack(static_cast<UINT>(next - static_cast<const char*>(buffer)));
+}
+
+void CFile::StartWriteBack(UINT written)
+{
+    constexpr std::uint64_t kWriteBackBytes = std::uint64_t{8} << 20;
+    m_written += written;
+    if (m_written - m_writtenBack < kWriteBackBytes)
+        return;
+    // Only a request: where the file system ignores it, the flush does all the work.
+    (void)::sync_file_range(m_hFile, static_cast<off_t>(m_writtenBack),
+                            static_cast<off_t>(m_written - m_writtenBack), SYNC_FILE_RANGE_WRITE);
+    m_writtenBack = m_written;
 }
 
 void CFile::Flush()

@@ -40,6 +40,10 @@ public:
     virtual void Write(const void* buffer, UINT count);
     // Puts everything written so far on the disk.
     virtual void Flush();
+    // For a file written from its start and flushed at the end: the system is asked to
+    // start putting each few mebibytes on the disk as soon as they are written, so that
+    // the flush waits only for the last of them instead of the whole file.
+    void WriteBehind() { m_writeBehind = true; }
     virtual void Close();
     // Closes without reporting anything.
     virtual void Abort();
@@ -55,6 +59,11 @@ protected:
     [[noreturn]] void ThrowOsError(int osError) const;
 
 private:
+    void StartWriteBack(UINT written);
+
     int m_hFile = -1;
     CString m_strFileName;
+    bool m_writeBehind = false;
+    std::uint64_t m_written = 0;     // bytes written since opened
+    std::uint64_t m_writtenBack = 0; // of those, the ones the disk was asked to take
 };
