@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace exchange
 {
@@ -23,6 +27,33 @@ constexpr std::size_t kLongestHeaderField = 16;
 struct CsvStop {
     std::string message;
 };
+
+constexpr bool EndsUnquoted(char byte)
+{
+    return byte == ',' || byte == '\r' || byte == '\n' || byte == '"';
+}
+
+// How many bytes from the start belong to a field without quotes: sixteen at a time where
+// the processor compares sixteen bytes at once.
+std::size_t UnquotedRun(const char* bytes, std::size_t length)
+{
+    std::size_t at = 0;
+#ifdef __SSE2__
+    const __m128i comma = _mm_set1_epi8(','), cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n'), quote = _mm_set1_epi8('"');
+    for (; at + 16 <= length; at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        const __m128i ends =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, comma), _mm_cmpeq_epi8(chunk, cr)),
+                         _mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, quote)));
+        if (const int mask = _mm_movemask_epi8(ends))
+            return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (at < length && !EndsUnquoted(bytes[at]))
+        ++at;
+    return at;
+}
 
 // One row's first four fields (more are counted, not kept).
 struct Row {
@@ -116,9 +147,10 @@ private:
             if (available == 0)
                 Malformed("a quoted field does not end");
             const char* bytes = m_in.Data();
-            std::size_t run = 0;
-            while (run < available && bytes[run] != '"')
-                ++run;
+            const void* quote = std::memchr(bytes, '"', available);
+            const std::size_t run =
+                quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - bytes)
+                      : available;
             Keep(field, limit, bytes, run);
             m_in.Advance(run);
             if (run == available)
@@ -139,12 +171,12 @@ private:
             if (available == 0)
                 break;
             const char* bytes = m_in.Data();
-            std::size_t run = 0;
-            while (run < available && bytes[run] != ',' && bytes[run] != '\r' &&
-                   bytes[run] != '\n' && bytes[run] != '"') {
-                trailingBlanks = bytes[run] == ' ' || bytes[run] == '\t' ? trailingBlanks + 1 : 0;
-                ++run;
-            }
+            const std::size_t run = UnquotedRun(bytes, available);
+            std::size_t blanks = 0; // at the end of this run
+            while (blanks < run &&
+                   (bytes[run - 1 - blanks] == ' ' || bytes[run - 1 - blanks] == '\t'))
+                ++blanks;
+            trailingBlanks = blanks == run ? trailingBlanks + blanks : blanks;
             Keep(field, limit, bytes, run);
             m_in.Advance(run);
             if (run == available)
