@@ -38,6 +38,38 @@ inline Spread SpreadOf(std::vector<double> values)
     return {values[values.size() / 2], values.front(), values.back()};
 }
 
+template <typename Work> double SecondsOf(Work& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A step and its anchor, measured in turn for a number of rounds, so that a slow moment of
+// a shared machine falls on both alike.
+struct Paired {
+    Spread step, anchor;
+    double Ratio() const { return step.median / anchor.median; }
+};
+
+template <typename Step, typename Anchor> Paired Alternating(int rounds, Step step, Anchor anchor)
+{
+    std::vector<double> steps, anchors;
+    for (int round = 0; round < rounds; ++round) {
+        steps.push_back(SecondsOf(step));
+        anchors.push_back(SecondsOf(anchor));
+    }
+    return {SpreadOf(steps), SpreadOf(anchors)};
+}
+
+// "0.123 s (0.100-0.140)": a median and its spread.
+inline std::string InSeconds(const Spread& spread)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f s (%.3f-%.3f)", spread.median, spread.low, spread.high);
+    return text;
+}
+
 // Starts this benchmark program anew with the arguments (already quoted for the shell) and
 // answers what it printed: exec, not fork, so that the measuring process has no memory of
 // its own to reuse and inherits none, as the program has when it starts.

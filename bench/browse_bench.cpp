@@ -2,9 +2,13 @@
 // anchors measured in the same run:
 //   opening the window with every row     target: at most 1 x the search's walk (names)
 //   one filter keystroke (names)          target: at most 1.5 x the search's walk (names)
-//   a sort by any column                  target: at most 1.5 x a plain std::stable_sort
-//                                                  of the same keys (and under 1 s)
+//   one keystroke, descriptions too       target: at most 0.3 s, in inventory order and
+//                                                  sorted by description
+//   a sort by any column                  target: at most 0.5 s and 1.5 x a plain
+//                                                  std::stable_sort of the same keys
 //   memory for the window                 target: at most 40 MB
+//
+// Each step alternates with its anchor for 5 rounds; medians and spreads are shown.
 //
 //   browse_bench     (runs off screen)
 
@@ -30,6 +34,8 @@
 
 namespace
 {
+
+constexpr int kRounds = 5;
 
 double HeapMb()
 {
@@ -80,52 +86,70 @@ int main(int argc, char** argv)
     const CString word("coin");
     const SearchKeyword keyword(word);
     int walkHits = 0;
-    const double walk = BestSeconds([&] {
-        walkHits = 0;
-        WalkInventory(
-            table, [](Acct*, Char*) {},
-            [&](Acct*, Char*, Item* item) { walkHits += IsSearchHit(*item, keyword, 0, 0); });
-    });
-    std::printf("%lld items; the search's walk over names for \"coin\": %.3f s (%d hits)\n", items,
-                walk, walkHits);
+    const auto walkOver = [&](int inDesc) {
+        return [&table, &keyword, &walkHits, inDesc] {
+            walkHits = 0;
+            WalkInventory(
+                table, [](Acct*, Char*) {},
+                [&](Acct*, Char*, Item* item) {
+                    walkHits += IsSearchHit(*item, keyword, inDesc, 0);
+                });
+        };
+    };
+    const auto walk = walkOver(0), walkWithDescriptions = walkOver(1);
+    std::printf("%lld items; anchors: the search's walk for \"%s\", over names and over "
+                "descriptions too; %d rounds, step and anchor in turn; medians (spreads)\n",
+                items, word.GetString(), kRounds);
 
     // Opening: the window built, shown and painted with every row.
     std::unique_ptr<BrowseWindow> window;
     const double heapBefore = HeapMb();
-    const double open = BestSeconds([&] {
-        window.reset();
-        window = std::make_unique<BrowseWindow>(
-            table, [](RowRef) {}, nullptr);
-        window->show();
-        QApplication::processEvents();
-    });
+    window = std::make_unique<BrowseWindow>(
+        table, [](RowRef) {}, nullptr);
+    window->show();
+    QApplication::processEvents();
     const double windowMb = HeapMb() - heapBefore;
-    std::printf("open with every row  %.3f s = %.2f x the walk (target <= 1) %s\n", open,
-                open / walk, Verdict(open <= walk));
+    const Paired open = Alternating(
+        kRounds,
+        [&] {
+            window.reset();
+            window = std::make_unique<BrowseWindow>(
+                table, [](RowRef) {}, nullptr);
+            window->show();
+            QApplication::processEvents();
+        },
+        walk);
+    std::printf("open with every row  %s = %.2f x the walk %s (target <= 1) %s\n",
+                InSeconds(open.step).c_str(), open.Ratio(), InSeconds(open.anchor).c_str(),
+                Verdict(open.Ratio() <= 1));
 
     // One keystroke in the filter, to the last row filtered.
     const auto keystroke = [&] {
-        return BestSeconds([&] {
-            window->FilterField()->clear();
-            window->FilterField()->setText(QString::fromLatin1(word.GetString()));
-            while (window->IsFiltering())
-                QApplication::processEvents(QEventLoop::AllEvents, 5);
-        });
+        window->FilterField()->clear();
+        window->FilterField()->setText(QString::fromLatin1(word.GetString()));
+        while (window->IsFiltering())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
     };
-    const double filter = keystroke();
-    std::printf("filter keystroke     %.3f s = %.2f x the walk (target <= 1.5) %s\n", filter,
-                filter / walk, Verdict(filter <= 1.5 * walk));
+    const Paired filter = Alternating(kRounds, keystroke, walk);
+    std::printf("filter keystroke     %s = %.2f x the walk %s (target <= 1.5) %s\n",
+                InSeconds(filter.step).c_str(), filter.Ratio(), InSeconds(filter.anchor).c_str(),
+                Verdict(filter.Ratio() <= 1.5));
     // With "Search descriptions" every description is read for every keystroke; sorted by
-    // description, the rows are read in an order far from the one they lie in.
+    // description, the rows are shown in an order far from the one their records lie in.
     auto* descriptions = window->findChild<QCheckBox*>(QStringLiteral("searchDescriptions"));
     descriptions->setChecked(true);
-    const double inOrder = keystroke();
-    window->findChild<QTableView*>()->sortByColumn(3, Qt::AscendingOrder);
-    const double sorted = keystroke();
-    std::printf("filter keystroke, descriptions too: %.3f s in inventory order, %.3f s sorted by "
-                "description (target <= 0.3 s) %s\n",
-                inOrder, sorted, Verdict(std::max(inOrder, sorted) <= 0.3));
+    for (const bool sorted : {false, true}) {
+        if (sorted)
+            window->findChild<QTableView*>()->sortByColumn(3, Qt::AscendingOrder);
+        const Paired inDesc = Alternating(kRounds, keystroke, walkWithDescriptions);
+        std::printf("filter keystroke, descriptions too, %s: %s = %.2f x the walk %s (target "
+                    "<= 0.3 s) %s\n",
+                    sorted ? "sorted by description" : "in inventory order",
+                    InSeconds(inDesc.step).c_str(), inDesc.Ratio(),
+                    InSeconds(inDesc.anchor).c_str(), Verdict(inDesc.step.median <= 0.3));
+    }
     descriptions->setChecked(false);
+    window->findChild<QTableView*>()->sortByColumn(-1, Qt::AscendingOrder);
     window->FilterField()->clear();
     QApplication::processEvents();
     std::printf("memory for the window %.1f MB (heap in use, every row shown; target <= 40) %s\n",
@@ -141,23 +165,30 @@ int main(int argc, char** argv)
         for (size_t i = 0; i < index.size(); ++i)
             keys.emplace_back(Folded(ColumnText(table, index[i], which)),
                               static_cast<std::uint32_t>(i));
-        const double plain = BestSeconds([&] {
-            auto copy = keys;
-            std::stable_sort(copy.begin(), copy.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
-        });
-        std::vector<std::pair<std::string, std::uint32_t>>().swap(keys);
+        // The memory a sort takes, from one sort on its own.
         const double resident = StatusMb("VmRSS:");
         ResetPeak();
-        const double sort = BestSeconds([&] {
+        {
             std::vector<RowRef> rows = index;
             SortRows(table, rows, which, false);
-        });
+        }
         const double sortPeak = StatusMb("VmHWM:") - resident;
-        std::printf("sort by %-11s %.3f s = %.2f x std::stable_sort of the keys (%.3f s; target "
-                    "<= 1.5, under 1 s) %s; memory while sorting %.0f MB\n",
-                    names[column], sort, sort / plain, plain,
-                    Verdict(sort <= 1.5 * plain && sort < 1.0), sortPeak);
+        const Paired sort = Alternating(
+            kRounds,
+            [&] {
+                std::vector<RowRef> rows = index;
+                SortRows(table, rows, which, false);
+            },
+            [&] {
+                auto copy = keys;
+                std::stable_sort(copy.begin(), copy.end(),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+            });
+        std::printf("sort by %-11s %s = %.2f x std::stable_sort of the keys %s (target <= 0.5 s, "
+                    "<= 1.5 x) %s; memory while sorting %.0f MB\n",
+                    names[column], InSeconds(sort.step).c_str(), sort.Ratio(),
+                    InSeconds(sort.anchor).c_str(),
+                    Verdict(sort.step.median <= 0.5 && sort.Ratio() <= 1.5), sortPeak);
     }
     window.reset();
     return 0;

@@ -2,11 +2,13 @@
 // against grep on the same names and descriptions, one per line, in the same run:
 //   bare walk (matching only)        target: at most 1 x `LC_ALL=C grep -c -w -i` for the
 //                                    rare word, 1.5 x for the others
-//   the dialog's whole search         target: at most 3 x the bare walk
+//   the dialog's whole search         target: at most 3 x the bare walk in the same
+//                                    process; 1.5 x for the word on every item
 // for a keyword that hits rarely, one that hits about 1% of the items, and (after a word
 // is added to every description) one that hits every item. The walk is the first search
 // of a freshly started process that loaded the data file (as the program's first search
-// is), alternating with grep, ROUNDS times; medians and spreads are shown.
+// is), alternating with grep, ROUNDS times; the dialog alternates with the walk in its own
+// process; medians and spreads are shown.
 //
 //   search_bench [ROUNDS]     (runs off screen; 5 rounds by default)
 
@@ -160,7 +162,7 @@ int main(int argc, char** argv)
 
     std::printf("%lld items; keywords: \"%s\" (rare) and \"%s\" (about 1%%)\n", items, rare.c_str(),
                 common.c_str());
-    const auto measure = [&](const std::string& word, double target) {
+    const auto measure = [&](const std::string& word, double target, double dialogTarget) {
         const CString keyword(word.c_str());
         // Not to /dev/null: GNU grep then stops at the first match.
         const std::string grep = "LC_ALL=C grep -c -w -i '" + word + "' '" + textFile + "' > '" +
@@ -177,11 +179,15 @@ int main(int argc, char** argv)
         }
         const Spread grepSeconds = SpreadOf(grepRuns);
         const Spread walkSeconds = SpreadOf(walkRuns);
+        // The dialog's own time from the click to the last hit shown, in turn with the walk.
         int dialogHits = 0;
-        double dialogSeconds = 1e30;
-        for (int round = 0; round < 2; ++round)
-            dialogSeconds = std::min(dialogSeconds, DialogSearch(table, keyword, &dialogHits));
-        const double inProcessWalk = BestSeconds([&] { BareWalk(table, keyword); });
+        std::vector<double> dialogRuns, inProcessRuns;
+        for (int round = 0; round < rounds; ++round) {
+            dialogRuns.push_back(DialogSearch(table, keyword, &dialogHits));
+            const auto walkOnce = [&] { BareWalk(table, keyword); };
+            inProcessRuns.push_back(SecondsOf(walkOnce));
+        }
+        const Paired dialog{SpreadOf(dialogRuns), SpreadOf(inProcessRuns)};
         std::ifstream counted(folder / "count.txt");
         std::string grepLines;
         std::getline(counted, grepLines);
@@ -192,13 +198,14 @@ int main(int argc, char** argv)
                     "process median %.3f s (%.3f-%.3f) = %.2f x grep (target <= %.1f) %s\n",
                     grepSeconds.median, grepSeconds.low, grepSeconds.high, walkSeconds.median,
                     walkSeconds.low, walkSeconds.high, ratio, target, Verdict(ratio <= target));
-        std::printf("  dialog search %.3f s (%d hits) = %.2f x the walk in the same process "
-                    "(%.3f s) (target <= 3) %s\n",
-                    dialogSeconds, dialogHits, dialogSeconds / inProcessWalk, inProcessWalk,
-                    Verdict(dialogSeconds / inProcessWalk <= 3));
+        std::printf("  dialog search %s (%d hits) = %.2f x the walk in the same process %s, "
+                    "in turn (target <= %.1f) %s\n",
+                    InSeconds(dialog.step).c_str(), dialogHits, dialog.Ratio(),
+                    InSeconds(dialog.anchor).c_str(), dialogTarget,
+                    Verdict(dialog.Ratio() <= dialogTarget));
         return true;
     };
-    if (!measure(rare, 1) || !measure(common, 1.5))
+    if (!measure(rare, 1, 3) || !measure(common, 1.5, 3))
         return 1;
 
     // Every item a hit: a word that no generated text holds, added to every description.
@@ -212,7 +219,7 @@ int main(int argc, char** argv)
                 out << item->GetName().Bytes() << '\n' << item->GetDesc().Bytes() << '\n';
             });
     }
-    if (table.SaveData(dataFile.c_str()) != 1 || !measure(everywhere, 1.5))
+    if (table.SaveData(dataFile.c_str()) != 1 || !measure(everywhere, 1.5, 1.5))
         return 1;
     std::filesystem::remove_all(folder);
     return 0;
