@@ -11,14 +11,14 @@ namespace
 
 constexpr int kMaxPosition = std::numeric_limits<std::uint16_t>::max();
 
-constexpr size_t kChunk = 16; // bytes of text compared per pass
+constexpr size_t kChunk = 12; // bytes of text compared per pass
 
-// Eight bytes of the text from offset, A-Z folded to a-z, as a number that orders as the
-// bytes do; bytes beyond the end count as zero.
-std::uint64_t EightBytes(std::string_view text, size_t offset)
+// Bytes of the text from offset (at most eight), A-Z folded to a-z, as a number that orders
+// as the bytes do; bytes beyond the end count as zero.
+std::uint64_t KeyBytes(std::string_view text, size_t offset, size_t bytes)
 {
     std::uint64_t key = 0;
-    for (size_t i = offset; i < offset + 8; ++i) {
+    for (size_t i = offset; i < offset + bytes; ++i) {
         unsigned char byte = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
         if (byte >= 'A' && byte <= 'Z')
             byte = static_cast<unsigned char>(byte - 'A' + 'a');
@@ -27,11 +27,12 @@ std::uint64_t EightBytes(std::string_view text, size_t offset)
     return key;
 }
 
-// Sixteen bytes of a row's text, and where the row stood in its range: the position breaks
-// ties, so an unstable sort (in place, no buffer of the rows' size) keeps equal rows in
-// their order.
+// Twelve bytes of a row's text, and where the row stood in its range, in sixteen bytes: the
+// position breaks ties, so an unstable sort (in place, no buffer of the rows' size) keeps
+// equal rows in their order.
 struct Keyed {
-    std::uint64_t high, low;
+    std::uint64_t high;
+    std::uint32_t low;
     std::uint32_t at;
     bool SameKey(const Keyed& other) const { return high == other.high && low == other.low; }
 };
@@ -41,8 +42,8 @@ struct Range {
     size_t offset;     // the rows agree on their texts' first offset bytes
 };
 
-// Sorts a range of rows that agree on their first offset bytes by the next sixteen, and
-// answers the runs that agree on those too, to be sorted by the sixteen after: texts are
+// Sorts a range of rows that agree on their first offset bytes by the next twelve, and
+// answers the runs that agree on those too, to be sorted by the twelve after: texts are
 // fetched again only for rows still tied, so a sort costs a few passes over the texts
 // instead of a copy of two texts per comparison.
 void SortRange(VantryArray& inventory, std::vector<RowRef>& rows, const Range& range,
@@ -55,7 +56,8 @@ void SortRange(VantryArray& inventory, std::vector<RowRef>& rows, const Range& r
     for (size_t i = 0; i < count; ++i) {
         const std::string_view text = ColumnView(inventory, rows[range.begin + i], column);
         longest = std::max(longest, text.size());
-        scratch[i] = {EightBytes(text, range.offset), EightBytes(text, range.offset + 8),
+        scratch[i] = {KeyBytes(text, range.offset, 8),
+                      static_cast<std::uint32_t>(KeyBytes(text, range.offset + 8, 4)),
                       static_cast<std::uint32_t>(i)};
     }
     if (descending)
