@@ -1,4 +1,5 @@
-// The browse window ("All Items") on the full-scale inventory (2,088,960 items), against
+// The browse window ("All Items") on the full-scale inventory (2,088,960 items), loaded
+// from its file as the program loads it, against
 // anchors measured in the same run:
 //   opening the window with every row     target: at most 1 x the search's walk (names)
 //   one filter keystroke (names)          target: at most 1.5 x the search's walk (names)
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <malloc.h>
 #include <memory>
@@ -81,8 +83,19 @@ int main(int argc, char** argv)
     PrepareOffscreenProgram();
 
     std::printf("generating the full-scale inventory...\n");
+    long long items = 0;
     VantryArray table;
-    const long long items = GenerateInventory(table, InventoryShape{});
+    {
+        // Measured on the inventory as the program has it: loaded from its file, the texts
+        // where the load read them.
+        VantryArray generated;
+        items = GenerateInventory(generated, InventoryShape{});
+        const std::string file =
+            (std::filesystem::temp_directory_path() / "hoard-browse-bench.dat").string();
+        if (generated.SaveData(file.c_str()) != 1 || table.LoadData(file.c_str()) != 1)
+            return 1;
+        std::filesystem::remove(file);
+    }
     const CString word("coin");
     const SearchKeyword keyword(word);
     int walkHits = 0;

@@ -3,6 +3,7 @@
 #include "VantryArray.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <tuple>
 
@@ -17,6 +18,19 @@ constexpr size_t kChunk = 12; // bytes of text compared per pass
 // as the bytes do; bytes beyond the end count as zero.
 std::uint64_t KeyBytes(std::string_view text, size_t offset, size_t bytes)
 {
+    if (offset + 8 <= text.size()) {
+        // Eight bytes at once, folded together: a byte is upper case when its low seven bits
+        // lie in A-Z and its top bit is clear; 0x20 added to it makes it lower case.
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + offset, 8);
+        constexpr std::uint64_t kEach = 0x0101010101010101u;
+        const std::uint64_t low7 = word & (0x7F * kEach);
+        const std::uint64_t fromA = low7 + (0x80 - 'A') * kEach;
+        const std::uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * kEach;
+        const std::uint64_t upper = fromA & ~pastZ & ~word & (0x80 * kEach);
+        word |= upper >> 2;
+        return __builtin_bswap64(word) >> (64 - 8 * bytes); // the first bytes, in order
+    }
     std::uint64_t key = 0;
     for (size_t i = offset; i < offset + bytes; ++i) {
         unsigned char byte = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;

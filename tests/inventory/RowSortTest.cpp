@@ -38,18 +38,16 @@ std::string Text(VantryArray& table, RowRef row, BrowseColumn column)
 
 void MakeInventory(VantryArray& table, std::mt19937& random)
 {
-    const std::vector<std::string> words = {"",
-                                            "sword",
-                                            "Sword",
-                                            "SWORD",
-                                            "Swordfish",
-                                            "axe",
-                                            "a long name that agrees past sixteen bytes: one",
-                                            "a long name that agrees past sixteen bytes: two",
-                                            "A LONG NAME THAT AGREES PAST SIXTEEN BYTES: ONE",
-                                            "caf\xC3\xA9",
-                                            "~tilde",
-                                            "Zed"};
+    const std::vector<std::string> words = {
+        "", "sword", "Sword", "SWORD", "Swordfish", "axe",
+        "a long name that agrees past sixteen bytes: one",
+        "a long name that agrees past sixteen bytes: two",
+        "A LONG NAME THAT AGREES PAST SIXTEEN BYTES: ONE", "caf\xC3\xA9", "~tilde", "Zed",
+        // Eight bytes and more: each byte around A-Z and beyond ASCII, folded or left.
+        "@ at sign, a long text", "[ bracket, a long text", "` backtick, a long text",
+        "{ brace, a long text", "Zebra crossing, long", "zebra crossing, long",
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz",
+        "\xC1\xDA\xE1\xFA\x81\x9A, a long text", "\xE1\xFA\xC1\xDA\x81\x9A, a long text"};
     const auto word = [&] { return words[random() % words.size()]; };
     const auto name = [&] {
         const std::string w = word();
@@ -70,7 +68,7 @@ void MakeInventory(VantryArray& table, std::mt19937& random)
 TEST(RowSort, EveryColumnAndDirectionSortsAsAStableSortOfTheWholeTexts)
 {
     std::mt19937 random(7);
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 60; ++round) {
         VantryArray table;
         MakeInventory(table, random);
         std::vector<RowRef> start = IndexInventory(table);
