@@ -41,25 +41,28 @@ bool RowFilterRun::ReadSome(std::size_t records)
     const int accounts = static_cast<int>(m_accountStart.size()) - 1;
     std::size_t read = 0;
     while (m_nextAccount < accounts && read < records) {
-        Acct& acct = *m_inventory[m_nextAccount];
         const int characters =
             static_cast<int>(m_accountStart[m_nextAccount + 1] - m_accountStart[m_nextAccount]);
-        if (m_characterOfAccount >= characters) {
+        // Records the inventory no longer holds are passed over, as rows that lead nowhere.
+        Acct* acct = m_nextAccount < m_inventory.GetCount() ? m_inventory[m_nextAccount] : nullptr;
+        if (m_characterOfAccount >= characters || !acct ||
+            m_characterOfAccount >= acct->GetCount()) {
             ++m_nextAccount;
             m_characterOfAccount = 0;
             continue;
         }
-        const Char& holder = *acct.GetSingleChar(m_characterOfAccount);
-        const std::size_t first = m_characterStart[m_nextCharacter];
-        const std::size_t items = m_characterStart[m_nextCharacter + 1] - first;
+        const Char& holder = *acct->GetSingleChar(m_characterOfAccount);
+        const std::size_t character = m_accountStart[m_nextAccount] + m_characterOfAccount;
+        const std::size_t first = m_characterStart[character];
+        const std::size_t items = std::min(m_characterStart[character + 1] - first,
+                                           static_cast<std::size_t>(holder.GetCount()));
         for (std::size_t i = 0; i < items; ++i) {
             if (m_filter.Matches(*holder.GetSingleItem(static_cast<int>(i)))) {
                 m_passes[first + i] = 1;
                 ++m_passed;
             }
         }
-        read += items;
-        ++m_nextCharacter;
+        read += items + 1;
         ++m_characterOfAccount;
     }
     return m_nextAccount >= accounts;

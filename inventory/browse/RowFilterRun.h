@@ -15,7 +15,8 @@ class VantryArray;
 class RowFilterRun
 {
 public:
-    // The inventory must not change while the run is in use.
+    // A run is made anew when the inventory changes; records it no longer finds are
+    // passed over.
     RowFilterRun(VantryArray& inventory, RowFilter filter);
 
     // Reads up to `records` more records; answers whether every record has been read.
@@ -34,7 +35,6 @@ private:
     std::vector<std::size_t> m_characterStart;
     std::vector<std::uint8_t> m_passes; // per row in inventory order
     std::size_t m_passed = 0;
-    std::size_t m_nextCharacter = 0; // into m_characterStart
     int m_nextAccount = 0;
     int m_characterOfAccount = 0;
 };

@@ -120,4 +120,26 @@ TEST(RowFilterRun, ReadInAnyStepsItKeepsThePassingRowsInTheShownOrder)
     }
 }
 
+TEST(RowFilterRun, RecordsGoneSinceItStartedArePassedOver)
+{
+    std::mt19937 random(5);
+    VantryArray table;
+    MakeInventory(table, random);
+    RowFilterRun run(table, RowFilter("sword", true, false));
+    ASSERT_FALSE(run.ReadSome(1));
+    // The last account loses its characters' items and a character; another account goes.
+    Acct& last = *table[table.GetCount() - 1];
+    for (int c = 0; c < last.GetCount(); ++c) {
+        Char& holder = *last.GetSingleChar(c);
+        while (holder.GetCount() > 0)
+            holder.DeleteItem(0);
+    }
+    last.DeleteChar(last.GetCount() - 1);
+    table.DeleteAcct(1);
+    while (!run.ReadSome(3)) {
+    }
+    for (const RowRef row : run.PassingRows(IndexInventory(table)))
+        EXPECT_TRUE(RowExists(table, row));
+}
+
 } // namespace
