@@ -4,13 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <tuple>
 
 namespace
 {
-
-constexpr int kMaxPosition = std::numeric_limits<std::uint16_t>::max();
 
 constexpr size_t kChunk = 12; // bytes of text compared per pass
 
@@ -103,33 +100,26 @@ void SortRange(VantryArray& inventory, std::vector<RowRef>& rows, const Range& r
 void SortByHolder(VantryArray& inventory, std::vector<RowRef>& rows, BrowseColumn column,
                   bool descending)
 {
+    // Every holder a row can name, and where an account's characters start among them.
     const bool byAccount = column == BrowseColumn::account;
-    const auto holderOf = [byAccount](RowRef row) {
-        return RowRef{row.account, byAccount ? std::uint16_t{0} : row.character, 0};
-    };
     std::vector<RowRef> holders;
-    holders.reserve(rows.size() / 64 + 1);
-    for (const RowRef row : rows) {
-        const RowRef holder = holderOf(row);
-        if (holders.empty() || holders.back().account != holder.account ||
-            holders.back().character != holder.character)
-            holders.push_back(holder);
+    std::vector<std::uint32_t> firstOfAccount;
+    for (int a = 0; a < RowPositions(inventory.GetCount()); ++a) {
+        firstOfAccount.push_back(static_cast<std::uint32_t>(holders.size()));
+        const int characters = byAccount ? 1 : RowPositions(inventory[a]->GetCount());
+        for (int c = 0; c < characters; ++c)
+            holders.push_back(RowAt(a, c, 0));
     }
-    const auto position = [](RowRef a, RowRef b) {
-        return std::tie(a.account, a.character) < std::tie(b.account, b.character);
+    const auto holderOf = [&](RowRef row) {
+        return firstOfAccount[row.account] + (byAccount ? 0u : row.character);
     };
-    std::sort(holders.begin(), holders.end(), position);
-    holders.erase(
-        std::unique(holders.begin(), holders.end(),
-                    [&](RowRef a, RowRef b) { return !position(a, b) && !position(b, a); }),
-        holders.end());
-    // Holders in name order; equal names then by position, which no rank depends on.
-    std::vector<std::uint32_t> byName(holders.size());
-    for (size_t i = 0; i < byName.size(); ++i)
-        byName[i] = static_cast<std::uint32_t>(i);
     const auto name = [&](std::uint32_t holder) {
         return ColumnView(inventory, holders[holder], column);
     };
+    // Holders in name order, equal names by position; a rank for each distinct name.
+    std::vector<std::uint32_t> byName(holders.size());
+    for (size_t i = 0; i < byName.size(); ++i)
+        byName[i] = static_cast<std::uint32_t>(i);
     std::sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) {
         const int sign = CompareFolded(name(a), name(b));
         return sign != 0 ? sign < 0 : a < b;
@@ -143,34 +133,28 @@ void SortByHolder(VantryArray& inventory, std::vector<RowRef>& rows, BrowseColum
     }
     ++ranks;
     const auto rankOf = [&](RowRef row) {
-        const RowRef holder = holderOf(row);
-        const auto at = std::lower_bound(holders.begin(), holders.end(), holder, position);
-        const std::uint32_t r = rank[static_cast<size_t>(at - holders.begin())];
+        const std::uint32_t r = rank[holderOf(row)];
         return descending ? ranks - 1 - r : r;
     };
     // Counting sort: where each rank's rows start, then the rows in their order.
-    std::vector<std::uint32_t> rowRank(rows.size());
     std::vector<size_t> start(ranks + 1, 0);
-    RowRef last{0xFFFF, 0xFFFF, 0};
-    std::uint32_t lastRank = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const RowRef holder = holderOf(rows[i]);
-        if (holder.account != last.account || holder.character != last.character) {
-            last = holder;
-            lastRank = rankOf(rows[i]);
-        }
-        rowRank[i] = lastRank;
-        ++start[lastRank + 1];
-    }
+    for (const RowRef row : rows)
+        ++start[rankOf(row) + 1];
     for (size_t r = 1; r < start.size(); ++r)
         start[r] += start[r - 1];
     std::vector<RowRef> sorted(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        sorted[start[rowRank[i]]++] = rows[i];
+    for (const RowRef row : rows)
+        sorted[start[rankOf(row)]++] = row;
     rows.swap(sorted);
 }
 
 } // namespace
+
+RowRef RowAt(int account, int character, int item)
+{
+    return {static_cast<std::uint16_t>(account), static_cast<std::uint16_t>(character),
+            static_cast<std::uint16_t>(item)};
+}
 
 int CompareFolded(std::string_view a, std::string_view b)
 {
@@ -190,19 +174,18 @@ int CompareFolded(std::string_view a, std::string_view b)
 std::vector<RowRef> IndexInventory(VantryArray& inventory)
 {
     std::vector<RowRef> rows;
-    const int accounts = std::min(inventory.GetCount(), kMaxPosition + 1);
+    const int accounts = RowPositions(inventory.GetCount());
     size_t total = 0;
     for (int a = 0; a < accounts; ++a) {
         const Acct& acct = *inventory[a];
-        for (int c = 0; c < std::min(acct.GetCount(), kMaxPosition + 1); ++c)
-            total +=
-                static_cast<size_t>(std::min(acct.GetSingleChar(c)->GetCount(), kMaxPosition + 1));
+        for (int c = 0; c < RowPositions(acct.GetCount()); ++c)
+            total += static_cast<size_t>(RowPositions(acct.GetSingleChar(c)->GetCount()));
     }
     rows.reserve(total);
     for (int a = 0; a < accounts; ++a) {
         const Acct& acct = *inventory[a];
-        for (int c = 0; c < std::min(acct.GetCount(), kMaxPosition + 1); ++c) {
-            const int items = std::min(acct.GetSingleChar(c)->GetCount(), kMaxPosition + 1);
+        for (int c = 0; c < RowPositions(acct.GetCount()); ++c) {
+            const int items = RowPositions(acct.GetSingleChar(c)->GetCount());
             for (int i = 0; i < items; ++i)
                 rows.push_back({static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(c),
                                 static_cast<std::uint16_t>(i)});

@@ -28,6 +28,15 @@ enum class BrowseColumn { account, character, item, description };
 // accounts, characters of an account or items of a character) are left out.
 std::vector<RowRef> IndexInventory(VantryArray& inventory);
 
+// A row by its positions.
+RowRef RowAt(int account, int character, int item);
+// The largest position a row holds, and how many of a count of records rows can reach.
+constexpr int kMaxRowPosition = 0xFFFF;
+constexpr int RowPositions(int count)
+{
+    return count < kMaxRowPosition + 1 ? count : kMaxRowPosition + 1;
+}
+
 // Whether the row's positions still lead to an item.
 bool RowExists(VantryArray& inventory, RowRef row);
 // The row's item; the caller makes sure the row exists.

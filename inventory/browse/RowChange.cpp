@@ -3,13 +3,10 @@
 #include "VantryArray.h"
 
 #include <algorithm>
-#include <limits>
 #include <tuple>
 
 namespace
 {
-
-constexpr int kMaxPosition = std::numeric_limits<std::uint16_t>::max();
 
 bool PositionBefore(RowRef a, RowRef b)
 {
@@ -17,12 +14,6 @@ bool PositionBefore(RowRef a, RowRef b)
 }
 
 } // namespace
-
-RowRef RowAt(int account, int character, int item)
-{
-    return {static_cast<std::uint16_t>(account), static_cast<std::uint16_t>(character),
-            static_cast<std::uint16_t>(item)};
-}
 
 bool ComesBefore(VantryArray& inventory, RowRef a, RowRef b, const RowOrder& order)
 {
@@ -108,10 +99,9 @@ std::optional<int> AfterRemoval(int position, const std::vector<int>& removed)
 
 void AddRowsOf(VantryArray& inventory, int account, int character, std::vector<RowRef>& rows)
 {
-    if (account > kMaxPosition || character > kMaxPosition)
+    if (account > kMaxRowPosition || character > kMaxRowPosition)
         return;
-    const int items =
-        std::min(inventory[account]->GetSingleChar(character)->GetCount(), kMaxPosition + 1);
+    const int items = RowPositions(inventory[account]->GetSingleChar(character)->GetCount());
     for (int i = 0; i < items; ++i)
         rows.push_back(RowAt(account, character, i));
 }

@@ -40,9 +40,6 @@ std::vector<RowRef> ApplyRowChange(VantryArray& inventory, const std::vector<Row
 int AfterInsertion(int position, const std::vector<int>& inserted);
 std::optional<int> AfterRemoval(int position, const std::vector<int>& removed);
 
-// A row by its positions.
-RowRef RowAt(int account, int character, int item);
-
 // Every item of a character, or of an account, as rows.
 void AddRowsOf(VantryArray& inventory, int account, int character, std::vector<RowRef>& rows);
 void AddRowsOf(VantryArray& inventory, int account, std::vector<RowRef>& rows);

@@ -3,32 +3,19 @@
 #include "VantryArray.h"
 
 #include <algorithm>
-#include <limits>
-
-namespace
-{
-
-constexpr int kMaxPosition = std::numeric_limits<std::uint16_t>::max();
-
-int CappedCount(int count)
-{
-    return std::min(count, kMaxPosition + 1);
-}
-
-} // namespace
 
 RowFilterRun::RowFilterRun(VantryArray& inventory, RowFilter filter)
     : m_inventory(inventory), m_filter(std::move(filter))
 {
     // The positions IndexInventory gives, so that every row it made has its place here.
-    const int accounts = CappedCount(inventory.GetCount());
+    const int accounts = RowPositions(inventory.GetCount());
     std::size_t rows = 0;
     for (int a = 0; a < accounts; ++a) {
         const Acct& acct = *inventory[a];
         m_accountStart.push_back(m_characterStart.size());
-        for (int c = 0; c < CappedCount(acct.GetCount()); ++c) {
+        for (int c = 0; c < RowPositions(acct.GetCount()); ++c) {
             m_characterStart.push_back(rows);
-            rows += static_cast<std::size_t>(CappedCount(acct.GetSingleChar(c)->GetCount()));
+            rows += static_cast<std::size_t>(RowPositions(acct.GetSingleChar(c)->GetCount()));
         }
     }
     m_accountStart.push_back(m_characterStart.size());
