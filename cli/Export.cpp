@@ -5,6 +5,7 @@
 #include "ReadCommands.h"
 #include "VantryArray.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace cli
@@ -13,14 +14,28 @@ namespace cli
 int Export(const std::string& dataFile, std::string format, const std::string& outFile,
            std::ostream& out, std::ostream& err)
 {
-    if (format.empty())
-        format = exchange::ExportFormatOf(outFile);
     if (!outFile.empty()) {
         const std::string refusal = exchange::WhyNotExportTo(outFile, dataFile);
         if (!refusal.empty()) {
             err << "hoardwell: " << outFile << ": not written over: " << refusal << "\n";
             return kBadInput;
         }
+    }
+    if (format.empty()) {
+        // A file named for a format the tool does not write would get another's bytes under
+        // a name that promises something else.
+        const std::string extension = exchange::ExtensionOf(outFile);
+        const auto& formats = exchange::Formats();
+        if (!extension.empty() &&
+            std::none_of(formats.begin(), formats.end(), [&](const exchange::Format& known) {
+                return extension == known.extension;
+            })) {
+            err << "hoardwell: " << outFile << ": no format is written as ." << extension
+                << " files; say which with --format "
+                << exchange::InWords(exchange::FormatNames(false)) << "\n";
+            return kUsage;
+        }
+        format = exchange::ExportFormatOf(outFile);
     }
     VantryArray table;
     if (!LoadForReading(dataFile, table, err))

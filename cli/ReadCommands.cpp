@@ -1,7 +1,7 @@
 #include "ReadCommands.h"
 
 #include "InventoryWalk.h"
-#include "OutputBuffer.h"
+#include "RowOutput.h"
 #include "ShownText.h"
 #include "VantryArray.h"
 
@@ -20,12 +20,12 @@ std::string Shown(const CString& name)
 }
 
 // Where it lies when it is plain ASCII, as most names are: a search may print every item.
-void PutShown(exchange::OutputBuffer& out, std::string_view name)
+std::string_view ShownView(std::string_view name, std::string& shown)
 {
     if (HasOnlyAscii(name))
-        out << name;
-    else
-        out << Shown(CString(std::string(name)));
+        return name;
+    shown = Shown(CString(std::string(name)));
+    return shown;
 }
 
 } // namespace
@@ -51,14 +51,15 @@ bool LoadForReading(const std::string& dataFile, VantryArray& table, std::ostrea
 }
 
 int List(const std::string& dataFile, const std::string& account, const std::string& character,
-         std::ostream& out, std::ostream& err)
+         RowFormat format, std::ostream& out, std::ostream& err)
 {
     VantryArray table;
     if (!LoadForReading(dataFile, table, err))
         return kBadInput;
     if (account.empty()) {
+        RowOutput rows(out, format, {"name"});
         for (int i = 0; i < table.GetCount(); ++i)
-            out << Shown(table[i]->GetName()) << "\n";
+            rows.Row(Shown(table[i]->GetName()));
         return kDone;
     }
     Acct* acct = table.Search(account.c_str());
@@ -67,8 +68,9 @@ int List(const std::string& dataFile, const std::string& account, const std::str
         return kBadInput;
     }
     if (character.empty()) {
+        RowOutput rows(out, format, {"name"});
         for (int i = 0; i < acct->GetCount(); ++i)
-            out << Shown(acct->GetSingleChar(i)->GetName()) << "\n";
+            rows.Row(Shown(acct->GetSingleChar(i)->GetName()));
         return kDone;
     }
     Char* holder = acct->Search(character.c_str());
@@ -77,13 +79,14 @@ int List(const std::string& dataFile, const std::string& account, const std::str
             << "\"\n";
         return kBadInput;
     }
+    RowOutput rows(out, format, {"name"});
     for (int i = 0; i < holder->GetCount(); ++i)
-        out << Shown(holder->GetSingleItem(i)->GetName()) << "\n";
+        rows.Row(Shown(holder->GetSingleItem(i)->GetName()));
     return kDone;
 }
 
 int Search(const std::string& dataFile, const std::string& keyword, bool inDescriptions,
-           bool matchCase, std::ostream& out, std::ostream& err)
+           bool matchCase, RowFormat format, std::ostream& out, std::ostream& err)
 {
     CString trimmed(keyword.c_str());
     trimmed.TrimLeft();
@@ -96,21 +99,18 @@ int Search(const std::string& dataFile, const std::string& keyword, bool inDescr
     if (!LoadForReading(dataFile, table, err))
         return kBadInput;
     const SearchKeyword word(trimmed);
-    exchange::OutputBuffer lines(out);
-    std::string holderColumns; // "account<TAB>character<TAB>", made once per character
+    RowOutput rows(out, format, {"account", "character", "item"});
+    std::string shownName;
     WalkInventory(
         table,
         [&](Acct* acct, Char* holder) {
-            holderColumns = Shown(acct->GetName()) + '\t' + Shown(holder->GetName()) + '\t';
+            rows.Lead({Shown(acct->GetName()), Shown(holder->GetName())});
         },
         [&](Acct*, Char*, Item* item) {
-            if (!item->IsNull() && IsSearchHit(*item, word, inDescriptions, matchCase)) {
-                lines << holderColumns;
-                PutShown(lines, item->NameView());
-                lines << '\n';
-            }
+            if (!item->IsNull() && IsSearchHit(*item, word, inDescriptions, matchCase))
+                rows.Row(ShownView(item->NameView(), shownName));
         });
-    return kDone;
+    return rows.Wrote() ? kDone : kNothingFound;
 }
 
 int Check(const std::string& dataFile, std::ostream& out, std::ostream& err)

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "RowOutput.h"
+
 #include <iosfwd>
 #include <string>
 
 class VantryArray;
 
 // The tool's commands that only read the data file; they take no lock. Each answers the
-// exit status: 0 done, 2 bad or damaged input. Results go to out, problems to err.
+// exit status. Results go to out, problems to err.
 namespace cli
 {
 
-enum ExitStatus { kDone = 0, kUsage = 1, kBadInput = 2, kLocked = 3 };
+// As grep has it, a search that finds nothing says so with 1: a script can tell "none" from
+// a failure without reading the output.
+enum ExitStatus { kDone = 0, kUsage = 1, kNothingFound = 1, kBadInput = 2, kLocked = 3 };
 
 // Loads the data file for reading. A missing file is reported, never created; a damaged or
 // unreadable one is reported (with how much was read) and answers false.
@@ -18,11 +22,11 @@ bool LoadForReading(const std::string& dataFile, VantryArray& table, std::ostrea
 
 // The accounts; with an account, its characters; with both, the character's items.
 int List(const std::string& dataFile, const std::string& account, const std::string& character,
-         std::ostream& out, std::ostream& err);
-// The search dialog's whole-word search: one hit per line, account, character and item
-// separated by tabs.
+         RowFormat format, std::ostream& out, std::ostream& err);
+// The search dialog's whole-word search: one hit per row, account, character and item;
+// kNothingFound when there is none.
 int Search(const std::string& dataFile, const std::string& keyword, bool inDescriptions,
-           bool matchCase, std::ostream& out, std::ostream& err);
+           bool matchCase, RowFormat format, std::ostream& out, std::ostream& err);
 // Reads the whole file and prints its counts; kBadInput when it is damaged.
 int Check(const std::string& dataFile, std::ostream& out, std::ostream& err);
 

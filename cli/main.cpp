@@ -15,6 +15,14 @@
 namespace
 {
 
+constexpr const char* kExitStatusesAndEscapes =
+    "Exit status: 0 done; 1 a wrong command line, or a search that found nothing; 2 a missing,\n"
+    "damaged or unreadable file, bad input, or an output that could not be written (nothing is\n"
+    "written then); 3 the data file is open in Hoardwin.\n"
+    "\n"
+    "Tab-separated output keeps one row per line: a tab, line break, carriage return or\n"
+    "backslash inside a name is written as \\t, \\n, \\r or \\\\.";
+
 int Run(int argc, char** argv);
 
 } // namespace
@@ -45,19 +53,37 @@ int Run(int argc, char** argv)
     app.add_option("--file", dataFile, "the data file (default: vantry.dat here)")
         ->type_name("PATH");
 
+    app.footer(kExitStatusesAndEscapes);
+    const auto addRowFormat = [](CLI::App* command, std::string& chosen) {
+        command
+            ->add_option("--format", chosen,
+                         "tsv: a line per row, fields separated by tabs (the default); json: "
+                         "one array of objects")
+            ->check(CLI::IsMember({"tsv", "json"}));
+    };
+    const auto rowFormatNamed = [](const std::string& name) {
+        return name == "json" ? cli::RowFormat::json : cli::RowFormat::tsv;
+    };
+
     std::string account, character;
+    std::string listFormat = "tsv";
     CLI::App* list = app.add_subcommand(
         "list", "the accounts, the characters of an account, or the items of a character");
     list->add_option("ACCOUNT", account, "an account, matched without regard to case");
     list->add_option("CHARACTER", character, "a character of it, matched the same way");
+    addRowFormat(list, listFormat);
 
     std::string keyword;
     bool inDescriptions = false, matchCase = false;
-    CLI::App* search =
-        app.add_subcommand("search", "items with the keyword as a whole word, one per line");
+    std::string searchFormat = "tsv";
+    CLI::App* search = app.add_subcommand(
+        "search",
+        "items with the keyword as a whole word: account, character and item, one per line; "
+        "exit status 1 when there is none");
     search->add_option("KEYWORD", keyword, "the word or words to find")->required();
     search->add_flag("--desc", inDescriptions, "search the descriptions too");
     search->add_flag("--case", matchCase, "match the letter case");
+    addRowFormat(search, searchFormat);
 
     CLI::App* check = app.add_subcommand(
         "check", "read the whole file and print its counts; exit status 2 when it is damaged");
@@ -71,7 +97,7 @@ int Run(int argc, char** argv)
     exporter
         ->add_option("--format", format,
                      exchange::InWords(written) + " (default: from -o's extension, else " +
-                         written.front() + ")")
+                         written.front() + "; an extension of no format needs --format)")
         ->check(CLI::IsMember(written));
     exporter->add_option("-o", outFile, "write to FILE instead of standard output")
         ->type_name("FILE");
@@ -103,9 +129,11 @@ int Run(int argc, char** argv)
         return status == 0 ? 0 : cli::kUsage;
     }
     if (*list)
-        return cli::List(dataFile, account, character, std::cout, std::cerr);
+        return cli::List(dataFile, account, character, rowFormatNamed(listFormat), std::cout,
+                         std::cerr);
     if (*search)
-        return cli::Search(dataFile, keyword, inDescriptions, matchCase, std::cout, std::cerr);
+        return cli::Search(dataFile, keyword, inDescriptions, matchCase,
+                           rowFormatNamed(searchFormat), std::cout, std::cerr);
     if (*check)
         return cli::Check(dataFile, std::cout, std::cerr);
     if (*importer)

@@ -136,7 +136,7 @@ private:
         if (next == '\n')
             m_in.Next();
         else if (next != ImportInput::kEnd)
-            Malformed("more follows a quoted field's closing quote");
+            Malformed("more follows the quote that closes a field");
         return Ending::row;
     }
 
@@ -145,7 +145,7 @@ private:
         for (;;) {
             const std::size_t available = m_in.Available();
             if (available == 0)
-                Malformed("a quoted field does not end");
+                Malformed("a field not closed by its quote before the end of the file");
             const char* bytes = m_in.Data();
             const void* quote = std::memchr(bytes, '"', available);
             const std::size_t run =
@@ -182,7 +182,7 @@ private:
             if (run == available)
                 continue;
             if (bytes[run] == '"')
-                Malformed("a quote inside a field that is not quoted");
+                Malformed("a quote inside an unquoted field");
             break;
         }
         // Blanks around a field without quotes are not part of it.

@@ -30,15 +30,25 @@ const Format* FormatNamed(const std::string& name)
     return nullptr;
 }
 
+std::string ExtensionOf(const std::string& fileName)
+{
+    // Of the file's own name: a dot in a folder's name ("exports.d/all") is no extension,
+    // nor is the one that starts a hidden file's name.
+    const size_t nameStart = fileName.rfind('/') == std::string::npos ? 0 : fileName.rfind('/') + 1;
+    const size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart)
+        return "";
+    return fileName.substr(dot + 1);
+}
+
 namespace
 {
 
 const Format* FormatOfFile(const std::string& fileName, bool readBack)
 {
-    const size_t dot = fileName.rfind('.');
-    if (dot == std::string::npos)
+    const std::string extension = ExtensionOf(fileName);
+    if (extension.empty())
         return nullptr;
-    const std::string extension = fileName.substr(dot + 1);
     for (const Format& format : Formats()) {
         if (extension == format.extension && (!readBack || format.read))
             return &format;

@@ -40,6 +40,8 @@ std::string InWords(const std::vector<std::string>& names, const char* lastJoin 
 // back together comes first ("Inventories (*.json *.csv)").
 std::vector<std::string> DialogFilters(bool readBack);
 
+// What follows the last dot of the file's own name; empty when there is none.
+std::string ExtensionOf(const std::string& fileName);
 // The export format a file name asks for by its extension, else the first.
 std::string ExportFormatOf(const std::string& fileName);
 // The import format a file name asks for by its extension; empty for none.

@@ -13,16 +13,21 @@ namespace exchange
 class OutputBuffer
 {
 public:
-    explicit OutputBuffer(std::ostream& out) : m_out(out), m_bytes(new char[kSize]) {}
+    static constexpr std::size_t kMebibyte = 1 << 20;
+
+    explicit OutputBuffer(std::ostream& out, std::size_t size = kMebibyte)
+        : m_out(out), m_bytes(new char[size]), m_size(size)
+    {
+    }
     ~OutputBuffer() { Flush(); }
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
 
     OutputBuffer& operator<<(std::string_view text)
     {
-        if (text.size() > kSize - m_used) {
+        if (text.size() > m_size - m_used) {
             Flush();
-            if (text.size() > kSize) { // a text larger than the buffer goes out as it is
+            if (text.size() > m_size) { // a text larger than the buffer goes out as it is
                 m_out.write(text.data(), static_cast<std::streamsize>(text.size()));
                 return *this;
             }
@@ -33,7 +38,7 @@ public:
     }
     OutputBuffer& operator<<(char ch)
     {
-        if (m_used == kSize)
+        if (m_used == m_size)
             Flush();
         m_bytes[m_used++] = ch;
         return *this;
@@ -45,9 +50,9 @@ public:
     }
 
 private:
-    static constexpr std::size_t kSize = 1 << 20;
     std::ostream& m_out;
     std::unique_ptr<char[]> m_bytes;
+    const std::size_t m_size;
     std::size_t m_used = 0;
 };
 

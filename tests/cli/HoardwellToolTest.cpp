@@ -103,7 +103,7 @@ TEST_F(HoardwellTool, ListsAccountsCharactersAndItemsMatchedWithoutCase)
     EXPECT_FALSE(std::ifstream(m_dir.File("elsewhere.dat")).good()) << "reading creates nothing";
 }
 
-TEST_F(HoardwellTool, SearchesAsTheSearchDialogDoes)
+TEST_F(HoardwellTool, SearchesAsTheSearchDialogDoesAndExitsOneWhenNothingIsFound)
 {
     struct Case {
         const char* arguments;
@@ -119,14 +119,54 @@ TEST_F(HoardwellTool, SearchesAsTheSearchDialogDoes)
                                 "Caf\xC3\xA9\tDee\t\xC3\x89p\xC3\xA9\x65 sword\n"},
         {"search old --desc", "Al\tBob\tLong Sword\n"},
         {"search old", ""},
+        {"search old --format json", "[]\n"},
         {"search '\xC3\x89p\xC3\xA9\x65'", "Caf\xC3\xA9\tDee\t\xC3\x89p\xC3\xA9\x65 sword\n"},
     };
     for (const Case& c : cases) {
         const Result result = Run(c.arguments);
-        EXPECT_EQ(result.status, 0) << c.arguments << ": " << result.err;
+        // As grep: 0 with hits, 1 with none, so that a script can tell without the output.
+        EXPECT_EQ(result.status, *c.out && std::string(c.out) != "[]\n" ? 0 : 1)
+            << c.arguments << ": " << result.err;
         EXPECT_EQ(result.out, c.out) << c.arguments;
     }
     EXPECT_EQ(Run("search '  '").status, 1) << "a blank keyword is a usage error";
+    EXPECT_EQ(Run("--file elsewhere.dat search sword").status, 2) << "a failure is not \"none\"";
+}
+
+// Names holding the bytes that end a field or a line: tab-separated rows stay one per line,
+// escaped so that they read back, and JSON gives a program the names as they are shown.
+TEST_F(HoardwellTool, ListAndSearchRowsKeepOneRowPerLineWhateverANameHolds)
+{
+    VantryArray table;
+    Acct acct("Tab\there");
+    Char holder("Two\nlines\\");
+    for (const char* name : {"back\\slash", "cr\rhere", "Caf\xE9"})
+        holder.AddItem(Item(name, "kept"));
+    acct.AddChar(holder);
+    table.Add(&acct);
+    ASSERT_EQ(table.SaveData(m_dir.File("odd.dat").c_str()), 1);
+
+    EXPECT_EQ(Run("--file odd.dat list").out, "Tab\\there\n");
+    const std::string items = "back\\\\slash\ncr\\rhere\nCaf\xC3\xA9\n";
+    EXPECT_EQ(
+        Run("--file odd.dat list \"$(printf 'tab\\tHERE')\" \"$(printf 'two\\nlines\\\\')\"").out,
+        items);
+    const Result tsv = Run("--file odd.dat search kept --desc");
+    EXPECT_EQ(tsv.out, "Tab\\there\tTwo\\nlines\\\\\tback\\\\slash\n"
+                       "Tab\\there\tTwo\\nlines\\\\\tcr\\rhere\n"
+                       "Tab\\there\tTwo\\nlines\\\\\tCaf\xC3\xA9\n");
+
+    const Result json = Run("--file odd.dat search kept --desc --format json");
+    ASSERT_EQ(json.status, 0) << json.err;
+    nlohmann::json expected = nlohmann::json::array();
+    for (const char* item : {"back\\slash", "cr\rhere", "Caf\xC3\xA9"})
+        expected.push_back(
+            {{"account", "Tab\there"}, {"character", "Two\nlines\\"}, {"item", item}});
+    EXPECT_EQ(nlohmann::json::parse(json.out), expected) << json.out;
+    const Result listed = Run("--file odd.dat list --format json");
+    EXPECT_EQ(nlohmann::json::parse(listed.out),
+              nlohmann::json::parse(R"([{"name":"Tab\there"}])"));
+    EXPECT_EQ(Run("--file odd.dat list --format xml").status, 1);
 }
 
 TEST_F(HoardwellTool, CheckSaysWhetherTheFileIsWhole)
@@ -151,7 +191,7 @@ TEST_F(HoardwellTool, UsageHelpAndVersion)
     EXPECT_EQ(version.out.rfind("hoardwell ", 0), 0u) << version.out;
     const Result help = Run("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"list", "search", "check", "--file"})
+    for (const char* command : {"list", "search", "check", "--file", "Exit status", "\\t, \\n"})
         EXPECT_NE(help.out.find(command), std::string::npos) << command;
     for (const char* wrong : {"", "frobnicate", "search", "list --bogus", "check extra"}) {
         const Result result = Run(wrong);
@@ -238,6 +278,19 @@ TEST_F(Export, CsvAndTextShowTheTextAsTheProgramDoes)
     EXPECT_EQ(nowhere.status, 2);
     EXPECT_NE(nowhere.err.find("cannot be written"), std::string::npos) << nowhere.err;
     EXPECT_EQ(Run("--file export.dat export --format xml").status, 1);
+
+    // A file named for a format the tool does not write is refused unless --format says
+    // which; a dot in a folder's name is no extension.
+    const Result xml = Run("--file export.dat export -o list.xml");
+    EXPECT_EQ(xml.status, 1);
+    EXPECT_NE(xml.err.find("--format json, csv or text"), std::string::npos) << xml.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("list.xml")));
+    EXPECT_EQ(Run("--file export.dat export -o list.xml --format csv").status, 0);
+    EXPECT_EQ(Slurp(m_dir.File("list.xml")), csv);
+    std::filesystem::create_directory(m_dir.File("exports.d"));
+    EXPECT_EQ(Run("--file export.dat export -o exports.d/all").status, 0);
+    EXPECT_EQ(Slurp(m_dir.File("exports.d/all")).rfind("{\"format\":\"hoardwell-inventory\"", 0),
+              0u);
 }
 
 // An export never writes over one of the inventory's own files, by whatever name it is
@@ -423,12 +476,17 @@ TEST_F(Import, BadInputIsRefusedWholeWithEveryProblemListed)
          accounts("[{\"name\":\"Caf\xE9\",\"characters\":[]}]"),
          "",
          {"malformed JSON at line 1, column 70: a text that is not UTF-8"}},
-        {"malformed CSV", "in.csv", csvHead + "\"Al,Bob", "", {"malformed CSV at line 2"}},
+        {"a quoted field the file ends in",
+         "in.csv",
+         csvHead + "\"Al,Bob",
+         "",
+         {"malformed CSV at line 2, column 8: a field not closed by its quote before the end of "
+          "the file"}},
         {"a quote inside a field",
          "in.csv",
          csvHead + "Al,B\"ob,,\r\n",
          "",
-         {"malformed CSV at line 2, column 5: a quote inside a field that is not quoted"}},
+         {"malformed CSV at line 2, column 5: a quote inside an unquoted field"}},
         {"nothing but commas", "in.csv", std::string(100000, ','), "", {"the first row is not"}},
         {"another header",
          "in.csv",

@@ -89,7 +89,7 @@ TEST(ImportReaders, AnySizeOfBufferReadsTheSame)
          "Al[Bob(Sw\"ord:sharp;Axe:two\nlines;)]Cy[]", ""},
         {"csv, malformed on line 3", "csv",
          "Account,Character,Item,Description\r\nAl,,,\r\nBo,\"Bob\"x,,\r\n", "Al[]",
-         "malformed CSV at line 3, column 9: more follows a quoted field's closing quote"},
+         "malformed CSV at line 3, column 9: more follows the quote that closes a field"},
     };
     TempDir dir;
     const std::string path = dir.File("input");
