@@ -308,7 +308,10 @@ int CListBox::SetSel(int index, BOOL select)
     }
     if (index < 0 || index >= model->rowCount())
         return LB_ERR;
+    // As the framework's list box does, the row becomes the caret and comes into sight.
+    selection->setCurrentIndex(model->index(index), QItemSelectionModel::NoUpdate);
     selection->select(model->index(index), command);
+    View()->scrollTo(model->index(index), QAbstractItemView::EnsureVisible);
     return 0;
 }
 
@@ -327,6 +330,7 @@ int CListBox::SetCurSel(int index)
         return LB_ERR;
     }
     selection->setCurrentIndex(model->index(index), QItemSelectionModel::ClearAndSelect);
+    View()->scrollTo(model->index(index), QAbstractItemView::EnsureVisible);
     return index;
 }
 

@@ -79,9 +79,11 @@ public:
     // Up to maxCount selected rows, ascending; answers how many were copied.
     int GetSelItems(int maxCount, int* indices) const;
     std::vector<int> GetSelectedRows() const;
-    // Selects or deselects a row (-1: every row), without a notification.
+    // Selects or deselects a row (-1: every row), without a notification; a single row
+    // becomes the caret and is scrolled into sight.
     int SetSel(int index, BOOL select = TRUE);
     int GetCurSel() const;
+    // Selects only that row and scrolls it into sight (-1: none).
     int SetCurSel(int index);
     int GetTopIndex() const;
     int SetTopIndex(int index);

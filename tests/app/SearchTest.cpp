@@ -511,3 +511,44 @@ TEST_F(Search, DeleteViewEditAndTransferActOnTheHit)
 }
 
 } // namespace
+
+// The framework's list box brings a row it selects into sight: after Select, the hit's
+// account, character and item are each in the visible part of their list.
+TEST(SearchSelect, BringsTheHitsRowsIntoSight)
+{
+    WorkingFolder folder;
+    std::vector<AcctSpec> accounts;
+    for (int a = 0; a < 255; ++a) {
+        std::vector<CharSpec> characters;
+        for (int c = 0; c < (a == 254 ? 64 : 1); ++c) {
+            std::vector<std::string> items;
+            for (int i = 0; i < (c == 63 ? 128 : 1); ++i)
+                items.push_back(c == 63 && i == 127 ? "Needle" : "Hay " + std::to_string(i));
+            characters.push_back({"Char " + std::to_string(100 + c), items});
+        }
+        accounts.push_back({"Acct " + std::to_string(100 + a), characters});
+    }
+    WriteInventory("vantry.dat", accounts);
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        DialogScript search("Search Item", [](QWidget* d) {
+            SearchForm f(d);
+            f.Search("needle");
+            ClickRow(f.Results(), 0);
+            ClickButton(f.dialog, "Select");
+        });
+        ClickControl(dlg, IDC_SEARCH_ITEM);
+        ASSERT_TRUE(search.Seen());
+        QCoreApplication::processEvents();
+        const std::pair<CListBox*, int> chosen[] = {
+            {&AccountList(dlg), 254}, {&CharacterList(dlg), 63}, {&ItemList(dlg), 127}};
+        for (const auto& [list, row] : chosen) {
+            ASSERT_EQ(list->GetSelectedRows(), std::vector<int>{row});
+            QListView* view = list->View();
+            const QRect shown = view->visualRect(view->model()->index(row, 0));
+            EXPECT_TRUE(view->viewport()->rect().contains(shown))
+                << view->objectName().toStdString() << ": row " << row << " at " << shown.y()
+                << ", the list shows 0 to " << view->viewport()->height();
+        }
+    });
+}
