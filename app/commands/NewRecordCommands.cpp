@@ -104,20 +104,26 @@ void CMainDlg::OnRenameAccount()
         MessageBox("Please specify one account.");
         return;
     }
-    CNameDlg dialog(TRUE);
-    dialog.SetRenaming(m_pCurAcct->GetName());
-    if (dialog.DoModal() != IDOK)
-        return;
-    const CString name = dialog.GetEnteredName();
-    if (name == m_pCurAcct->GetName())
-        return;
-    if (FindAccount(Accounts(), name, m_pCurAcct)) {
-        MessageBox("Account \"" + name + "\" already exists.", "Cannot create account",
-                   MB_ICONERROR);
+    // A refused name comes back in the field, ready to be corrected.
+    CString shown = m_pCurAcct->GetName();
+    for (;;) {
+        CNameDlg dialog(TRUE);
+        dialog.SetRenaming(shown);
+        if (dialog.DoModal() != IDOK)
+            return;
+        const CString name = dialog.GetEnteredName();
+        if (name == m_pCurAcct->GetName())
+            return;
+        if (FindAccount(Accounts(), name, m_pCurAcct)) {
+            MessageBox("Account \"" + name + "\" already exists.", "Cannot rename account",
+                       MB_ICONERROR);
+            shown = name;
+            continue;
+        }
+        m_document.Perform(new undo::NameChanged(m_document, {CurrentAccountIndex(), -1},
+                                                 m_pCurAcct->GetName(), name));
         return;
     }
-    m_document.Perform(new undo::NameChanged(m_document, {CurrentAccountIndex(), -1},
-                                             m_pCurAcct->GetName(), name));
 }
 
 void CMainDlg::OnRenameCharacter()
@@ -127,19 +133,24 @@ void CMainDlg::OnRenameCharacter()
         MessageBox("Please specify one character.");
         return;
     }
-    CNameDlg dialog(FALSE);
-    dialog.SetRenaming(m_pCurChar->GetName());
-    if (dialog.DoModal() != IDOK)
-        return;
-    const CString name = dialog.GetEnteredName();
-    if (name == m_pCurChar->GetName())
-        return;
-    if (const Acct* holder = FindCharacterHolder(Accounts(), name, m_pCurChar)) {
-        MessageBox("Character \"" + name + "\" already exists in account \"" +
-                       ShownAsUtf8(holder->GetName()) + "\"",
-                   "Cannot create character", MB_ICONERROR);
+    CString shown = m_pCurChar->GetName();
+    for (;;) {
+        CNameDlg dialog(FALSE);
+        dialog.SetRenaming(shown);
+        if (dialog.DoModal() != IDOK)
+            return;
+        const CString name = dialog.GetEnteredName();
+        if (name == m_pCurChar->GetName())
+            return;
+        if (const Acct* holder = FindCharacterHolder(Accounts(), name, m_pCurChar)) {
+            MessageBox("Character \"" + name + "\" already exists in account \"" +
+                           ShownAsUtf8(holder->GetName()) + "\"",
+                       "Cannot rename character", MB_ICONERROR);
+            shown = name;
+            continue;
+        }
+        m_document.Perform(
+            new undo::NameChanged(m_document, CurrentPlace(), m_pCurChar->GetName(), name));
         return;
     }
-    m_document.Perform(
-        new undo::NameChanged(m_document, CurrentPlace(), m_pCurChar->GetName(), name));
 }

@@ -109,8 +109,10 @@ void CMainDlg::OnImport()
     question.Format("\"%s\" holds %s.\n\nReplace the current inventory with it, or merge it "
                     "into the current inventory?",
                     fileName.GetString(), imported.Counts().c_str());
+    // Enter keeps the inventory: replacing it is a choice made with a click or its letter.
     const int answer = ShowMessageBox(Window(), question, "Import",
-                                      MB_YESNOCANCEL | MB_ICONQUESTION, {"&Replace", "&Merge"});
+                                      MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3,
+                                      {"&Replace Inventory", "&Merge"});
     if (answer == IDCANCEL)
         return;
     auto table = std::make_unique<VantryArray>();

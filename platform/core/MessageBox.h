@@ -19,6 +19,7 @@ enum : UINT {
     MB_ICONINFORMATION = 0x0040,
     MB_ICONMASK = 0x00F0,
     MB_DEFBUTTON2 = 0x0100,
+    MB_DEFBUTTON3 = 0x0200,
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -123,6 +124,7 @@ int ShowMessageBox(QWidget* owner, const CString& text, const CString& caption, 
 
     QPushButton* first = nullptr;
     QPushButton* second = nullptr;
+    QPushButton* third = nullptr;
     SwallowEscape swallowEscape;
     switch (type & MB_TYPEMASK) {
     case MB_YESNO:
@@ -133,7 +135,8 @@ int ShowMessageBox(QWidget* owner, const CString& text, const CString& caption, 
     case MB_YESNOCANCEL:
         first = box.addButton(QMessageBox::Yes);
         second = box.addButton(QMessageBox::No);
-        box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+        third = box.addButton(QMessageBox::Cancel);
+        box.setEscapeButton(third);
         break;
     case MB_OKCANCEL:
         first = box.addButton(QMessageBox::Ok);
@@ -145,11 +148,17 @@ int ShowMessageBox(QWidget* owner, const CString& text, const CString& caption, 
         box.setEscapeButton(first);
         break;
     }
-    box.setDefaultButton((type & MB_DEFBUTTON2) && second ? second : first);
-    if (!labels.first.IsEmpty())
-        first->setText(ToQString(labels.first));
-    if (second && !labels.second.IsEmpty())
-        second->setText(ToQString(labels.second));
+    box.setDefaultButton((type & MB_DEFBUTTON3) && third    ? third
+                         : (type & MB_DEFBUTTON2) && second ? second
+                                                            : first);
+    const auto label = [](QPushButton* button, const CString& text) {
+        if (!button || text.IsEmpty())
+            return;
+        button->setText(ToQString(text));
+        button->setIcon(QIcon());
+    };
+    label(first, labels.first);
+    label(second, labels.second);
     ScrollIfTooTall(box);
 
     box.Centre(box.sizeHint());

@@ -101,6 +101,7 @@ TEST_F(Exchange, ImportReplacesOrMergesAfterAskingAndTheChangeIsSavedAsAlways)
     };
     const Case cases[] = {
         {QMessageBox::Cancel, {"Al", "Bo", "Cat"}, {"Bob", "Cy"}, false},
+        {QMessageBox::NoButton, {"Al", "Bo", "Cat"}, {"Bob", "Cy"}, false}, // Enter
         {QMessageBox::Yes, {"al", "Zed"}, {"Eve"}, true},
         {QMessageBox::No, {"Al", "Bo", "Cat", "Zed"}, {"Bob", "Cy", "Eve"}, true},
     };
@@ -117,7 +118,9 @@ TEST_F(Exchange, ImportReplacesOrMergesAfterAskingAndTheChangeIsSavedAsAlways)
                       "\"more.json\" holds 2 accounts, 1 characters, 1 items.\n\nReplace the "
                       "current inventory with it, or merge it into the current inventory?");
             EXPECT_EQ(question.Seen().caption, "Import");
-            EXPECT_EQ(question.Seen().buttons, QStringList({"Cancel", "Merge", "Replace"}));
+            EXPECT_EQ(question.Seen().buttons,
+                      QStringList({"Cancel", "Merge", "Replace Inventory"}));
+            EXPECT_EQ(question.Seen().defaultButton, "Cancel");
             EXPECT_EQ(Rows(AccountList(dlg)), c.accounts);
             EXPECT_EQ(dlg.IsModified(), c.modified);
             if (!c.modified)

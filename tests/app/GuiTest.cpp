@@ -121,7 +121,9 @@ bool MessageBoxAnswer::Answer()
         if (!box->isVisible())
             return true;
     }
-    if (QAbstractButton* button = box->button(m_press))
+    if (m_press == QMessageBox::NoButton)
+        PressKey(box, Qt::Key_Return);
+    else if (QAbstractButton* button = box->button(m_press))
         Click(button);
     return true;
 }

@@ -72,6 +72,7 @@ struct SeenMessageBox {
 class MessageBoxAnswer : public WindowWatcher
 {
 public:
+    // NoButton: presses Enter, as a user who takes whatever the default is.
     explicit MessageBoxAnswer(QMessageBox::StandardButton press);
     // Presses Escape first; if the box is still open then, presses the button.
     static constexpr bool kEscapeFirst = true;

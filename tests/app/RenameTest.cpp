@@ -9,6 +9,9 @@
 
 #include <QLineEdit>
 
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -27,10 +30,13 @@ QLineEdit* NameField(QWidget* dialog)
     return dialog->findChild<QLineEdit*>(QStringLiteral("nameField"));
 }
 
-// Types the name over the field's text and presses OK (or Cancel when OK is disabled).
-DialogScript TypeName(const QString& caption, const QString& current, const QString& typed)
+// Types the name over the field's text and presses OK (or Cancel when OK is disabled);
+// beforeClosing runs just before.
+DialogScript TypeName(
+    const QString& caption, const QString& current, const QString& typed,
+    std::function<void()> beforeClosing = [] {})
 {
-    return DialogScript(caption, [current, typed](QWidget* d) {
+    return DialogScript(caption, [current, typed, beforeClosing](QWidget* d) {
         EXPECT_EQ(NameField(d)->text(), current);
         PressKeyIn(NameField(d), Qt::Key_A, Qt::ControlModifier);
         if (typed.isEmpty())
@@ -38,6 +44,7 @@ DialogScript TypeName(const QString& caption, const QString& current, const QStr
         else
             TypeInto(NameField(d), typed);
         QWidget* ok = ButtonNamed(d, "OK");
+        beforeClosing();
         ClickButton(d, ok->isEnabled() ? "OK" : "Cancel");
     });
 }
@@ -76,6 +83,8 @@ TEST_F(Rename, AnAccountAndACharacterAreRenamedInPlaceAndStayChosen)
     });
 }
 
+// The rules of creating a name, with the refusal said as a rename's; a refused name comes
+// back in the field to be corrected.
 TEST_F(Rename, NamesFollowTheRulesOfCreating)
 {
     struct Case {
@@ -101,15 +110,27 @@ TEST_F(Rename, NamesFollowTheRulesOfCreating)
             ClickRow(AccountList(dlg), 0);
             if (!c.account)
                 ClickRow(CharacterList(dlg), 0);
-            DialogScript name = TypeName(c.account ? "Rename Account" : "Rename Character",
-                                         c.account ? "Al" : "Bob", c.typed);
+            const QString caption = c.account ? "Rename Account" : "Rename Character";
+            // After a refusal the dialog comes again: it must hold the trimmed name typed,
+            // and the user then gives up.
+            std::unique_ptr<DialogScript> again;
+            QString shownAgain;
+            DialogScript name = TypeName(caption, c.account ? "Al" : "Bob", c.typed, [&] {
+                again = std::make_unique<DialogScript>(caption, [&](QWidget* d) {
+                    shownAgain = NameField(d)->text();
+                    ClickButton(d, "Cancel");
+                });
+            });
             MessageBoxAnswer refusal(QMessageBox::Ok);
             ChooseMenuCommand(dlg, c.account ? IDC_RENAME_ACCOUNT : IDC_RENAME_CHAR);
             ASSERT_TRUE(name.Seen());
             EXPECT_EQ(refusal.Seen().text, c.message);
             if (*c.message) {
                 EXPECT_EQ(refusal.Seen().caption,
-                          c.account ? "Cannot create account" : "Cannot create character");
+                          c.account ? "Cannot rename account" : "Cannot rename character");
+                EXPECT_EQ(shownAgain, QString(c.typed).trimmed());
+            } else {
+                EXPECT_FALSE(again->Seen()) << "no refusal, no second dialog";
             }
             CMultiSelListBox& list = c.account ? AccountList(dlg) : CharacterList(dlg);
             EXPECT_EQ(Rows(list).first(), c.shown);
