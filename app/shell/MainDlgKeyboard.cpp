@@ -59,14 +59,19 @@ void CMainDlg::MapKeyHandlers()
 // moves on to the next list, on a button it presses that button, elsewhere nothing.
 void CMainDlg::OnEnterKey()
 {
+    // A list with nothing chosen chooses the row at its caret first, so that Enter, Enter,
+    // Enter from the account list reaches an item.
     switch (ListWithKeyboard(*this)) {
     case FocusedList::accounts:
+        m_listAccounts.View()->ChooseCaretRowIfNoneChosen();
         GetDlgItem(IDC_LIST_CHARS)->setFocus(Qt::TabFocusReason);
         return;
     case FocusedList::characters:
+        m_listChars.View()->ChooseCaretRowIfNoneChosen();
         GetDlgItem(IDC_LIST_ITEMS)->setFocus(Qt::TabFocusReason);
         return;
     case FocusedList::items:
+        m_listItems.View()->ChooseCaretRowIfNoneChosen();
         OnCmdMsg(IDC_VIEW_ITEM);
         return;
     case FocusedList::none:

@@ -204,18 +204,23 @@ void ListBoxView::keyPressEvent(QKeyEvent* event)
     // the caret (row 0 at first) instead of moving past it.
     const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
     if (arrow && selectionMode() == QAbstractItemView::SingleSelection &&
-        event->modifiers() == Qt::NoModifier && !selectionModel()->hasSelection() &&
-        m_model->rowCount() > 0) {
-        const QModelIndex caret = currentIndex().isValid() ? currentIndex() : m_model->index(0);
-        selectionModel()->setCurrentIndex(caret, QItemSelectionModel::ClearAndSelect);
-        scrollTo(caret);
-        Notify(LBN_SELCHANGE);
+        event->modifiers() == Qt::NoModifier && ChooseCaretRowIfNoneChosen())
         return;
-    }
     const int before = m_selectionChanges;
     QListView::keyPressEvent(event);
     if (m_selectionChanges != before || (IsNavigationKey(event->key()) && m_model->rowCount() > 0))
         Notify(LBN_SELCHANGE);
+}
+
+bool ListBoxView::ChooseCaretRowIfNoneChosen()
+{
+    if (selectionModel()->hasSelection() || m_model->rowCount() == 0)
+        return false;
+    const QModelIndex caret = currentIndex().isValid() ? currentIndex() : m_model->index(0);
+    selectionModel()->setCurrentIndex(caret, QItemSelectionModel::ClearAndSelect);
+    scrollTo(caret);
+    Notify(LBN_SELCHANGE);
+    return true;
 }
 
 ListBoxView* CListBox::View() const

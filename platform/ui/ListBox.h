@@ -22,6 +22,10 @@ public:
     ListBoxModel* Model() const { return m_model; }
     void SetNotifier(std::function<void(UINT code)> notify) { m_notify = std::move(notify); }
 
+    // With nothing selected, selects the row at the caret (row 0 before any) as the user's
+    // choice, reported like one; false when something was selected or there is no row.
+    bool ChooseCaretRowIfNoneChosen();
+
     // The width in pixels that the list can be scrolled across.
     void SetHorizontalExtent(int pixels);
     int HorizontalExtent() const { return m_extent; }

@@ -127,21 +127,32 @@ TEST_F(Keyboard, CtrlSSavesAndCtrlQLeavesAsExitDoes)
     });
 }
 
-// Enter on the account and character lists moves on to the next list; it never ends the
-// program, with or without unsaved changes.
-TEST_F(Keyboard, EnterMovesOnAndNeverLeaves)
+// Enter on the account and character lists moves on to the next list, choosing the row at
+// the caret of a list with nothing chosen; on the item list it opens the item. It never ends
+// the program, with or without unsaved changes.
+TEST_F(Keyboard, EnterChoosesTheCaretRowMovesOnAndNeverLeaves)
 {
     for (const bool modified : {false, true}) {
         SCOPED_TRACE(modified ? "with changes" : "without changes");
         CMainDlg dlg;
         RunInsideModal(dlg, [&] {
             dlg.SetModified(modified);
-            ClickRow(AccountList(dlg), 0);
+            ASSERT_EQ(QApplication::focusWidget(), dlg.GetDlgItem(IDC_LIST_ACCOUNTS));
+            ASSERT_EQ(AccountList(dlg).GetSelCount(), 0);
             PressKeyInActiveWindow(dlg, Qt::Key_Return);
+            EXPECT_EQ(AccountList(dlg).GetSelectedRows(), std::vector<int>{0});
             EXPECT_EQ(QApplication::focusWidget(), dlg.GetDlgItem(IDC_LIST_CHARS));
             PressKeyInActiveWindow(dlg, Qt::Key_Enter, Qt::KeypadModifier);
+            EXPECT_EQ(CharacterList(dlg).GetSelectedRows(), std::vector<int>{0});
             EXPECT_EQ(QApplication::focusWidget(), dlg.GetDlgItem(IDC_LIST_ITEMS));
-            // The item list without a chosen item: View/Edit says what it needs.
+            DialogScript details("Item Details", [](QWidget* d) { ClickButton(d, "Cancel"); });
+            PressKeyInActiveWindow(dlg, Qt::Key_Return);
+            EXPECT_TRUE(details.Seen()) << "Al, Bob, Sword: the first item";
+            EXPECT_EQ(ItemList(dlg).GetSelectedRows(), std::vector<int>{0});
+
+            // A character without items: View/Edit says what it needs.
+            ClickRow(CharacterList(dlg), 1);
+            PressKeyInActiveWindow(dlg, Qt::Key_Return);
             MessageBoxAnswer needs(QMessageBox::Ok);
             PressKeyInActiveWindow(dlg, Qt::Key_Return);
             EXPECT_EQ(needs.Seen().text, "Please specify one item.");
