@@ -3,6 +3,7 @@
 #include "MainDlg.h"
 
 #include "BrowseWindow.h"
+#include "PlaceBeside.h"
 
 void CMainDlg::OnAllItems()
 {
@@ -16,8 +17,12 @@ void CMainDlg::OnAllItems()
                 m_pCurItem = m_pCurChar->GetSingleItem(row.item);
                 SelectSearchHit();
                 UpdateControls();
+                // The user's eyes go where the item is shown.
+                Window()->raise();
+                Window()->activateWindow();
             },
             Window());
+        PlaceBeside(m_browse.get(), Window());
         m_document.Follow(
             m_browse.get(),
             [browse = m_browse.get()](const doc::ChangeNotice& change) { browse->Follow(change); });

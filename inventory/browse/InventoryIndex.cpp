@@ -247,7 +247,7 @@ void SortRows(VantryArray& inventory, std::vector<RowRef>& rows, BrowseColumn co
 }
 
 RowFilter::RowFilter(const CString& typed, bool inDescriptions, bool matchCase)
-    : m_inDesc(inDescriptions ? 1 : 0), m_matchCase(matchCase ? 1 : 0)
+    : m_inDesc(inDescriptions)
 {
     const std::string& text = typed.Bytes();
     size_t at = 0;
@@ -256,14 +256,17 @@ RowFilter::RowFilter(const CString& typed, bool inDescriptions, bool matchCase)
         if (start == std::string::npos)
             break;
         const size_t stop = std::min(text.find_first_of(" \t", start), text.size());
-        m_words.emplace_back(CString(text.substr(start, stop - start)));
+        m_words.emplace_back(std::string_view(text).substr(start, stop - start), matchCase);
         at = stop;
     }
 }
 
 bool RowFilter::Matches(const Item& item) const
 {
-    return std::all_of(m_words.begin(), m_words.end(), [&](const SearchKeyword& word) {
-        return IsSearchHit(item, word, m_inDesc, m_matchCase);
+    return std::all_of(m_words.begin(), m_words.end(), [&](const WordStartFinder& word) {
+        if (word.FoundIn(item.NameView()))
+            return true;
+        const std::string_view desc = item.DescView();
+        return m_inDesc && !desc.empty() && word.FoundIn(desc);
     });
 }

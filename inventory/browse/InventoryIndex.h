@@ -1,12 +1,13 @@
 #pragma once
 
 #include "CString.h"
-#include "InventoryWalk.h"
+#include "WordStartMatch.h"
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+class Item;
 class VantryArray;
 
 // The browse window's rows: every item of the inventory as three positions (account,
@@ -54,8 +55,9 @@ int CompareFolded(std::string_view a, std::string_view b);
 void SortRows(VantryArray& inventory, std::vector<RowRef>& rows, BrowseColumn column,
               bool descending);
 
-// The words of a filter, each to be found as a whole word the way the search dialog finds
-// its keyword.
+// The words of a filter as the user types them: an item passes when each word is found at
+// the start of a word of its name (or of its description, when asked), so that the rows
+// narrow down letter by letter.
 class RowFilter
 {
 public:
@@ -64,7 +66,6 @@ public:
     bool Matches(const Item& item) const;
 
 private:
-    std::vector<SearchKeyword> m_words;
-    int m_inDesc;
-    int m_matchCase;
+    std::vector<WordStartFinder> m_words;
+    bool m_inDesc;
 };

@@ -5,6 +5,7 @@
 #include "GuiTest.h"
 #include "MainDlg.h"
 #include "MainWindowDriver.h"
+#include "PlaceBeside.h"
 #include "ResourceIds.h"
 #include "VantryArray.h"
 
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -139,7 +141,8 @@ TEST_F(Browse, OpensOnceFromTheMenuCtrlLAndTheContextMenuAndClosesWithTheMainWin
     EXPECT_TRUE(kept.isNull()) << "the window goes with the main window";
 }
 
-TEST_F(Browse, TheFilterFindsEveryTypedWordAsAWholeWord)
+// Each typed word is found at the start of a word, so the rows narrow as the user types.
+TEST_F(Browse, TheFilterFindsEveryTypedWordAtTheStartOfAWord)
 {
     struct Case {
         const char* typed;
@@ -149,13 +152,25 @@ TEST_F(Browse, TheFilterFindsEveryTypedWordAsAWholeWord)
         const char* count;
     };
     const Case cases[] = {
-        {"sword", false, false, {"Long Sword", "sword", "SWORD"}, "3 of 7 items"},
-        {"  SWORD  ", false, false, {"Long Sword", "sword", "SWORD"}, "3 of 7 items"},
-        {"sword", false, true, {"sword"}, "1 of 7 items"},
-        {"long sword", false, false, {"Long Sword"}, "1 of 7 items"},
-        {"sword", true, false, {"Long Sword", "sword", "Shield", "SWORD"}, "4 of 7 items"},
+        {"sword", false, false, {"Long Sword", "sword", "Swordfish", "SWORD"}, "4 of 7 items"},
+        {"  SWORD  ", false, false, {"Long Sword", "sword", "Swordfish", "SWORD"}, "4 of 7 items"},
+        {"swo", false, false, {"Long Sword", "sword", "Swordfish", "SWORD"}, "4 of 7 items"},
+        {"s",
+         false,
+         false,
+         {"Long Sword", "sword", "Shield", "Swordfish", "SWORD"},
+         "5 of 7 items"},
+        {"Sword", false, true, {"Long Sword", "Swordfish"}, "2 of 7 items"},
+        {"lo swo", false, false, {"Long Sword"}, "1 of 7 items"},
+        {"ord", false, false, {}, "0 of 7 items"}, // inside a word
+        {"sword",
+         true,
+         false,
+         {"Long Sword", "sword", "Shield", "Swordfish", "SWORD"},
+         "5 of 7 items"},
         {"fish", false, false, {}, "0 of 7 items"},
-        {"fish", true, false, {"Swordfish"}, "1 of 7 items"},
+        {"fi", true, false, {"Swordfish"}, "1 of 7 items"},
+        {"sec", true, false, {"Long Sword"}, "1 of 7 items"}, // a description's second line
         {"",
          false,
          false,
@@ -207,7 +222,7 @@ TEST_F(Browse, HeaderClicksSortStablyWithoutRegardToCase)
         ClickHeader(browse, 3);
         WaitForFilter(browse);
         TypeFilter(browse, "sword");
-        EXPECT_EQ(Column(browse, 3), (QStringList{"a blade of old", "loud", "plain"}));
+        EXPECT_EQ(Column(browse, 3), (QStringList{"a blade of old", "a fish", "loud", "plain"}));
     });
 }
 
@@ -228,14 +243,73 @@ TEST_F(Browse, DoubleClickOrEnterSelectsTheItemInTheMainWindow)
         EXPECT_EQ(ItemList(dlg).GetSelected(0), 0);
         EXPECT_TRUE(dlg.GetDlgItem(IDC_LIST_ITEMS)->isVisible()) << "the item list in sight";
         EXPECT_TRUE(browse->isVisible());
+        EXPECT_TRUE(Eventually([&] { return dlg.Window()->isActiveWindow(); }))
+            << "the main window comes to the front, where the item is shown";
 
-        // Up twice from there, then Enter: Al/Cy/Axe.
+        // Back in All Items (a click there activates it on a desktop), up from there, then
+        // Enter: Al/Cy/Axe.
+        browse->activateWindow();
+        ClickAt(browse->Table()->viewport(), RowPoint(browse, 5));
+        EXPECT_TRUE(Eventually([&] { return browse->isActiveWindow(); }));
         PressKeyIn(browse->Table(), Qt::Key_Up);
         PressKeyIn(browse->Table(), Qt::Key_Return);
         EXPECT_EQ(dlg.CurrentItem(),
                   dlg.Document().Accounts()[0]->GetSingleChar(1)->GetSingleItem(0));
         EXPECT_EQ(Rows(ItemList(dlg)), QStringList({"Axe"}));
         EXPECT_TRUE(browse->isVisible());
+        EXPECT_TRUE(Eventually([&] { return dlg.Window()->isActiveWindow(); }));
+    });
+}
+
+// All Items opens wholly on its screen, beside the main window where there is room.
+TEST(BrowsePlace, WhollyOnTheScreenAndBesideTheMainWindowWhereThereIsRoom)
+{
+    const QRect screen(0, 0, 1280, 800);
+    const QSize frame(770, 555);
+    struct Case {
+        const char* name;
+        QRect mainFrame;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"room on the right", {0, 0, 480, 400}, {488, 0, 770, 555}},
+        {"room on the left only", {790, 100, 480, 400}, {12, 100, 770, 555}},
+        {"no room aside: over it, as far aside as fits",
+         {300, 300, 480, 400},
+         {510, 245, 770, 555}},
+        {"the main window low on the screen", {0, 600, 480, 400}, {488, 245, 770, 555}},
+        {"the main window partly off the screen", {1100, -50, 480, 400}, {322, 0, 770, 555}},
+    };
+    for (const Case& c : cases) {
+        const QRect placed = FrameBeside(c.mainFrame, frame, screen);
+        EXPECT_TRUE(screen.contains(placed)) << c.name;
+        EXPECT_EQ(placed, c.expected) << c.name;
+    }
+    EXPECT_EQ(FrameBeside({0, 0, 480, 400}, {770, 900}, screen), QRect(488, 0, 770, 800))
+        << "taller than the screen: made to fit";
+}
+
+TEST_F(Browse, OpensWhollyOnTheMainWindowsScreen)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        // The main window moved to the screen's corner: on a wide screen there is room
+        // beside it.
+        const QRect available = dlg.Window()->screen()->availableGeometry();
+        dlg.Window()->move(available.topLeft());
+        EXPECT_TRUE(Eventually(
+            [&] { return dlg.Window()->frameGeometry().topLeft() == available.topLeft(); }));
+        BrowseWindow* browse = Open(dlg);
+        ASSERT_NE(browse, nullptr);
+        EXPECT_TRUE(available.contains(browse->frameGeometry()))
+            << "All Items at " << browse->frameGeometry().x() << "," << browse->frameGeometry().y()
+            << " " << browse->frameGeometry().width() << "x" << browse->frameGeometry().height();
+        const QRect main = dlg.Window()->frameGeometry(), frame = browse->frameGeometry();
+        const bool roomAside =
+            main.x() + main.width() + 8 + frame.width() <= available.x() + available.width() ||
+            main.x() - 8 - frame.width() >= available.x();
+        if (roomAside)
+            EXPECT_FALSE(frame.intersects(main));
     });
 }
 
@@ -271,7 +345,7 @@ TEST_F(Browse, StaysTrueToTheInventoryAndNeverShowsADeletedRecord)
         WaitForFilter(browse);
         TypeFilter(browse, "sword");
         ClickAt(browse->Table()->viewport(), RowPoint(browse, 2)); // Bo/Dee/SWORD
-        ASSERT_EQ(Column(browse, 2), (QStringList{"Long Sword", "sword", "SWORD"}));
+        ASSERT_EQ(Column(browse, 2), (QStringList{"Long Sword", "sword", "SWORD", "Swordfish"}));
 
         // Al's Bob is deleted in the main window: his swords go, SWORD stays chosen.
         dlg.Window()->activateWindow();

@@ -48,7 +48,10 @@ wait_for() {
 for tool in Xvfb openbox xdotool xprop xwininfo; do
     command -v "$tool" >/dev/null || { say "FAIL: $tool is missing (tools/install-deps.sh installs it)"; exit 1; }
 done
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# A laptop's screen: windows that open must fit on it.
+screen_w=1280
+screen_h=800
+Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 wait_for test -s "$work/display" || { say "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
@@ -214,8 +217,8 @@ if wait_for in_front "Multiple Access Prohibited"; then
     centre_x=$(($(absolute "$box" X) + $(size_of "$box" Width) / 2))
     centre_y=$(($(absolute "$box" Y) + $(size_of "$box" Height) / 2))
     near() { [ "${1#-}" -le 30 ]; }
-    check "the refusal is centred on the screen" near $((centre_x - 640))
-    check "the refusal is centred on the screen (down)" near $((centre_y - 512))
+    check "the refusal is centred on the screen" near $((centre_x - screen_w / 2))
+    check "the refusal is centred on the screen (down)" near $((centre_y - screen_h / 2))
     xdotool key Return
     check "the refused copy ends" wait_for stopped "$second"
     wait "$second"
@@ -253,6 +256,28 @@ origin_x=$(absolute "$main" X)
 origin_y=$(absolute "$main" Y)
 check "and answers the mouse again" settled
 
+say "# All Items opens wholly on the screen"
+xdotool key ctrl+l
+if wait_for in_front "All Items"; then
+    browse=$(shown_window "All Items")
+    framed_browse() { xprop -id "$browse" _NET_FRAME_EXTENTS | grep -q =; }
+    wait_for framed_browse
+    read -r frame_left frame_right frame_top frame_bottom < <(xprop -id "$browse" _NET_FRAME_EXTENTS | tr -d , | awk '{ print $3, $4, $5, $6 }')
+    on_screen() {
+        local x y
+        x=$(absolute "$browse" X)
+        y=$(absolute "$browse" Y)
+        ((x - frame_left >= 0 && y - frame_top >= 0 &&
+            x + $(size_of "$browse" Width) + frame_right <= screen_w &&
+            y + $(size_of "$browse" Height) + frame_bottom <= screen_h))
+    }
+    check "its frame lies on the ${screen_w}x${screen_h} screen" on_screen
+    xdotool windowactivate --sync "$main" 2>/dev/null
+    check "the main window comes back to the front" wait_for active
+else
+    fail "Ctrl+L opens All Items"
+fi
+
 say "# Exit asks about the changes and saves on Yes"
 click "$(control_point 1011)"
 check "Exit asks" wait_for in_front "Data Changed"
@@ -283,7 +308,7 @@ if [ -n "$gui_tests" ]; then
     # The real pointer rests in a corner, away from their windows: they move the mouse with
     # events of their own, and the real one would otherwise cross their windows as these
     # open and close.
-    xdotool mousemove --sync 1279 1023
+    xdotool mousemove --sync $((screen_w - 1)) $((screen_h - 1))
     check "GUI tests on $DISPLAY" "$gui_tests" --gtest_brief=1
 fi
 
