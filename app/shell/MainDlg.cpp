@@ -172,12 +172,24 @@ void CMainDlg::LoadInventory()
 void CMainDlg::LockDataFile(BOOL lock)
 {
     if (!lock) {
+        m_frontCalls.reset();
         m_lockFile.Release();
         return;
     }
     const InstanceLock::Outcome outcome = m_lockFile.Acquire(kDataFileName);
-    if (outcome == InstanceLock::Outcome::held)
+    if (outcome == InstanceLock::Outcome::held) {
+        // A copy refused this lock calls this one to the front: the user meant to work here.
+        m_frontCalls = std::make_unique<frontcall::Listener>(m_lockFile.Path(), [this] {
+            QWidget* window = Window();
+            if (!window)
+                return;
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            window->show();
+            window->raise();
+            window->activateWindow();
+        });
         return;
+    }
     if (outcome == InstanceLock::Outcome::heldElsewhere) {
         CString text = "\"";
         text += kDataFileName;
@@ -186,6 +198,8 @@ void CMainDlg::LockDataFile(BOOL lock)
         text += "To prevent data loss, only one copy of Hoardwell is permitted to access data "
                 "file at a time.";
         ShowMessageBox(Window(), text, "Multiple Access Prohibited", MB_OK | MB_ICONERROR);
+        // Once the user has read why, the copy that has the file comes to the front.
+        frontcall::CallHolder(m_lockFile.Path());
     } else {
         CString text;
         text.Format("\"%s\", which keeps other copies of Hoardwell away from \"%s\", cannot be "

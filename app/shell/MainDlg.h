@@ -3,6 +3,7 @@
 #include "Button.h"
 #include "ChangeNotice.h"
 #include "Dialog.h"
+#include "FrontCall.h"
 #include "InstanceLock.h"
 #include "InventoryDocument.h"
 #include "MultiSelListBox.h"
@@ -168,6 +169,7 @@ private:
     QIcon m_hIcon;
     InventoryDocument m_document;
     InstanceLock m_lockFile;
+    std::unique_ptr<frontcall::Listener> m_frontCalls; // while the lock is held
     // A data file that could not be read completely is kept aside before anything can
     // replace it; while that could not be done, saving is refused.
     bool m_bBackupPending = false;

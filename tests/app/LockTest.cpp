@@ -189,3 +189,21 @@ TEST_F(Lock, RefusedCopyTouchesNothingAndShowsOnlyTheRefusal)
 }
 
 } // namespace
+
+// A second copy refused the lock calls the running copy to the front, minimised or not,
+// before it tells the user why it ends.
+TEST_F(Lock, ARefusedCopyBringsTheRunningOneToTheFront)
+{
+    CMainDlg running;
+    RunInsideModal(running, [&] {
+        running.Window()->showMinimized();
+        ASSERT_TRUE(Eventually([&] { return running.Window()->isMinimized(); }));
+        CMainDlg second;
+        MessageBoxAnswer told(QMessageBox::Ok);
+        EXPECT_EQ(second.DoModal(), IDCANCEL);
+        EXPECT_EQ(told.Seen().caption, "Multiple Access Prohibited");
+        EXPECT_TRUE(Eventually([&] {
+            return !running.Window()->isMinimized() && running.Window()->isActiveWindow();
+        }));
+    });
+}
