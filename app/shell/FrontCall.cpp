@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QLocalSocket>
 
+#include <filesystem>
 #include <unistd.h>
 
 namespace frontcall
@@ -10,9 +11,15 @@ namespace frontcall
 
 QString NameFor(const std::string& lockPath)
 {
-    // A fixed length whatever the path, and the user's own: socket paths are short.
-    const QByteArray digest =
-        QCryptographicHash::hash(QByteArray::fromStdString(lockPath), QCryptographicHash::Sha256);
+    // One name for the one file, however its path was written (the lock's may be relative
+    // to the working folder); a fixed length whatever the path, and the user's own: socket
+    // paths are short.
+    std::error_code failed;
+    std::filesystem::path file = std::filesystem::canonical(lockPath, failed);
+    if (failed)
+        file = std::filesystem::absolute(lockPath, failed);
+    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(file.string()),
+                                                       QCryptographicHash::Sha256);
     return QStringLiteral("hoardwin-%1-%2")
         .arg(::getuid())
         .arg(QString::fromLatin1(digest.toHex().left(32)));
