@@ -2,12 +2,14 @@
 
 #include "BrowseChanges.h"
 #include "BrowseModel.h"
+#include "InputHeld.h"
 #include "TextCodec.h"
 #include "VantryArray.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
@@ -16,10 +18,14 @@
 #include <QLineEdit>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 
 namespace
 {
@@ -103,7 +109,7 @@ BrowseWindow::BrowseWindow(VantryArray& inventory, std::function<void(RowRef)> o
     m_filterTimer.setInterval(0);
     connect(&m_filterTimer, &QTimer::timeout, this, [this] { FilterStep(); });
 
-    OrderRows();
+    OrderRowsSortedOrNot();
     StartFilter();
 }
 
@@ -120,7 +126,7 @@ void BrowseWindow::Refresh()
     m_showingRows = true;
     m_model->SetRows(std::make_shared<const std::vector<RowRef>>());
     m_showingRows = false;
-    OrderRows();
+    OrderRowsSortedOrNot();
     StartFilter();
 }
 
@@ -233,30 +239,77 @@ void BrowseWindow::ShowRowsChoosing(std::shared_ptr<const std::vector<RowRef>> r
 
 void BrowseWindow::SortBy(int column, Qt::SortOrder order)
 {
+    const int columnBefore = m_sortColumn;
+    const Qt::SortOrder orderBefore = m_sortOrder;
     m_sortColumn = column;
     m_sortOrder = order;
-    OrderRows();
+    if (!OrderRows()) {
+        // Stopped: the rows stay as they were sorted, and the heading says so again.
+        m_sortColumn = columnBefore;
+        m_sortOrder = orderBefore;
+        const QSignalBlocker quiet(m_table->horizontalHeader());
+        m_table->horizontalHeader()->setSortIndicator(columnBefore, orderBefore);
+        UpdateCount();
+        return;
+    }
     StartFilter();
 }
 
-void BrowseWindow::OrderRows()
+void BrowseWindow::OrderRowsSortedOrNot()
+{
+    if (OrderRows())
+        return;
+    m_sortColumn = -1;
+    const QSignalBlocker quiet(m_table->horizontalHeader());
+    m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    OrderRows();
+}
+
+bool BrowseWindow::OrderRows()
 {
     // From inventory order every time, so rows that compare equal keep it.
     // A new array, never the one the view may still be showing.
-    m_ordered = std::make_shared<std::vector<RowRef>>(IndexInventory(m_inventory));
+    auto ordered = std::make_shared<std::vector<RowRef>>(IndexInventory(m_inventory));
     const RowOrder order = Order();
-    if (!order.column)
-        return;
-    // A sort of many rows takes longer than a frame: the window says so before it starts.
-    const bool slow = m_ordered->size() >= kRowsSortedInAFrame && isVisible();
-    if (slow) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_count->setText(QStringLiteral("Sorting %1 items\u2026").arg(m_ordered->size()));
-        m_count->repaint();
+    if (order.column) {
+        if (ordered->size() < kRowsSortedInAFrame || !isVisible())
+            SortRows(m_inventory, *ordered, *order.column, order.descending);
+        else if (!SortWhileWaiting(*ordered, order))
+            return false;
     }
-    SortRows(m_inventory, *m_ordered, *order.column, order.descending);
-    if (slow)
-        QApplication::restoreOverrideCursor();
+    m_ordered = std::move(ordered);
+    return true;
+}
+
+bool BrowseWindow::SortWhileWaiting(std::vector<RowRef>& rows, const RowOrder& order)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_count->setText(QStringLiteral("Sorting %1 items\u2026 (Escape stops)").arg(rows.size()));
+    std::atomic<bool> stop{false};
+    bool stopped = false;
+    std::exception_ptr failure;
+    QEventLoop waiting;
+    {
+        // No input reaches the program until the sort ends, so the records it reads stay
+        // as they are; the window keeps painting meanwhile.
+        const InputHeld held([&stop] { stop = true; });
+        std::thread sorter([&] {
+            try {
+                SortRows(m_inventory, rows, *order.column, order.descending, &stop);
+            } catch (const SortStopped&) {
+                stopped = true;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        waiting.exec();
+        sorter.join();
+    }
+    QApplication::restoreOverrideCursor();
+    if (failure)
+        std::rethrow_exception(failure); // running out of memory is told on this thread
+    return !stopped;
 }
 
 void BrowseWindow::StartFilter()

@@ -53,7 +53,14 @@ private:
     };
 
     void SortBy(int column, Qt::SortOrder order);
-    void OrderRows();
+    // Makes the rows in the order of the sort; false, leaving them as they were, when the
+    // user stopped a long sort with Escape.
+    bool OrderRows();
+    // The same order of the rows in inventory order, wherever a sort was stopped.
+    void OrderRowsSortedOrNot();
+    // A sort longer than a frame, done elsewhere while the window says so and the user's
+    // input waits; false when Escape stopped it.
+    bool SortWhileWaiting(std::vector<RowRef>& rows, const RowOrder& order);
     void StartFilter();
     void FilterStep();
     void ShowRows(std::shared_ptr<const std::vector<RowRef>> rows);

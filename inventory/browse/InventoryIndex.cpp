@@ -57,14 +57,22 @@ struct Range {
 // answers the runs that agree on those too, to be sorted by the twelve after: texts are
 // fetched again only for rows still tied, so a sort costs a few passes over the texts
 // instead of a copy of two texts per comparison.
+void StopIfAsked(const std::atomic<bool>* stop)
+{
+    if (stop && stop->load(std::memory_order_relaxed))
+        throw SortStopped{};
+}
+
 void SortRange(VantryArray& inventory, std::vector<RowRef>& rows, const Range& range,
                BrowseColumn column, bool descending, std::vector<Keyed>& scratch,
-               std::vector<Range>& tied)
+               std::vector<Range>& tied, const std::atomic<bool>* stop)
 {
     const size_t count = range.end - range.begin;
     scratch.resize(count);
     size_t longest = 0;
     for (size_t i = 0; i < count; ++i) {
+        if ((i & 0xFFFF) == 0xFFFF)
+            StopIfAsked(stop);
         const std::string_view text = ColumnView(inventory, rows[range.begin + i], column);
         longest = std::max(longest, text.size());
         scratch[i] = {KeyBytes(text, range.offset, 8),
@@ -79,6 +87,7 @@ void SortRange(VantryArray& inventory, std::vector<RowRef>& rows, const Range& r
         std::sort(scratch.begin(), scratch.end(), [](const Keyed& a, const Keyed& b) {
             return std::tie(a.high, a.low, a.at) < std::tie(b.high, b.low, b.at);
         });
+    StopIfAsked(stop);
     for (size_t i = 0; i < count;) {
         size_t j = i + 1;
         while (j < count && scratch[j].SameKey(scratch[i]))
@@ -230,7 +239,7 @@ std::string_view ColumnView(VantryArray& inventory, RowRef row, BrowseColumn col
 }
 
 void SortRows(VantryArray& inventory, std::vector<RowRef>& rows, BrowseColumn column,
-              bool descending)
+              bool descending, const std::atomic<bool>* stop)
 {
     if (column == BrowseColumn::account || column == BrowseColumn::character) {
         SortByHolder(inventory, rows, column, descending);
@@ -241,7 +250,8 @@ void SortRows(VantryArray& inventory, std::vector<RowRef>& rows, BrowseColumn co
     while (!tied.empty()) {
         const Range range = tied.back();
         tied.pop_back();
-        SortRange(inventory, rows, range, column, descending, scratch, tied);
+        StopIfAsked(stop);
+        SortRange(inventory, rows, range, column, descending, scratch, tied, stop);
     }
     std::vector<Keyed>().swap(scratch);
 }

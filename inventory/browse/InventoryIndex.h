@@ -3,6 +3,7 @@
 #include "CString.h"
 #include "WordStartMatch.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -50,10 +51,16 @@ std::string_view ColumnView(VantryArray& inventory, RowRef row, BrowseColumn col
 // Compares as the sort orders: A-Z folded to a-z, bytes as unsigned, missing bytes as zero.
 int CompareFolded(std::string_view a, std::string_view b);
 
+// Thrown by a sort asked to stop.
+struct SortStopped {
+};
+
 // Sorts by the column without regard to the case of A-Z, stably (rows that compare equal
-// keep their order), ascending or descending.
+// keep their order), ascending or descending. Once stop is set (from another thread) the
+// sort ends within a pass over the rows by throwing SortStopped, the rows then in no
+// particular order.
 void SortRows(VantryArray& inventory, std::vector<RowRef>& rows, BrowseColumn column,
-              bool descending);
+              bool descending, const std::atomic<bool>* stop = nullptr);
 
 // The words of a filter as the user types them: an item passes when each word is found at
 // the start of a word of its name (or of its description, when asked), so that the rows

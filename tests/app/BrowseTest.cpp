@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -405,6 +406,68 @@ TEST_F(Browse, StaysTrueToTheInventoryAndNeverShowsADeletedRecord)
         EXPECT_EQ(Column(browse, 2), QStringList({"a sword", "Gem sword", "SWORD"}));
         EXPECT_EQ(Column(browse, 1), QStringList({"Cy", "Dee", "Dee"}));
         EXPECT_EQ(browse->CountLine()->text(), "3 of 4 items");
+    });
+}
+
+// A sort longer than a frame says so and waits for nothing but Escape, which stops it and
+// leaves the rows as they were; the same sort let run orders the rows.
+class BrowseLong : public Browse
+{
+protected:
+    BrowseLong()
+    {
+        // 153,600 items whose names agree on their first 40 bytes, in no order.
+        std::vector<AcctSpec> accounts;
+        int n = 0;
+        for (int a = 0; a < 20; ++a) {
+            std::vector<CharSpec> characters;
+            for (int c = 0; c < 64; ++c) {
+                std::vector<std::string> items;
+                for (int i = 0; i < 120; ++i, ++n)
+                    items.push_back("An item whose name starts the same way " +
+                                    std::to_string(n * 7919 % 153600));
+                characters.push_back({"C" + std::to_string(c), items});
+            }
+            accounts.push_back({"A" + std::to_string(a), characters});
+        }
+        WriteInventory("vantry.dat", accounts);
+    }
+
+    static QStringList FirstRows(BrowseWindow* browse)
+    {
+        QStringList rows;
+        for (int row = 0; row < 3; ++row)
+            rows << browse->Table()->model()->index(row, 2).data().toString();
+        return rows;
+    }
+};
+
+TEST_F(BrowseLong, EscapeStopsALongSortAndLeavesTheRowsAsTheyWere)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        BrowseWindow* browse = Open(dlg);
+        ASSERT_NE(browse, nullptr);
+        WaitForFilter(browse);
+        const QStringList before = FirstRows(browse);
+        QString shownWhileSorting;
+        QTimer::singleShot(0, browse, [&] {
+            shownWhileSorting = browse->CountLine()->text();
+            PressKey(browse, Qt::Key_Escape);
+        });
+        ClickHeader(browse, 2);
+        EXPECT_EQ(shownWhileSorting, "Sorting 153600 items\u2026 (Escape stops)");
+        EXPECT_EQ(browse->Table()->horizontalHeader()->sortIndicatorSection(), -1);
+        EXPECT_EQ(FirstRows(browse), before);
+        EXPECT_EQ(browse->CountLine()->text(), "153600 of 153600 items");
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        ClickHeader(browse, 2);
+        WaitForFilter(browse);
+        EXPECT_EQ(browse->Table()->horizontalHeader()->sortIndicatorSection(), 2);
+        EXPECT_EQ(FirstRows(browse), (QStringList{"An item whose name starts the same way 0",
+                                                  "An item whose name starts the same way 1",
+                                                  "An item whose name starts the same way 10"}));
     });
 }
 
