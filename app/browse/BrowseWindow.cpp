@@ -50,12 +50,14 @@ BrowseWindow::BrowseWindow(VantryArray& inventory, std::function<void(RowRef)> o
     m_filter->setObjectName(QStringLiteral("filter"));
     m_filter->setPlaceholderText(QStringLiteral("Filter: words to find"));
     m_filter->setClearButtonEnabled(true);
+    m_filter->setAccessibleName(QStringLiteral("Filter"));
     m_count->setObjectName(QStringLiteral("count"));
     m_inDescriptions->setObjectName(QStringLiteral("searchDescriptions"));
     m_matchCase->setObjectName(QStringLiteral("matchCase"));
 
     m_table->setModel(m_model);
     m_table->setObjectName(QStringLiteral("table"));
+    m_table->setAccessibleName(QStringLiteral("All Items"));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

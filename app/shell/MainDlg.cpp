@@ -126,8 +126,12 @@ BOOL CMainDlg::OnInitDialog()
             m_listAccounts.AddString(Accounts()[i]->GetName());
     }
 
-    for (const ButtonLook& look : kButtonLooks)
-        Button(look.id).GetSafeHwnd()->setToolTip(QString::fromLatin1(look.tooltip));
+    // An icon says nothing to a screen reader: each button is named as its tooltip.
+    for (const ButtonLook& look : kButtonLooks) {
+        QWidget* button = Button(look.id).GetSafeHwnd();
+        button->setToolTip(QString::fromLatin1(look.tooltip));
+        button->setAccessibleName(QString::fromLatin1(look.tooltip));
+    }
 
     UpdateControls();
     if (m_bRecoveredAtStart)

@@ -148,6 +148,64 @@ QRect DialogUnitsToPixels(const QSize& base, int x, int y, int cx, int cy)
             cy * base.height() / 8};
 }
 
+namespace
+{
+
+// How far a label lies before a field it names, in dialog units: above it (overlapping it
+// across) or to its left (overlapping it down); -1 when it does not.
+int LabelDistance(const ControlTemplate& label, const ControlTemplate& field)
+{
+    constexpr int kSlack = 2, kFarthest = 16;
+    const bool across = label.x < field.x + field.cx && field.x < label.x + label.cx;
+    const bool down = label.y < field.y + field.cy && field.y < label.y + label.cy;
+    int distance;
+    if (across && label.y + label.cy <= field.y + kSlack)
+        distance = field.y - (label.y + label.cy);
+    else if (down && label.x + label.cx <= field.x + kSlack)
+        distance = field.x - (label.x + label.cx);
+    else
+        return -1;
+    // A label may reach a little into its field.
+    return distance > kFarthest ? -1 : std::max(distance, 0);
+}
+
+} // namespace
+
+void CDialog::LabelFields(const std::vector<std::pair<const ControlTemplate*, QWidget*>>& made)
+{
+    // Each field (an edit or a list) is named by the label nearest before it, as a screen
+    // reader tells it: the label becomes its buddy, so the name follows the label's text.
+    for (const auto& [field, fieldWidget] : made) {
+        if (field->kind != ControlKind::Edit && field->kind != ControlKind::ListBox)
+            continue;
+        QLabel* nearest = nullptr;
+        int nearestDistance = -1;
+        for (const auto& [label, labelWidget] : made) {
+            auto* text = qobject_cast<QLabel*>(labelWidget);
+            if (label->kind != ControlKind::Text || label->text.empty() || !text)
+                continue;
+            const int distance = LabelDistance(*label, *field);
+            if (distance >= 0 && (nearestDistance < 0 || distance < nearestDistance)) {
+                nearest = text;
+                nearestDistance = distance;
+            }
+        }
+        if (nearest) {
+            nearest->setBuddy(fieldWidget);
+            m_fieldLabels.emplace_back(nearest, fieldWidget);
+        }
+    }
+    NameFieldsByLabels();
+}
+
+void CDialog::NameFieldsByLabels()
+{
+    for (const auto& [label, field] : m_fieldLabels) {
+        if (label && field)
+            field->setAccessibleName(label->text().remove(QLatin1Char('&')).trimmed());
+    }
+}
+
 void CDialog::CreateControls()
 {
     QDialog* window = m_pWindow.get();
@@ -168,6 +226,7 @@ void CDialog::CreateControls()
     }
 
     auto* disabledLetsMouseThrough = new DisabledLetsMouseThrough(window);
+    std::vector<std::pair<const ControlTemplate*, QWidget*>> made;
     for (const ControlTemplate& control : m_template.controls) {
         const QRect place = DialogUnitsToPixels(base, control.x, control.y, control.cx, control.cy)
                                 .translated(0, m_nClientTop);
@@ -191,7 +250,9 @@ void CDialog::CreateControls()
                 widget->setObjectName(QStringLiteral("control%1").arg(control.id));
             m_controls[static_cast<UINT>(control.id)] = widget;
         }
+        made.emplace_back(&control, widget);
     }
+    LabelFields(made);
 
     const QRect client = DialogUnitsToPixels(base, 0, 0, m_template.cx, m_template.cy);
     window->setFixedSize(client.width(), client.height() + m_nClientTop);
@@ -236,6 +297,7 @@ int CDialog::DoModal()
     m_bEnded = false;
     m_nResult = IDCANCEL;
     OnInitDialog();
+    NameFieldsByLabels(); // a label may have been given its text just now
     if (!m_bEnded) {
         // The first control of the template takes the keyboard, as the Tab order starts there.
         for (const ControlTemplate& control : m_template.controls) {

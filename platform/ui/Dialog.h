@@ -5,6 +5,8 @@
 #include "Wnd.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <QPointer>
 
 #include <map>
 #include <memory>
@@ -93,6 +95,10 @@ private:
     void CreateControls();
     // The control a template entry describes, of that size in pixels, wired to the
     // dialog's commands and notifications (DialogControls.cpp).
+    // Pairs each field with the label that names it.
+    void LabelFields(const std::vector<std::pair<const ControlTemplate*, QWidget*>>& made);
+    // Each paired field's accessible name: its label's text as it stands.
+    void NameFieldsByLabels();
     QWidget* MakeControl(const ControlTemplate& control, QSize size);
     QWidget* MakeListBox(const ControlTemplate& control);
     QWidget* MakeButton(const ControlTemplate& control, QSize size);
@@ -105,6 +111,7 @@ private:
     QMenuBar* m_pMenuBar = nullptr;
     int m_nClientTop = 0;
     std::map<UINT, QWidget*> m_controls;
+    std::vector<std::pair<QPointer<QLabel>, QPointer<QWidget>>> m_fieldLabels;
     std::map<UINT, std::pair<CString, QString>> m_shownText;
     bool m_bEnded = false;
     int m_nResult = IDCANCEL;

@@ -4,6 +4,7 @@
 #include "MainWindowDriver.h"
 #include "ResourceIds.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -433,3 +434,48 @@ TEST_F(MainWindow, AboutBoxOpensFromTheButtonTheHelpMenuAndTheContextMenus)
 }
 
 } // namespace
+
+// What a screen reader tells of the window: each icon button by its tooltip, each list by
+// its heading, each field of a dialog by its label.
+TEST_F(MainWindow, EveryControlHasTheNameAScreenReaderReads)
+{
+    const auto spoken = [](QWidget* widget) {
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(widget);
+        return control ? control->text(QAccessible::Name).trimmed() : QString();
+    };
+    const auto role = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->role();
+    };
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        const QList<QPushButton*> buttons = dlg.Window()->findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 12);
+        for (QPushButton* button : buttons) {
+            EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
+            EXPECT_EQ(spoken(button), button->toolTip()) << button->objectName().toStdString();
+            EXPECT_EQ(role(button), QAccessible::Button);
+        }
+        const std::pair<UINT, QString> lists[] = {{IDC_LIST_ACCOUNTS, "Accounts:"},
+                                                  {IDC_LIST_CHARS, "Characters:"},
+                                                  {IDC_LIST_ITEMS, "Item List:"}};
+        for (const auto& [id, heading] : lists) {
+            EXPECT_EQ(spoken(dlg.GetDlgItem(id)), heading);
+            EXPECT_EQ(role(dlg.GetDlgItem(id)), QAccessible::List);
+        }
+        ClickRow(AccountList(dlg), 0);
+        ClickRow(CharacterList(dlg), 0);
+        DialogScript details("Item Details", [&](QWidget* d) {
+            EXPECT_EQ(spoken(d->findChild<QWidget*>("itemNameField")), "Item Name:");
+            EXPECT_EQ(spoken(d->findChild<QWidget*>("itemDescriptionField")), "Item Description:");
+            ClickButton(d, "Cancel");
+        });
+        ClickControl(dlg, IDC_ADD_ITEM);
+        EXPECT_TRUE(details.Seen());
+        DialogScript name("Create New Account", [&](QWidget* d) {
+            EXPECT_EQ(spoken(d->findChild<QWidget*>("nameField")), "Enter Account Name:");
+            ClickButton(d, "Cancel");
+        });
+        ClickControl(dlg, IDC_NEW_ACCOUNT);
+        EXPECT_TRUE(name.Seen());
+    });
+}
