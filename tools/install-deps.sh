@@ -9,4 +9,5 @@ $as_root apt-get install -y --no-install-recommends \
     libcli11-dev nlohmann-json3-dev desktop-file-utils appstream \
     qt6-base-dev qt6-svg-dev libqt6svg6 fonts-dejavu-core \
     clang libclang-rt-14-dev \
-    xvfb openbox xdotool x11-utils
+    xvfb openbox xdotool x11-utils \
+    dpkg-dev lintian
