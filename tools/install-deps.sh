@@ -10,4 +10,5 @@ $as_root apt-get install -y --no-install-recommends \
     qt6-base-dev qt6-svg-dev libqt6svg6 fonts-dejavu-core \
     clang libclang-rt-14-dev \
     xvfb openbox xdotool x11-utils \
-    dpkg-dev lintian
+    dpkg-dev lintian \
+    at-spi2-core dbus-x11 python3-pyatspi

@@ -12,6 +12,7 @@ set -uo pipefail
 hoardwin=$(realpath "$1")
 probe=$(realpath "$2")
 gui_tests=${3:+$(realpath "$3")}
+here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d "${TMPDIR:-/tmp}/hoardwin-desktop-XXXXXX")
 pids=()
 failures=0
@@ -45,7 +46,7 @@ wait_for() {
 }
 
 # --- the desktop: Xvfb picks a free display and writes its number to fd 3 ---
-for tool in Xvfb openbox xdotool xprop xwininfo; do
+for tool in Xvfb openbox xdotool xprop xwininfo dbus-launch /usr/libexec/at-spi-bus-launcher; do
     command -v "$tool" >/dev/null || { say "FAIL: $tool is missing (tools/install-deps.sh installs it)"; exit 1; }
 done
 # A laptop's screen: windows that open must fit on it.
@@ -302,6 +303,22 @@ check "Escape without changes ends it" wait_for stopped "$program"
 wait "$program"
 check "with exit status 0" test "$?" -eq 0
 check "its lock file is gone" test ! -e "$work/new/place/temp.flg"
+
+say "# a screen reader finds the window's controls by name and role, and works them"
+# A session bus of this run's own and the accessibility bus on it, as a desktop starts them.
+eval "$(dbus-launch --sh-syntax)"
+pids+=("$DBUS_SESSION_BUS_PID")
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
+pids+=($!)
+mkdir "$work/a11y"
+(cd "$work/a11y" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec "$hoardwin") >>"$work/hoardwin.log" 2>&1 &
+program=$!
+pids+=("$program")
+check "the window appears" wait_for is_shown "Hoardwell 3.0"
+check "AT-SPI: buttons and lists by name and role, New Account pressed, the row read back" \
+    /usr/bin/python3 "$here/atspi_check.py" Zed
+kill "$program" 2>/dev/null
+wait "$program" 2>/dev/null
 
 if [ -n "$gui_tests" ]; then
     say "# the GUI tests under the real window manager"
