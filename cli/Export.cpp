@@ -5,7 +5,6 @@
 #include "ReadCommands.h"
 #include "VantryArray.h"
 
-#include <algorithm>
 #include <ostream>
 
 namespace cli
@@ -24,14 +23,9 @@ int Export(const std::string& dataFile, std::string format, const std::string& o
     if (format.empty()) {
         // A file named for a format the tool does not write would get another's bytes under
         // a name that promises something else.
-        const std::string extension = exchange::ExtensionOf(outFile);
-        const auto& formats = exchange::Formats();
-        if (!extension.empty() &&
-            std::none_of(formats.begin(), formats.end(), [&](const exchange::Format& known) {
-                return extension == known.extension;
-            })) {
-            err << "hoardwell: " << outFile << ": no format is written as ." << extension
-                << " files; say which with --format "
+        if (exchange::NamesAnUnwrittenFormat(outFile)) {
+            err << "hoardwell: " << outFile << ": no format is written as ."
+                << exchange::ExtensionOf(outFile) << " files; say which with --format "
                 << exchange::InWords(exchange::FormatNames(false)) << "\n";
             return kUsage;
         }

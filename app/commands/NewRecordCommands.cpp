@@ -12,6 +12,8 @@
 #include "TextCodec.h"
 #include "UndoCommands.h"
 
+#include <functional>
+
 namespace
 {
 
@@ -52,6 +54,30 @@ Acct* FindCharacterHolder(VantryArray& accounts, const CString& name, const Char
         }
     }
     return nullptr;
+}
+
+// The name dialog of a rename, asked again holding the typed name after each refusal, so
+// that it can be corrected. Answers the name to take; an empty one when the user gave up
+// or kept the current name. refusal answers why a name may not be taken, or nothing.
+CString AskNewName(CWnd& owner, BOOL forAccount, const CString& current,
+                   const std::function<CString(const CString&)>& refusal)
+{
+    CString shown = current;
+    for (;;) {
+        CNameDlg dialog(forAccount);
+        dialog.SetRenaming(shown);
+        if (dialog.DoModal() != IDOK)
+            return CString();
+        const CString name = dialog.GetEnteredName();
+        if (name == current)
+            return CString();
+        const CString why = refusal(name);
+        if (why.IsEmpty())
+            return name;
+        owner.MessageBox(why, forAccount ? "Cannot rename account" : "Cannot rename character",
+                         MB_ICONERROR);
+        shown = name;
+    }
 }
 
 } // namespace
@@ -104,26 +130,16 @@ void CMainDlg::OnRenameAccount()
         MessageBox("Please specify one account.");
         return;
     }
-    // A refused name comes back in the field, ready to be corrected.
-    CString shown = m_pCurAcct->GetName();
-    for (;;) {
-        CNameDlg dialog(TRUE);
-        dialog.SetRenaming(shown);
-        if (dialog.DoModal() != IDOK)
-            return;
-        const CString name = dialog.GetEnteredName();
-        if (name == m_pCurAcct->GetName())
-            return;
-        if (FindAccount(Accounts(), name, m_pCurAcct)) {
-            MessageBox("Account \"" + name + "\" already exists.", "Cannot rename account",
-                       MB_ICONERROR);
-            shown = name;
-            continue;
-        }
-        m_document.Perform(new undo::NameChanged(m_document, {CurrentAccountIndex(), -1},
-                                                 m_pCurAcct->GetName(), name));
+    const CString name =
+        AskNewName(*this, TRUE, m_pCurAcct->GetName(), [this](const CString& typed) {
+            return FindAccount(Accounts(), typed, m_pCurAcct)
+                       ? "Account \"" + typed + "\" already exists."
+                       : CString();
+        });
+    if (name.IsEmpty())
         return;
-    }
+    m_document.Perform(new undo::NameChanged(m_document, {CurrentAccountIndex(), -1},
+                                             m_pCurAcct->GetName(), name));
 }
 
 void CMainDlg::OnRenameCharacter()
@@ -133,24 +149,15 @@ void CMainDlg::OnRenameCharacter()
         MessageBox("Please specify one character.");
         return;
     }
-    CString shown = m_pCurChar->GetName();
-    for (;;) {
-        CNameDlg dialog(FALSE);
-        dialog.SetRenaming(shown);
-        if (dialog.DoModal() != IDOK)
-            return;
-        const CString name = dialog.GetEnteredName();
-        if (name == m_pCurChar->GetName())
-            return;
-        if (const Acct* holder = FindCharacterHolder(Accounts(), name, m_pCurChar)) {
-            MessageBox("Character \"" + name + "\" already exists in account \"" +
-                           ShownAsUtf8(holder->GetName()) + "\"",
-                       "Cannot rename character", MB_ICONERROR);
-            shown = name;
-            continue;
-        }
-        m_document.Perform(
-            new undo::NameChanged(m_document, CurrentPlace(), m_pCurChar->GetName(), name));
+    const CString name =
+        AskNewName(*this, FALSE, m_pCurChar->GetName(), [this](const CString& typed) {
+            const Acct* holder = FindCharacterHolder(Accounts(), typed, m_pCurChar);
+            return holder ? "Character \"" + typed + "\" already exists in account \"" +
+                                ShownAsUtf8(holder->GetName()) + "\""
+                          : CString();
+        });
+    if (name.IsEmpty())
         return;
-    }
+    m_document.Perform(
+        new undo::NameChanged(m_document, CurrentPlace(), m_pCurChar->GetName(), name));
 }

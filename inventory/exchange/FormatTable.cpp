@@ -93,6 +93,11 @@ std::vector<std::string> DialogFilters(bool readBack)
     return filters;
 }
 
+bool NamesAnUnwrittenFormat(const std::string& fileName)
+{
+    return !ExtensionOf(fileName).empty() && !FormatOfFile(fileName, false);
+}
+
 std::string ExportFormatOf(const std::string& fileName)
 {
     const Format* format = FormatOfFile(fileName, false);

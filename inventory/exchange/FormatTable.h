@@ -42,6 +42,8 @@ std::vector<std::string> DialogFilters(bool readBack);
 
 // What follows the last dot of the file's own name; empty when there is none.
 std::string ExtensionOf(const std::string& fileName);
+// Whether the file name has an extension that no format is written as ("list.xml").
+bool NamesAnUnwrittenFormat(const std::string& fileName);
 // The export format a file name asks for by its extension, else the first.
 std::string ExportFormatOf(const std::string& fileName);
 // The import format a file name asks for by its extension; empty for none.
