@@ -186,10 +186,16 @@ int main(int argc, char** argv)
             SortRows(table, rows, which, false);
         }
         const double sortPeak = StatusMb("VmHWM:") - resident;
+        // The sort works on rows copied into room made before the rounds. Were that room
+        // made in the step, it would be the first large allocation after the anchor, and it
+        // would pay for glibc's sweep of the two million strings the anchor freed
+        // (malloc_consolidate, 0.35 s here): the anchor's cost, not the sort's.
+        std::vector<RowRef> rows;
+        rows.reserve(index.size());
         const Paired sort = Alternating(
             kRounds,
             [&] {
-                std::vector<RowRef> rows = index;
+                rows.assign(index.begin(), index.end());
                 SortRows(table, rows, which, false);
             },
             [&] {

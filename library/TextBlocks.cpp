@@ -1,12 +1,12 @@
 #include "TextBlocks.h"
 
+#include "AlignedPages.h"
 #include "SlotArray.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
-#include <sys/mman.h>
 
 namespace textblocks
 {
@@ -32,29 +32,10 @@ Header* HeaderOf(const char* bytes) noexcept
 // A block of at least bytes, a multiple of kBlockBytes and aligned to it.
 Header* NewBlock(std::size_t bytes, bool hugePages)
 {
-    const std::size_t size = (bytes + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
-    void* mapped = ::mmap(nullptr, size + kBlockBytes, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        throw std::bad_alloc();
-    // The part aligned to kBlockBytes is kept; what lies before and after goes back.
-    char* start = static_cast<char*>(mapped);
-    char* aligned =
-        reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + kBlockBytes - 1) &
-                                ~(std::uintptr_t{kBlockBytes} - 1));
-    if (aligned > start)
-        ::munmap(start, static_cast<std::size_t>(aligned - start));
-    if (char* end = aligned + size; end < start + size + kBlockBytes)
-        ::munmap(end, static_cast<std::size_t>(start + size + kBlockBytes - end));
-#ifdef MADV_HUGEPAGE
-    if (hugePages)
-        ::madvise(aligned, size, MADV_HUGEPAGE);
-#else
-    (void)hugePages;
-#endif
-    auto* header = new (aligned) Header;
+    void* pages = MapAlignedPages(bytes, kBlockBytes, hugePages);
+    auto* header = new (pages) Header;
     header->texts.store(kWritersShare, std::memory_order_relaxed);
-    header->size = size;
+    header->size = (bytes + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
     return header;
 }
 
@@ -62,7 +43,7 @@ void FreeBlock(Header* header) noexcept
 {
     const std::size_t size = header->size;
     header->~Header();
-    ::munmap(header, size);
+    UnmapAlignedPages(header, size, kBlockBytes);
 }
 
 } // namespace

@@ -277,12 +277,17 @@ void CSearchDlg::OnSearch()
 
 void CSearchDlg::GrowHits(int capacity)
 {
-    void* grown = std::realloc(m_pHits.get(), sizeof(SearchHit) * static_cast<size_t>(capacity));
-    if (!grown)
-        throw std::bad_alloc();
-    (void)m_pHits.release(); // realloc has freed or kept it
-    m_pHits.reset(static_cast<SearchHit*>(grown));
+    m_pHits.Reserve(static_cast<size_t>(capacity), static_cast<size_t>(m_nHits));
     m_nHitsMax = capacity;
+}
+
+void CSearchDlg::ReserveForEveryItem()
+{
+    const long long items = m_pAccounts->CountItems();
+    long long capacity = m_nHitsMax;
+    while (capacity < items)
+        capacity += std::max<long long>(kHitGrowth, capacity);
+    m_pHits.Reserve(static_cast<size_t>(capacity), static_cast<size_t>(m_nHits));
 }
 
 void CSearchDlg::AddHit(Acct* acct, Char* character, Item* item)
@@ -300,6 +305,7 @@ bool CSearchDlg::Walk()
     m_widestOtherRow = 0;
     m_prefix = ColumnsOf();
     m_fixedPitch = QFontInfo(m_listResults.View()->font()).fixedPitch();
+    ReserveForEveryItem();
     const SearchKeyword keyword(m_strKeyword);
     const bool completed = WalkInventory(
         *m_pAccounts,

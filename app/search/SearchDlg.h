@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlignedPages.h"
 #include "Button.h"
 #include "Dialog.h"
 #include "ExtentListBox.h"
@@ -7,10 +8,6 @@
 #include <QString>
 
 #include <chrono>
-#include <cstdlib>
-#include <memory>
-#include <type_traits>
-#include <vector>
 
 class Acct;
 class Char;
@@ -22,7 +19,6 @@ struct SearchHit {
     Char* pChar = nullptr;
     Item* pItem = nullptr;
 };
-static_assert(std::is_trivially_copyable_v<SearchHit>, "the hit array grows by realloc");
 
 // "Search Item": finds items anywhere in the inventory by a whole-word keyword, lists each
 // hit as a row of account, character and item, and ends with what the user wants done
@@ -66,6 +62,9 @@ private:
     // Answers false when the user stopped it.
     bool Walk();
     void GrowHits(int capacity);
+    // Room for the capacity a hit on every item would reach, so that the walk never moves
+    // the hits it has found.
+    void ReserveForEveryItem();
     void AddHit(Acct* acct, Char* character, Item* item);
     // The status line shows where the walk is; it is repainted at most every few tens of
     // milliseconds, with its rows, so that painting never bounds the walk. The user's input
@@ -96,12 +95,8 @@ private:
     CString* m_pKeyword;
     int m_nHits = 0;
     int m_nHitsMax = 0;
-    // Kept by malloc, so that growing a large array moves its pages instead of copying
-    // them into fresh ones.
-    struct FreeHits {
-        void operator()(SearchHit* hits) const { std::free(hits); }
-    };
-    std::unique_ptr<SearchHit[], FreeHits> m_pHits;
+    // Room is reserved for a hit on every item before a walk, so the walk never moves a hit.
+    PageArray<SearchHit> m_pHits;
     SearchHit m_chosen;
 
     bool m_bWalking = false;

@@ -1,5 +1,6 @@
 #include "InventoryIndex.h"
 
+#include "AlignedPages.h"
 #include "VantryArray.h"
 
 #include <algorithm>
@@ -53,6 +54,23 @@ struct Range {
     size_t offset;     // the rows agree on their texts' first offset bytes
 };
 
+// The ranges still to sort. They never overlap and each holds two rows or more, so room for
+// half the rows always holds them. The room lies out of the heap, as the keys do: a stack
+// grown there would meet, at its first large growth, whatever sweep of freed memory glibc
+// still owes (hundreds of milliseconds after millions of small frees).
+class RangeStack
+{
+public:
+    explicit RangeStack(size_t rows) { m_ranges.Reserve(rows / 2 + 1); }
+    void Push(const Range& range) { m_ranges[m_count++] = range; }
+    Range Pop() { return m_ranges[--m_count]; }
+    bool Empty() const { return m_count == 0; }
+
+private:
+    PageArray<Range> m_ranges;
+    size_t m_count = 0;
+};
+
 // Sorts a range of rows that agree on their first offset bytes by the next twelve, and
 // answers the runs that agree on those too, to be sorted by the twelve after: texts are
 // fetched again only for rows still tied, so a sort costs a few passes over the texts
@@ -64,11 +82,11 @@ void StopIfAsked(const std::atomic<bool>* stop)
 }
 
 void SortRange(VantryArray& inventory, std::vector<RowRef>& rows, const Range& range,
-               BrowseColumn column, bool descending, std::vector<Keyed>& scratch,
-               std::vector<Range>& tied, const std::atomic<bool>* stop)
+               BrowseColumn column, bool descending, PageArray<Keyed>& scratch,
+               PageArray<RowRef>& before, RangeStack& tied, const std::atomic<bool>* stop)
 {
     const size_t count = range.end - range.begin;
-    scratch.resize(count);
+    scratch.Reserve(count);
     size_t longest = 0;
     for (size_t i = 0; i < count; ++i) {
         if ((i & 0xFFFF) == 0xFFFF)
@@ -79,12 +97,13 @@ void SortRange(VantryArray& inventory, std::vector<RowRef>& rows, const Range& r
                       static_cast<std::uint32_t>(KeyBytes(text, range.offset + 8, 4)),
                       static_cast<std::uint32_t>(i)};
     }
+    Keyed* const keys = scratch.Data();
     if (descending)
-        std::sort(scratch.begin(), scratch.end(), [](const Keyed& a, const Keyed& b) {
+        std::sort(keys, keys + count, [](const Keyed& a, const Keyed& b) {
             return std::tie(b.high, b.low, a.at) < std::tie(a.high, a.low, b.at);
         });
     else
-        std::sort(scratch.begin(), scratch.end(), [](const Keyed& a, const Keyed& b) {
+        std::sort(keys, keys + count, [](const Keyed& a, const Keyed& b) {
             return std::tie(a.high, a.low, a.at) < std::tie(b.high, b.low, b.at);
         });
     StopIfAsked(stop);
@@ -93,11 +112,12 @@ void SortRange(VantryArray& inventory, std::vector<RowRef>& rows, const Range& r
         while (j < count && scratch[j].SameKey(scratch[i]))
             ++j;
         if (j - i > 1 && longest > range.offset + kChunk)
-            tied.push_back({range.begin + i, range.begin + j, range.offset + kChunk});
+            tied.Push({range.begin + i, range.begin + j, range.offset + kChunk});
         i = j;
     }
-    const std::vector<RowRef> before(rows.begin() + static_cast<std::ptrdiff_t>(range.begin),
-                                     rows.begin() + static_cast<std::ptrdiff_t>(range.end));
+    before.Reserve(count);
+    std::copy(rows.begin() + static_cast<std::ptrdiff_t>(range.begin),
+              rows.begin() + static_cast<std::ptrdiff_t>(range.end), before.Data());
     for (size_t i = 0; i < count; ++i)
         rows[range.begin + i] = before[scratch[i].at];
 }
@@ -245,15 +265,18 @@ void SortRows(VantryArray& inventory, std::vector<RowRef>& rows, BrowseColumn co
         SortByHolder(inventory, rows, column, descending);
         return;
     }
-    std::vector<Keyed> scratch;
-    std::vector<Range> tied{{0, rows.size(), 0}};
-    while (!tied.empty()) {
-        const Range range = tied.back();
-        tied.pop_back();
+    // The sort's keys and the rows' old order lie in pages of their own, given back as the
+    // sort ends: tens of megabytes filled once each sort, in huge pages where possible, and
+    // never at the mercy of the heap's state.
+    PageArray<Keyed> scratch;
+    PageArray<RowRef> before;
+    RangeStack tied(rows.size());
+    tied.Push({0, rows.size(), 0});
+    while (!tied.Empty()) {
+        const Range range = tied.Pop();
         StopIfAsked(stop);
-        SortRange(inventory, rows, range, column, descending, scratch, tied, stop);
+        SortRange(inventory, rows, range, column, descending, scratch, before, tied, stop);
     }
-    std::vector<Keyed>().swap(scratch);
 }
 
 RowFilter::RowFilter(const CString& typed, bool inDescriptions, bool matchCase)

@@ -1,0 +1,45 @@
+#include "AlignedPages.h"
+
+#include <cstdint>
+#include <new>
+#include <sys/mman.h>
+
+namespace
+{
+
+std::size_t RoundedUp(std::size_t bytes, std::size_t alignment)
+{
+    return (bytes + alignment - 1) / alignment * alignment;
+}
+
+} // namespace
+
+void* MapAlignedPages(std::size_t bytes, std::size_t alignment, bool hugePages)
+{
+    const std::size_t size = RoundedUp(bytes, alignment);
+    void* mapped = ::mmap(nullptr, size + alignment, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    // The aligned part is kept; what lies before and after it goes back.
+    char* start = static_cast<char*>(mapped);
+    char* aligned =
+        reinterpret_cast<char*>(RoundedUp(reinterpret_cast<std::uintptr_t>(start), alignment));
+    if (aligned > start)
+        ::munmap(start, static_cast<std::size_t>(aligned - start));
+    if (char* end = aligned + size; end < start + size + alignment)
+        ::munmap(end, static_cast<std::size_t>(start + size + alignment - end));
+#ifdef MADV_HUGEPAGE
+    if (hugePages)
+        ::madvise(aligned, size, MADV_HUGEPAGE);
+#else
+    (void)hugePages;
+#endif
+    return aligned;
+}
+
+void UnmapAlignedPages(void* pages, std::size_t bytes, std::size_t alignment) noexcept
+{
+    if (pages)
+        ::munmap(pages, RoundedUp(bytes, alignment));
+}
