@@ -12,9 +12,11 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace
 {
@@ -98,7 +100,7 @@ QString CSearchDlg::HitRow(int hit) const
     return row;
 }
 
-void CSearchDlg::MeasureHitRow(const SearchHit& hit)
+void CSearchDlg::TakeColumnsOf(const SearchHit& hit)
 {
     // The account and character columns are the same for all of a character's hits.
     if (m_prefix.character != hit.pChar) {
@@ -107,14 +109,31 @@ void CSearchDlg::MeasureHitRow(const SearchHit& hit)
         m_prefix = {hit.pChar, 1 + account.length + character.length,
                     account.latin && character.latin};
     }
+}
+
+void CSearchDlg::MeasureHitRow(int row)
+{
+    const SearchHit& hit = m_pHits[static_cast<size_t>(row)];
+    TakeColumnsOf(hit);
     const ColumnShape item = ShapeOf(hit.pItem->NameView());
     if (m_fixedPitch && m_prefix.latin && item.latin) {
         m_widestLatinRow = std::max(m_widestLatinRow, m_prefix.length + item.length);
     } else {
-        const int pixels =
-            m_listResults.View()->fontMetrics().horizontalAdvance(HitRow(m_nHits - 1));
+        const int pixels = m_listResults.View()->fontMetrics().horizontalAdvance(HitRow(row));
         m_widestOtherRow = std::max(m_widestOtherRow, pixels);
     }
+}
+
+void CSearchDlg::MeasureHitRows(int firstRow, int rows, int longestAsciiName)
+{
+    TakeColumnsOf(m_pHits[static_cast<size_t>(firstRow)]);
+    if (longestAsciiName >= 0 && m_fixedPitch && m_prefix.latin) {
+        m_widestLatinRow =
+            std::max(m_widestLatinRow, m_prefix.length + std::max(kColumnWidth, longestAsciiName));
+        return;
+    }
+    for (int row = firstRow; row < firstRow + rows; ++row)
+        MeasureHitRow(row);
 }
 
 void CSearchDlg::ShowHitRows()
@@ -290,11 +309,17 @@ void CSearchDlg::ReserveForEveryItem()
     m_pHits.Reserve(static_cast<size_t>(capacity), static_cast<size_t>(m_nHits));
 }
 
-void CSearchDlg::AddHit(Acct* acct, Char* character, Item* item)
+void CSearchDlg::CountHit()
 {
     if (m_nHits == m_nHitsMax)
         GrowHits(m_nHitsMax + std::max(kHitGrowth, m_nHitsMax));
-    m_pHits[m_nHits++] = {acct, character, item};
+    ++m_nHits;
+}
+
+void CSearchDlg::AddHit(Acct* acct, Char* character, Item* item)
+{
+    m_pHits[static_cast<size_t>(m_nHits)] = {acct, character, item}; // room for every item
+    CountHit();
 }
 
 bool CSearchDlg::Walk()
@@ -307,24 +332,78 @@ bool CSearchDlg::Walk()
     m_fixedPitch = QFontInfo(m_listResults.View()->font()).fixedPitch();
     ReserveForEveryItem();
     const SearchKeyword keyword(m_strKeyword);
-    const bool completed = WalkInventory(
-        *m_pAccounts,
-        [this](Acct* acct, Char* character) {
-            ShowProgress({acct, character, nullptr}, false);
-        },
-        [this, &keyword](Acct* acct, Char* character, Item* item) {
-            if (item->IsNull()) {
-                ShowProgress({acct, character, item}, true);
-                MessageBox("nu");
+    // The helper writes into the room, which therefore must not move while it runs.
+    MatchAhead ahead(*m_pAccounts, keyword, m_bInDesc, m_bMatchCase, &m_pHits[0]);
+    const auto& characters = ahead.Characters();
+    for (size_t k = 0; k < characters.size(); ++k) {
+        const MatchAhead::Character& at = characters[k];
+        ShowProgress({at.acct, at.character, nullptr}, false);
+        if (ahead.Claim(k) == MatchAhead::Outcome::matched) {
+            if (!WaitForHelper(ahead, k))
+                return false;
+            if (!ahead.LeftToTheWalk(k)) {
+                TakeMatched(ahead, k);
+                if (m_bStopRequested)
+                    return false;
+                continue;
             }
-            ShowProgress({acct, character, item}, false);
-            if (IsSearchHit(*item, keyword, m_bInDesc, m_bMatchCase)) {
-                AddHit(acct, character, item);
-                MeasureHitRow(m_pHits[m_nHits - 1]);
-            }
-            return !m_bStopRequested;
-        });
-    return completed;
+        }
+        if (!WalkCharacter(at, keyword))
+            return false;
+    }
+    return true;
+}
+
+bool CSearchDlg::WalkCharacter(const MatchAhead::Character& at, const SearchKeyword& keyword)
+{
+    for (int i = 0; i < at.character->GetCount(); ++i) {
+        Item* item = at.character->GetSingleItem(i);
+        if (item->IsNull()) {
+            ShowProgress({at.acct, at.character, item}, true);
+            MessageBox("nu");
+        }
+        ShowProgress({at.acct, at.character, item}, false);
+        if (IsSearchHit(*item, keyword, m_bInDesc, m_bMatchCase)) {
+            AddHit(at.acct, at.character, item);
+            MeasureHitRow(m_nHits - 1);
+        }
+        if (m_bStopRequested)
+            return false;
+    }
+    return true;
+}
+
+bool CSearchDlg::WaitForHelper(const MatchAhead& ahead, size_t character)
+{
+    const MatchAhead::Character& at = ahead.Characters()[character];
+    while (!ahead.Done(character)) {
+        ShowProgress({at.acct, at.character, nullptr}, false);
+        if (m_bStopRequested)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+void CSearchDlg::TakeMatched(const MatchAhead& ahead, size_t character)
+{
+    const MatchAhead::Character& at = ahead.Characters()[character];
+    const MatchAhead::Found& found = ahead.Matched(character);
+    const size_t first = static_cast<size_t>(m_nHits);
+    // No hit before the character's can lie past its first item's place, so the hits only
+    // ever move down (for a hit on every item, not at all).
+    if (found.hits > 0 && at.firstItem != first)
+        std::memmove(&m_pHits[first], &m_pHits[at.firstItem], found.hits * sizeof(SearchHit));
+    for (size_t hit = 0; hit < found.hits; ++hit)
+        CountHit();
+    if (found.hits > 0)
+        MeasureHitRows(static_cast<int>(first), static_cast<int>(found.hits),
+                       found.asciiNames ? static_cast<int>(found.longestName) : -1);
+    // Its items count towards the next look at the user's input as if walked here.
+    if (const int count = at.character->GetCount(); count > 0) {
+        m_nSinceInputCheck += count - 1;
+        ShowProgress({at.acct, at.character, at.character->GetSingleItem(count - 1)}, false);
+    }
 }
 
 void CSearchDlg::ShowProgress(const SearchHit& at, bool force)

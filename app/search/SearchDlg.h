@@ -4,26 +4,19 @@
 #include "Button.h"
 #include "Dialog.h"
 #include "ExtentListBox.h"
+#include "MatchAhead.h"
 
 #include <QString>
 
 #include <chrono>
 
-class Acct;
-class Char;
-class Item;
 class VantryArray;
-
-struct SearchHit {
-    Acct* pAcct = nullptr;
-    Char* pChar = nullptr;
-    Item* pItem = nullptr;
-};
 
 // "Search Item": finds items anywhere in the inventory by a whole-word keyword, lists each
 // hit as a row of account, character and item, and ends with what the user wants done
-// with the hit chosen. It only reads the inventory. The keyword of the last search and
-// the two options live in the main window and outlast the dialog.
+// with the hit chosen. It only reads the inventory; a second thread shares the matching
+// (MatchAhead) while the walk runs. The keyword of the last search and the two options live
+// in the main window and outlast the dialog.
 class CSearchDlg : public CDialog
 {
 public:
@@ -61,7 +54,16 @@ private:
     void SetWalking(bool walking);
     // Answers false when the user stopped it.
     bool Walk();
+    // One character's items, matched here; answers false when the user stopped the walk.
+    bool WalkCharacter(const MatchAhead::Character& at, const SearchKeyword& keyword);
+    // Waits, taking the user's input, for the helper to finish a character; answers false
+    // when the user stopped the walk meanwhile.
+    bool WaitForHelper(const MatchAhead& ahead, size_t character);
+    // Takes the hits the helper found in a character as the walk's next hits.
+    void TakeMatched(const MatchAhead& ahead, size_t character);
     void GrowHits(int capacity);
+    // Counts one more hit (already written at the count), growing the capacity as needed.
+    void CountHit();
     // Room for the capacity a hit on every item would reach, so that the walk never moves
     // the hits it has found.
     void ReserveForEveryItem();
@@ -77,7 +79,11 @@ private:
     QString HitRow(int hit) const;
     // Keeps the width of the widest row, worked out without making the row where the font
     // allows it.
-    void MeasureHitRow(const SearchHit& hit);
+    void MeasureHitRow(int row);
+    // The same for rows of one character; where their item names are all plain ASCII,
+    // longestAsciiName is the length of the longest (else -1).
+    void MeasureHitRows(int firstRow, int rows, int longestAsciiName);
+    void TakeColumnsOf(const SearchHit& hit);
 
     CWnd m_editKeyword;
     CButton m_btnTransfer;

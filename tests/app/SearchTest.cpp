@@ -1,5 +1,6 @@
 #include "Bytes.h"
 #include "GuiTest.h"
+#include "InventoryWalk.h"
 #include "MainWindowDriver.h"
 #include "MatchWholeWord.h"
 #include "ResourceIds.h"
@@ -234,6 +235,61 @@ TEST_F(Search, ChoosingRowsEnablesActionsOnlyForHits)
             EXPECT_TRUE(f.ActionsDisabled()) << "a new search clears the choice";
             ClickButton(f.dialog, "Cancel");
         });
+    });
+}
+
+// A second thread matches the characters from the last while the walk goes from the first.
+// Whichever matched a character, the hits come in walk order and each nameless item is told
+// of once, where the walk meets it: the rows are those of one walk, search after search.
+TEST_F(Search, HitsComeInWalkOrderWhicheverThreadMatchedThem)
+{
+    VantryArray table;
+    for (int a = 0; a < 8; ++a) {
+        Acct acct(("Acct " + std::to_string(a)).c_str());
+        for (int c = 0; c < 30; ++c) {
+            Char character(("Char " + std::to_string(c)).c_str());
+            for (int i = 0; i < (a + c) % 5 * 13; ++i) {
+                const bool gem = (a * 31 + c * 7 + i) % 3 == 0;
+                character.AddItem(
+                    Item(((gem ? "gem " : "rock ") + std::to_string(i)).c_str(), "d"));
+            }
+            acct.AddChar(character);
+        }
+        table.Add(&acct);
+    }
+    // A nameless item near each end, so that each thread meets one.
+    table[0]->GetSingleChar(1)->GetSingleItem(0)->SetNull();
+    table[7]->GetSingleChar(29)->GetSingleItem(2)->SetNull();
+    QStringList expected;
+    const auto column = [](const CString& name) {
+        return QString::fromLatin1(name.Bytes().c_str()).leftJustified(CSearchDlg::kColumnWidth);
+    };
+    WalkInventory(
+        table, [](Acct*, Char*) {},
+        [&](Acct* acct, Char* character, Item* item) {
+            if (item->GetName().Bytes().rfind("gem ", 0) == 0)
+                expected << " " + column(acct->GetName()) + column(character->GetName()) +
+                                column(item->GetName());
+        });
+    ASSERT_GT(expected.size(), 300);
+
+    int inDesc = 0, matchCase = 0;
+    CString keyword = "gem";
+    CSearchDlg search(&table, &inDesc, &matchCase, &keyword);
+    EveryMessageBox boxes;
+    RunInsideModal(search, [&] {
+        SearchForm form(search.Window());
+        for (int round = 1; round <= 3; ++round) {
+            Click(form.Button("searchButton"));
+            QStringList rows = Rows(form.Results());
+            ASSERT_EQ(rows.size(), expected.size() + 2);
+            EXPECT_EQ(rows.takeLast(),
+                      QString("Found %1 items match keyword \"gem\"").arg(expected.size()));
+            rows.removeLast(); // the separator
+            EXPECT_EQ(rows, expected) << "round " << round;
+            ASSERT_EQ(boxes.Seen().size(), 2u * round);
+            EXPECT_EQ(boxes.Seen().back().text, "nu");
+        }
     });
 }
 
