@@ -1,6 +1,7 @@
 // The command-line tool on the full-scale inventory (2,088,960 items), each step a fresh
-// process, every step once per round for 5 rounds (medians and spreads), against anchors
-// measured in the same run (`hoardwell check`, and LoadData and the walk in-process):
+// process, every step once per round for 5 rounds, each right after a run of its anchor
+// (medians and spreads), against anchors measured in the same run (`hoardwell check`, and
+// LoadData and the walk in-process):
 //   export to JSON, to CSV                target: at most 2 x check
 //   import --replace of each              target: at most 1.5 s, peak at most 1.5 x the input
 //   export's memory beyond the table      target: under 10 MB (peak of export - peak of check)
@@ -46,8 +47,12 @@ Run RunOnce(const std::string& command, const std::filesystem::path& peakFile)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) // search exits 1 when nothing is found
         std::printf("  (\"%s\" ended with status %d)\n", command.c_str(), status);
+    // The peak is the last line: GNU time writes a line on the exit status before it when
+    // the command ended with a status other than 0.
     long peakKb = 0;
-    std::ifstream(peakFile) >> peakKb;
+    std::ifstream peak(peakFile);
+    for (std::string line; std::getline(peak, line);)
+        peakKb = std::atol(line.c_str());
     return {seconds, peakKb};
 }
 
@@ -112,19 +117,25 @@ int main(int argc, char** argv)
         {"search coin", base + "search coin > /dev/null", {}},
         {"search sword", base + "search sword > /dev/null", {}},
     };
-    // Alternating: every step once per round, so that a slow moment of the machine falls on
-    // all of them alike.
+    // Alternating: every step once per round, each right after a run of its anchor, so that
+    // a slow moment of the machine falls on both alike; and each step follows the same
+    // thing, the anchor, not a step that has just freed a quarter of a gigabyte, whose pages
+    // this virtual machine's host takes back and then has to give again.
     constexpr int kRounds = 5;
+    const auto runStep = [&](Step& step) {
+        const Run run = RunOnce(step.command, folder / "peak.txt");
+        step.seconds.push_back(run.seconds);
+        step.peakKb = std::max(step.peakKb, run.peakKb);
+    };
     for (int round = 0; round < kRounds; ++round) {
-        for (Step& step : steps) {
-            const Run run = RunOnce(step.command, folder / "peak.txt");
-            step.seconds.push_back(run.seconds);
-            step.peakKb = std::max(step.peakKb, run.peakKb);
+        for (size_t i = 1; i < steps.size(); ++i) {
+            runStep(steps[0]);
+            runStep(steps[i]);
         }
     }
     const Spread check = steps[0].Time();
     std::printf("LoadData %.3f s, walk %.3f s; tool check %.3f s (%.3f-%.3f; peak %ld MB); "
-                "medians of %d alternating rounds\n",
+                "medians of %d rounds, each step right after a check\n",
                 load, walk, check.median, check.low, check.high, steps[0].peakKb / 1024, kRounds);
     const auto fileMb = [&](const char* name) {
         return static_cast<double>(std::filesystem::file_size(folder / name)) / (1024 * 1024);

@@ -1,10 +1,13 @@
 #include "ReadCommands.h"
 
+#include "AlignedPages.h"
 #include "InventoryWalk.h"
+#include "MatchAhead.h"
 #include "RowOutput.h"
 #include "ShownText.h"
 #include "VantryArray.h"
 
+#include <algorithm>
 #include <ostream>
 #include <sys/stat.h>
 
@@ -101,15 +104,32 @@ int Search(const std::string& dataFile, const std::string& keyword, bool inDescr
     const SearchKeyword word(trimmed);
     RowOutput rows(out, format, {"account", "character", "item"});
     std::string shownName;
-    WalkInventory(
-        table,
-        [&](Acct* acct, Char* holder) {
-            rows.Lead({Shown(acct->GetName()), Shown(holder->GetName())});
+    // A second thread matches characters from the last while this walk writes the rows.
+    PageArray<SearchHit> room;
+    room.Reserve(static_cast<size_t>(std::max<long long>(1, table.CountItems())));
+    MatchAhead ahead(table, word, inDescriptions, matchCase, &room[0]);
+    const auto& characters = ahead.Characters();
+    ahead.Walk(
+        [&](size_t k) {
+            rows.Lead(
+                {Shown(characters[k].acct->GetName()), Shown(characters[k].character->GetName())});
         },
-        [&](Acct*, Char*, Item* item) {
-            if (!item->IsNull() && IsSearchHit(*item, word, inDescriptions, matchCase))
-                rows.Row(ShownView(item->NameView(), shownName));
-        });
+        [&](size_t k) {
+            Char* holder = characters[k].character;
+            for (int i = 0; i < holder->GetCount(); ++i) {
+                const Item* item = holder->GetSingleItem(i);
+                if (!item->IsNull() && IsSearchHit(*item, word, inDescriptions, matchCase))
+                    rows.Row(ShownView(item->NameView(), shownName));
+            }
+            return true;
+        },
+        [&](size_t k) {
+            const SearchHit* hit = &room[characters[k].firstItem];
+            for (size_t i = 0; i < ahead.Matched(k).hits; ++i)
+                rows.Row(ShownView(hit[i].pItem->NameView(), shownName));
+            return true;
+        },
+        [](size_t) { return true; });
     return rows.Wrote() ? kDone : kNothingFound;
 }
 

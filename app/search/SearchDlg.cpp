@@ -335,23 +335,19 @@ bool CSearchDlg::Walk()
     // The helper writes into the room, which therefore must not move while it runs.
     MatchAhead ahead(*m_pAccounts, keyword, m_bInDesc, m_bMatchCase, &m_pHits[0]);
     const auto& characters = ahead.Characters();
-    for (size_t k = 0; k < characters.size(); ++k) {
-        const MatchAhead::Character& at = characters[k];
-        ShowProgress({at.acct, at.character, nullptr}, false);
-        if (ahead.Claim(k) == MatchAhead::Outcome::matched) {
-            if (!WaitForHelper(ahead, k))
-                return false;
-            if (!ahead.LeftToTheWalk(k)) {
-                TakeMatched(ahead, k);
-                if (m_bStopRequested)
-                    return false;
-                continue;
-            }
-        }
-        if (!WalkCharacter(at, keyword))
-            return false;
-    }
-    return true;
+    return ahead.Walk(
+        [&](size_t k) {
+            ShowProgress({characters[k].acct, characters[k].character, nullptr}, false);
+        },
+        [&](size_t k) { return WalkCharacter(characters[k], keyword); },
+        [&](size_t k) {
+            TakeMatched(ahead, k);
+            return !m_bStopRequested;
+        },
+        [&](size_t k) {
+            ShowProgress({characters[k].acct, characters[k].character, nullptr}, false);
+            return !m_bStopRequested;
+        });
 }
 
 bool CSearchDlg::WalkCharacter(const MatchAhead::Character& at, const SearchKeyword& keyword)
@@ -369,18 +365,6 @@ bool CSearchDlg::WalkCharacter(const MatchAhead::Character& at, const SearchKeyw
         }
         if (m_bStopRequested)
             return false;
-    }
-    return true;
-}
-
-bool CSearchDlg::WaitForHelper(const MatchAhead& ahead, size_t character)
-{
-    const MatchAhead::Character& at = ahead.Characters()[character];
-    while (!ahead.Done(character)) {
-        ShowProgress({at.acct, at.character, nullptr}, false);
-        if (m_bStopRequested)
-            return false;
-        std::this_thread::yield();
     }
     return true;
 }

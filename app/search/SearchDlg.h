@@ -56,9 +56,6 @@ private:
     bool Walk();
     // One character's items, matched here; answers false when the user stopped the walk.
     bool WalkCharacter(const MatchAhead::Character& at, const SearchKeyword& keyword);
-    // Waits, taking the user's input, for the helper to finish a character; answers false
-    // when the user stopped the walk meanwhile.
-    bool WaitForHelper(const MatchAhead& ahead, size_t character);
     // Takes the hits the helper found in a character as the walk's next hits.
     void TakeMatched(const MatchAhead& ahead, size_t character);
     void GrowHits(int capacity);

@@ -38,8 +38,6 @@ public:
         Char* character;
         std::size_t firstItem; // its first item's place in walk order
     };
-    enum class Outcome { walkIt, matched };
-
     // `room` holds a hit for every item of the inventory.
     MatchAhead(VantryArray& inventory, const SearchKeyword& keyword, int inDesc, int matchCase,
                SearchHit* room);
@@ -50,10 +48,34 @@ public:
     // The characters in walk order (those of empty accounts are no part of the walk).
     const std::vector<Character>& Characters() const { return m_characters; }
 
-    // Whether the walk should walk the character itself (the helper has not taken it), or
-    // the helper matched it. For a matched one, the walk calls Matched after Done answers true.
-    Outcome Claim(std::size_t character);
-    bool Done(std::size_t character) const;
+    // Goes through the characters in walk order: onChar(k) for each, then walkHere(k) for
+    // one the walk matches itself, or takeMatched(k) once the helper has matched it
+    // (Matched(k) says what it found); whileWaiting(k) is called over and over while the
+    // helper finishes one. Any of the last three ends the walk by answering false. Answers
+    // whether the walk reached the end.
+    template <typename OnChar, typename WalkHere, typename TakeMatched, typename WhileWaiting>
+    bool Walk(OnChar onChar, WalkHere walkHere, TakeMatched takeMatched, WhileWaiting whileWaiting)
+    {
+        for (std::size_t k = 0; k < m_characters.size(); ++k) {
+            onChar(k);
+            if (Claim(k) == Outcome::matched) {
+                while (!Done(k)) {
+                    if (!whileWaiting(k))
+                        return false;
+                    std::this_thread::yield();
+                }
+                if (!LeftToTheWalk(k)) {
+                    if (!takeMatched(k))
+                        return false;
+                    continue;
+                }
+            }
+            if (!walkHere(k))
+                return false;
+        }
+        return true;
+    }
+
     // What the helper found in a character: its hits, at room + its first item, and the
     // length of the longest of their names where all are plain ASCII (read while the names
     // are at hand, so the walk need not fetch them again to size its rows).
@@ -63,11 +85,17 @@ public:
         std::size_t longestName = 0;
     };
     const Found& Matched(std::size_t character) const { return m_found[character]; }
-    // A character with an item without a name is left to the walk, which tells the user.
-    bool LeftToTheWalk(std::size_t character) const;
 
 private:
     enum : int { kPending, kMatched, kLeft };
+    enum class Outcome { walkIt, matched };
+
+    // Whether the walk matches the character itself (the helper has not taken it) or the
+    // helper does.
+    Outcome Claim(std::size_t character);
+    bool Done(std::size_t character) const;
+    // A character with an item without a name is left to the walk, which tells the user.
+    bool LeftToTheWalk(std::size_t character) const;
 
     void Run();
     void MatchCharacter(std::size_t character);

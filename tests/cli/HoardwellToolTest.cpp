@@ -133,6 +133,37 @@ TEST_F(HoardwellTool, SearchesAsTheSearchDialogDoesAndExitsOneWhenNothingIsFound
     EXPECT_EQ(Run("--file elsewhere.dat search sword").status, 2) << "a failure is not \"none\"";
 }
 
+// A second thread matches characters from the last while the rows are written from the
+// first: the rows still come in walk order, whichever thread found them.
+TEST_F(HoardwellTool, SearchRowsComeInWalkOrderWhicheverThreadFoundThem)
+{
+    VantryArray table;
+    std::string expected;
+    for (int a = 0; a < 6; ++a) {
+        const std::string account = "Acct " + std::to_string(a);
+        Acct acct(account.c_str());
+        for (int c = 0; c < 40; ++c) {
+            const std::string character = "Char " + std::to_string(c);
+            Char holder(character.c_str());
+            for (int i = 0; i < (a + c) % 4 * 9; ++i) {
+                const bool gem = (a * 13 + c * 5 + i) % 3 == 0;
+                const std::string item = (gem ? "gem " : "rock ") + std::to_string(i);
+                holder.AddItem(Item(item.c_str()));
+                if (gem)
+                    expected += account + "\t" + character + "\t" + item + "\n";
+            }
+            acct.AddChar(holder);
+        }
+        table.Add(&acct);
+    }
+    ASSERT_EQ(table.SaveData(m_dir.File("many.dat").c_str()), 1);
+    for (int run = 0; run < 3; ++run) {
+        const Result result = Run("--file many.dat search gem");
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, expected) << "run " << run;
+    }
+}
+
 // Names holding the bytes that end a field or a line: tab-separated rows stay one per line,
 // escaped so that they read back, and JSON gives a program the names as they are shown.
 TEST_F(HoardwellTool, ListAndSearchRowsKeepOneRowPerLineWhateverANameHolds)
