@@ -4,6 +4,7 @@
 #include "ShownText.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <locale.h>
 #include <wctype.h>
 #ifdef __SSE2__
@@ -23,6 +24,14 @@ locale_t UnicodeLocale()
 bool IsAsciiWordChar(unsigned char ch)
 {
     return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+}
+
+constexpr std::uintptr_t kPageBytes = 4096;
+
+// A mask of the lowest `count` bits, for count 0 to 16.
+unsigned LowBits(size_t count)
+{
+    return (1u << count) - 1;
 }
 
 unsigned char FoldedAscii(unsigned char ch)
@@ -85,25 +94,42 @@ bool WordStartFinder::FoundIn(std::string_view text) const
 {
     if (m_key.empty())
         return true;
-    if (HasOnlyAscii(text))
-        // Plain ASCII folds to plain ASCII: a word beyond it cannot be there.
-        return m_asciiKey && FoundInAscii(text);
+    if (m_asciiKey) {
+        const Scan scan = ScanAscii(text);
+        if (scan != Scan::notAscii)
+            return scan == Scan::found;
+    } else if (HasOnlyAscii(text)) {
+        return false; // plain ASCII folds to plain ASCII: a word beyond it cannot be there
+    }
     std::u32string shown = Decoded(ShownAsUtf8(CString(std::string(text))).Bytes());
     if (!m_matchCase)
         std::transform(shown.begin(), shown.end(), shown.begin(), Folded);
     return FoundInShown(shown);
 }
 
-bool WordStartFinder::FoundInAscii(std::string_view text) const
+// Reads up to 16 bytes past the end of a text, within the page of its last place (see
+// below): the sanitizer would take that for an overflow.
+__attribute__((no_sanitize_address)) WordStartFinder::Scan
+WordStartFinder::ScanAscii(std::string_view text) const
 {
+    // A word found among plain ASCII bytes is found in the text as shown too: those bytes,
+    // the one before and their folding are the same there. An answer of "absent" needs every
+    // byte to be plain ASCII, as a letter beyond it may fold to one (the Kelvin sign to k).
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t length = text.size(), keyLength = m_ascii.size();
+    const auto restIsAscii = [&](size_t from) {
+        return std::all_of(bytes + from, bytes + length, [](unsigned char ch) { return ch < 0x80; })
+                   ? Scan::absent
+                   : Scan::notAscii;
+    };
     if (keyLength > length)
-        return false;
-    const auto first = static_cast<unsigned char>(m_ascii.front());
+        return restIsAscii(0);
     // A letter is looked for in either case at once: with bit 5 set, 'S' reads as 's'.
-    const bool letter = first >= 'a' && first <= 'z' && !m_matchCase;
-    const unsigned char caseBit = letter ? 0x20 : 0;
+    const auto caseBitOf = [&](unsigned char ch) {
+        return static_cast<unsigned char>(ch >= 'a' && ch <= 'z' && !m_matchCase ? 0x20 : 0);
+    };
+    const auto first = static_cast<unsigned char>(m_ascii[0]);
+    const unsigned char caseBit = caseBitOf(first);
     const auto isCandidate = [&](size_t at) {
         if (!m_anywhere && at > 0 && IsAsciiWordChar(bytes[at - 1]))
             return false;
@@ -117,24 +143,55 @@ bool WordStartFinder::FoundInAscii(std::string_view text) const
     const size_t last = length - keyLength; // the last place the word may start
     size_t at = 0;
 #ifdef __SSE2__
+    // Sixteen places at a time: each must hold the first letter with the second after it
+    // (a key of one letter is its own second), in a block of plain ASCII.
+    const size_t secondAt = keyLength > 1 ? 1 : 0;
+    const auto second = static_cast<unsigned char>(m_ascii[secondAt]);
     const __m128i wanted = _mm_set1_epi8(static_cast<char>(first));
     const __m128i bit = _mm_set1_epi8(static_cast<char>(caseBit));
-    for (; at + 16 <= last + 1; at += 16) {
+    const __m128i wantedNext = _mm_set1_epi8(static_cast<char>(second));
+    const __m128i bitNext = _mm_set1_epi8(static_cast<char>(caseBitOf(second)));
+    // The places from `at` on, as many as `places` (at most 16): whether the word is found
+    // there, absent, or the block's bytes of the text (`inText` of them) go beyond ASCII.
+    const auto scanBlock = [&](size_t places, size_t inText) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-        auto hits = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(block, bit), wanted)));
-        while (hits) {
+        const __m128i next =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + secondAt));
+        if (_mm_movemask_epi8(block) & LowBits(inText))
+            return Scan::notAscii;
+        auto hits = static_cast<unsigned>(_mm_movemask_epi8(
+                        _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(block, bit), wanted),
+                                      _mm_cmpeq_epi8(_mm_or_si128(next, bitNext), wantedNext)))) &
+                    LowBits(places);
+        for (; hits; hits &= hits - 1) {
             if (isCandidate(at + static_cast<size_t>(__builtin_ctz(hits))))
-                return true;
-            hits &= hits - 1;
+                return Scan::found;
         }
+        return Scan::absent;
+    };
+    for (; at + 16 <= last + 1; at += 16) {
+        if (const Scan scan = scanBlock(16, 16); scan != Scan::absent)
+            return scan;
+    }
+    // The last few places (all of them in a short name) in one more block, where its bytes
+    // lie in the page of the first: bytes past the text's end are read, but not used, and
+    // cannot fault.
+    if (at <= last && (reinterpret_cast<std::uintptr_t>(bytes + at) & (kPageBytes - 1)) <=
+                          kPageBytes - 16 - secondAt) {
+        const size_t inText = length - at;
+        if (const Scan scan = scanBlock(last - at + 1, std::min<size_t>(inText, 16));
+            scan != Scan::absent || inText <= 16)
+            return scan;
+        return restIsAscii(at + 16);
     }
 #endif
     for (; at <= last; ++at) {
+        if (bytes[at] >= 0x80)
+            return Scan::notAscii;
         if ((bytes[at] | caseBit) == first && isCandidate(at))
-            return true;
+            return Scan::found;
     }
-    return false;
+    return restIsAscii(at);
 }
 
 bool WordStartFinder::FoundInShown(std::u32string_view text) const

@@ -17,7 +17,10 @@ public:
     bool FoundIn(std::string_view text) const;
 
 private:
-    bool FoundInAscii(std::string_view text) const;
+    enum class Scan { found, absent, notAscii };
+    // The word in a text as far as it is plain ASCII; where a byte beyond ASCII could
+    // change the answer, says so instead.
+    Scan ScanAscii(std::string_view text) const;
     bool FoundInShown(std::u32string_view text) const;
 
     bool m_matchCase;

@@ -320,8 +320,9 @@ TEST_F(Browse, OpensWhollyOnTheMainWindowsScreen)
         const bool roomAside =
             main.x() + main.width() + 8 + frame.width() <= available.x() + available.width() ||
             main.x() - 8 - frame.width() >= available.x();
-        if (roomAside)
+        if (roomAside) {
             EXPECT_FALSE(frame.intersects(main));
+        }
     });
 }
 

@@ -41,6 +41,12 @@ TEST(WordStartFinder, FindsTheWordAtAWordsStartInAnyCaseAndEncoding)
         {"\xD0\xBC\xD0\xB5\xD1\x87", false, "\xD0\x9C\xD0\x95\xD0\xA7", true}, // меч / МЕЧ
         {"epee", false, "\xC3\x89P\xC3\x89\x45", false},                       // no accent folding
         {"\xC3\xA9p\xC3\xA9\x65", false, "Sword", false},
+        // A byte beyond ASCII anywhere, even past the places the word could start, may be a
+        // letter before it or one that folds to the word's last (the Kelvin sign to k).
+        {"sw", false, "x\xC3\xA9sword", false},
+        {"k", false, "a \xE2\x84\xAA", true},
+        {"k", false, "...................... \xE2\x84\xAA", true},
+        {"abcdefghijklmnopqrstk", false, "x abcdefghijklmnopqrst\xE2\x84\xAA", true},
     };
     for (const Case& c : cases) {
         const WordStartFinder finder(c.typed, c.matchCase);
