@@ -2,7 +2,8 @@
 // process, every step once per round for 5 rounds, each right after a run of its anchor
 // (medians and spreads), against anchors measured in the same run (`hoardwell check`, and
 // LoadData and the walk in-process):
-//   export to JSON, to CSV                target: at most 2 x check
+//   export to JSON, to CSV                target: at most 2 x check; shown too against
+//                                         check + `dd conv=fsync` of the same bytes
 //   import --replace of each              target: at most 1.5 s, peak at most 1.5 x the input
 //   export's memory beyond the table      target: under 10 MB (peak of export - peak of check)
 //   search, a rare and a common word      target: at most 1.5 x (check + the walk)
@@ -116,6 +117,14 @@ int main(int argc, char** argv)
          {}},
         {"search coin", base + "search coin > /dev/null", {}},
         {"search sword", base + "search sword > /dev/null", {}},
+        // The floor of an export: its bytes written durably, as the export writes them
+        // (from the page cache, so no formatting and no reading of the data file).
+        {"durable copy JSON",
+         "cd '" + folder.string() + "' && dd if=all.json of=copy bs=1M conv=fsync status=none",
+         {}},
+        {"durable copy CSV",
+         "cd '" + folder.string() + "' && dd if=all.csv of=copy bs=1M conv=fsync status=none",
+         {}},
     };
     // Alternating: every step once per round, each right after a run of its anchor, so that
     // a slow moment of the machine falls on both alike; and each step follows the same
@@ -147,8 +156,15 @@ int main(int argc, char** argv)
                     step.name, time.median, time.low, time.high, time.median / check.median,
                     time.median / load, step.peakKb / 1024);
         const std::string name = step.name;
-        if (name.rfind("export", 0) == 0)
-            std::printf("  target <= 2 x check: %s", Verdict(time.median <= 2 * check.median));
+        if (name.rfind("export", 0) == 0) {
+            const Step& copy = *std::find_if(steps.begin(), steps.end(), [&](const Step& s) {
+                return std::string(s.name) == "durable copy " + name.substr(7);
+            });
+            const double floor = check.median + copy.Time().median;
+            std::printf("  target <= 2 x check: %s; %.2f x the floor (check + a durable copy of "
+                        "its bytes, %.3f s)",
+                        Verdict(time.median <= 2 * check.median), time.median / floor, floor);
+        }
         if (name.rfind("import", 0) == 0) {
             const double input = fileMb(name == "import JSON" ? "all.json" : "all.csv");
             std::printf("  targets <= 1.5 s: %s; peak <= 1.5 x the %.0f MB input: %s",
