@@ -117,8 +117,12 @@ int main(int argc, char** argv)
          {}},
         {"search coin", base + "search coin > /dev/null", {}},
         {"search sword", base + "search sword > /dev/null", {}},
-        // The floor of an export: its bytes written durably, as the export writes them
-        // (from the page cache, so no formatting and no reading of the data file).
+    };
+    // The floor of an export: its bytes written durably, as the export writes them (from
+    // the page cache: no formatting, no reading of the data file). Measured in rounds of
+    // their own after the others: the quarter of a gigabyte each copy writes and then
+    // deletes slows whatever step comes next.
+    std::vector<Step> copies = {
         {"durable copy JSON",
          "cd '" + folder.string() + "' && dd if=all.json of=copy bs=1M conv=fsync status=none",
          {}},
@@ -142,6 +146,10 @@ int main(int argc, char** argv)
             runStep(steps[i]);
         }
     }
+    for (int round = 0; round < kRounds; ++round) {
+        for (Step& copy : copies)
+            runStep(copy);
+    }
     const Spread check = steps[0].Time();
     std::printf("LoadData %.3f s, walk %.3f s; tool check %.3f s (%.3f-%.3f; peak %ld MB); "
                 "medians of %d rounds, each step right after a check\n",
@@ -157,7 +165,7 @@ int main(int argc, char** argv)
                     time.median / load, step.peakKb / 1024);
         const std::string name = step.name;
         if (name.rfind("export", 0) == 0) {
-            const Step& copy = *std::find_if(steps.begin(), steps.end(), [&](const Step& s) {
+            const Step& copy = *std::find_if(copies.begin(), copies.end(), [&](const Step& s) {
                 return std::string(s.name) == "durable copy " + name.substr(7);
             });
             const double floor = check.median + copy.Time().median;
