@@ -41,8 +41,9 @@ constexpr int kRounds = 5;
 
 double HeapMb()
 {
+    // The heap's blocks in use, and what lies in pages of its own (lists of rows).
     const struct mallinfo2 info = ::mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+    return static_cast<double>(info.uordblks + info.hblkhd + MappedPageBytes()) / (1024.0 * 1024.0);
 }
 
 // A memory figure of /proc/self/status ("VmHWM:", the peak resident memory since the last
@@ -171,7 +172,7 @@ int main(int argc, char** argv)
     const char* const names[] = {"account", "character", "item", "description"};
     for (int column = 0; column < 4; ++column) {
         const auto which = static_cast<BrowseColumn>(column);
-        const std::vector<RowRef> index = IndexInventory(table);
+        const RowList index = IndexInventory(table);
         // The anchor: the same keys, made beforehand, sorted by std::stable_sort.
         std::vector<std::pair<std::string, std::uint32_t>> keys;
         keys.reserve(index.size());
@@ -182,7 +183,7 @@ int main(int argc, char** argv)
         const double resident = StatusMb("VmRSS:");
         ResetPeak();
         {
-            std::vector<RowRef> rows = index;
+            RowList rows = index;
             SortRows(table, rows, which, false);
         }
         const double sortPeak = StatusMb("VmHWM:") - resident;
@@ -190,7 +191,7 @@ int main(int argc, char** argv)
         // made in the step, it would be the first large allocation after the anchor, and it
         // would pay for glibc's sweep of the two million strings the anchor freed
         // (malloc_consolidate, 0.35 s here): the anchor's cost, not the sort's.
-        std::vector<RowRef> rows;
+        RowList rows;
         rows.reserve(index.size());
         const Paired sort = Alternating(
             kRounds,

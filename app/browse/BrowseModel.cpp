@@ -18,8 +18,7 @@ QString FirstLine(const CString& text)
 } // namespace
 
 BrowseModel::BrowseModel(VantryArray& inventory, QObject* parent)
-    : QAbstractTableModel(parent), m_inventory(inventory),
-      m_rows(std::make_shared<const std::vector<RowRef>>())
+    : QAbstractTableModel(parent), m_inventory(inventory), m_rows(std::make_shared<const RowList>())
 {
 }
 

@@ -16,9 +16,9 @@ public:
     explicit BrowseModel(VantryArray& inventory, QObject* parent = nullptr);
 
     // Shared, so that every row can be shown from the window's own array without a copy.
-    using RowArray = std::shared_ptr<const std::vector<RowRef>>;
+    using RowArray = std::shared_ptr<const RowList>;
     void SetRows(RowArray rows);
-    const std::vector<RowRef>& Rows() const { return *m_rows; }
+    const RowList& Rows() const { return *m_rows; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -126,7 +126,7 @@ void BrowseWindow::Refresh()
     m_stale = false;
     // Nothing the old rows lead to is shown from here on.
     m_showingRows = true;
-    m_model->SetRows(std::make_shared<const std::vector<RowRef>>());
+    m_model->SetRows(std::make_shared<const RowList>());
     m_showingRows = false;
     OrderRowsSortedOrNot();
     StartFilter();
@@ -177,8 +177,8 @@ void BrowseWindow::Follow(const doc::ChangeNotice& notice)
     }
     const std::optional<RowRef> chosen = ChosenAfter(change);
     const auto everyRow = [](RowRef) { return true; };
-    m_ordered = std::make_shared<std::vector<RowRef>>(
-        ApplyRowChange(m_inventory, *m_ordered, change, order, everyRow));
+    m_ordered =
+        std::make_shared<RowList>(ApplyRowChange(m_inventory, *m_ordered, change, order, everyRow));
     if (m_filterJob) {
         StartFilter(); // over the changed rows from the start
         return;
@@ -190,7 +190,7 @@ void BrowseWindow::Follow(const doc::ChangeNotice& notice)
         return;
     }
     const auto passes = [&](RowRef row) { return filter.Matches(ItemAt(m_inventory, row)); };
-    ShowRowsChoosing(std::make_shared<const std::vector<RowRef>>(
+    ShowRowsChoosing(std::make_shared<const RowList>(
                          ApplyRowChange(m_inventory, m_model->Rows(), change, order, passes)),
                      chosen);
 }
@@ -221,12 +221,12 @@ std::optional<RowRef> BrowseWindow::ChosenAfter(const RowChange& change) const
     return std::nullopt;
 }
 
-void BrowseWindow::ShowRowsChoosing(std::shared_ptr<const std::vector<RowRef>> rows,
+void BrowseWindow::ShowRowsChoosing(std::shared_ptr<const RowList> rows,
                                     std::optional<RowRef> chosen)
 {
     m_showingRows = true;
     m_model->SetRows(std::move(rows));
-    const std::vector<RowRef>& shown = m_model->Rows();
+    const RowList& shown = m_model->Rows();
     const auto at = chosen ? std::find(shown.begin(), shown.end(), *chosen) : shown.end();
     if (at != shown.end()) {
         const QModelIndex index = m_model->index(static_cast<int>(at - shown.begin()), 0);
@@ -271,7 +271,7 @@ bool BrowseWindow::OrderRows()
 {
     // From inventory order every time, so rows that compare equal keep it.
     // A new array, never the one the view may still be showing.
-    auto ordered = std::make_shared<std::vector<RowRef>>(IndexInventory(m_inventory));
+    auto ordered = std::make_shared<RowList>(IndexInventory(m_inventory));
     const RowOrder order = Order();
     if (order.column) {
         if (ordered->size() < kRowsSortedInAFrame || !isVisible())
@@ -283,7 +283,7 @@ bool BrowseWindow::OrderRows()
     return true;
 }
 
-bool BrowseWindow::SortWhileWaiting(std::vector<RowRef>& rows, const RowOrder& order)
+bool BrowseWindow::SortWhileWaiting(RowList& rows, const RowOrder& order)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_count->setText(QStringLiteral("Sorting %1 items\u2026 (Escape stops)").arg(rows.size()));
@@ -343,12 +343,12 @@ void BrowseWindow::FilterStep()
             return; // the rest on the next turn of the event loop
     }
     m_filterTimer.stop();
-    auto passed = std::make_shared<const std::vector<RowRef>>(m_filterJob->PassingRows(*m_ordered));
+    auto passed = std::make_shared<const RowList>(m_filterJob->PassingRows(*m_ordered));
     m_filterJob.reset();
     ShowRows(std::move(passed));
 }
 
-void BrowseWindow::ShowRows(std::shared_ptr<const std::vector<RowRef>> rows)
+void BrowseWindow::ShowRows(std::shared_ptr<const RowList> rows)
 {
     m_showingRows = true;
     m_model->SetRows(std::move(rows));
@@ -386,7 +386,7 @@ std::optional<BrowseWindow::RowIdentity> BrowseWindow::RowInView() const
 
 void BrowseWindow::ChooseAgain(const RowIdentity& identity)
 {
-    const std::vector<RowRef>& rows = m_model->Rows();
+    const RowList& rows = m_model->Rows();
     for (size_t at = 0; at < rows.size(); ++at) {
         const RowRef row = rows[at];
         if (ColumnText(m_inventory, row, BrowseColumn::item) != identity.item ||

@@ -60,16 +60,15 @@ private:
     void OrderRowsSortedOrNot();
     // A sort longer than a frame, done elsewhere while the window says so and the user's
     // input waits; false when Escape stopped it.
-    bool SortWhileWaiting(std::vector<RowRef>& rows, const RowOrder& order);
+    bool SortWhileWaiting(RowList& rows, const RowOrder& order);
     void StartFilter();
     void FilterStep();
-    void ShowRows(std::shared_ptr<const std::vector<RowRef>> rows);
+    void ShowRows(std::shared_ptr<const RowList> rows);
     RowOrder Order() const;
     // The chosen row's positions after the change; nothing when it went.
     std::optional<RowRef> ChosenAfter(const RowChange& change) const;
     // Shows the rows with that row chosen (and in sight) where it is among them.
-    void ShowRowsChoosing(std::shared_ptr<const std::vector<RowRef>> rows,
-                          std::optional<RowRef> chosen);
+    void ShowRowsChoosing(std::shared_ptr<const RowList> rows, std::optional<RowRef> chosen);
     void UpdateCount();
     std::optional<RowIdentity> RowInView() const;
     // The row selected in the table, by its positions.
@@ -85,7 +84,7 @@ private:
     QTableView* m_table;
     QLabel* m_count;
     // Every row, in the order of the sort; shown as it is while nothing is filtered.
-    std::shared_ptr<std::vector<RowRef>> m_ordered;
+    std::shared_ptr<RowList> m_ordered;
     int m_sortColumn = -1; // -1: inventory order
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::optional<RowFilterRun> m_filterJob;

@@ -81,9 +81,9 @@ void StopIfAsked(const std::atomic<bool>* stop)
         throw SortStopped{};
 }
 
-void SortRange(VantryArray& inventory, std::vector<RowRef>& rows, const Range& range,
-               BrowseColumn column, bool descending, PageArray<Keyed>& scratch,
-               PageArray<RowRef>& before, RangeStack& tied, const std::atomic<bool>* stop)
+void SortRange(VantryArray& inventory, RowList& rows, const Range& range, BrowseColumn column,
+               bool descending, PageArray<Keyed>& scratch, PageArray<RowRef>& before,
+               RangeStack& tied, const std::atomic<bool>* stop)
 {
     const size_t count = range.end - range.begin;
     scratch.Reserve(count);
@@ -126,12 +126,11 @@ void SortRange(VantryArray& inventory, std::vector<RowRef>& rows, const Range& r
 // of the rows: each row takes its holder's rank, and one stable counting pass puts the rows
 // in the order of the ranks. Holders of the same name share a rank, so their rows keep
 // the order they had, as in any stable sort.
-void SortByHolder(VantryArray& inventory, std::vector<RowRef>& rows, BrowseColumn column,
-                  bool descending)
+void SortByHolder(VantryArray& inventory, RowList& rows, BrowseColumn column, bool descending)
 {
     // Every holder a row can name, and where an account's characters start among them.
     const bool byAccount = column == BrowseColumn::account;
-    std::vector<RowRef> holders;
+    RowList holders;
     std::vector<std::uint32_t> firstOfAccount;
     for (int a = 0; a < RowPositions(inventory.GetCount()); ++a) {
         firstOfAccount.push_back(static_cast<std::uint32_t>(holders.size()));
@@ -171,7 +170,7 @@ void SortByHolder(VantryArray& inventory, std::vector<RowRef>& rows, BrowseColum
         ++start[rankOf(row) + 1];
     for (size_t r = 1; r < start.size(); ++r)
         start[r] += start[r - 1];
-    std::vector<RowRef> sorted(rows.size());
+    RowList sorted(rows.size());
     for (const RowRef row : rows)
         sorted[start[rankOf(row)]++] = row;
     rows.swap(sorted);
@@ -200,9 +199,9 @@ int CompareFolded(std::string_view a, std::string_view b)
     return 0;
 }
 
-std::vector<RowRef> IndexInventory(VantryArray& inventory)
+RowList IndexInventory(VantryArray& inventory)
 {
-    std::vector<RowRef> rows;
+    RowList rows;
     const int accounts = RowPositions(inventory.GetCount());
     size_t total = 0;
     for (int a = 0; a < accounts; ++a) {
@@ -258,8 +257,8 @@ std::string_view ColumnView(VantryArray& inventory, RowRef row, BrowseColumn col
     return {};
 }
 
-void SortRows(VantryArray& inventory, std::vector<RowRef>& rows, BrowseColumn column,
-              bool descending, const std::atomic<bool>* stop)
+void SortRows(VantryArray& inventory, RowList& rows, BrowseColumn column, bool descending,
+              const std::atomic<bool>* stop)
 {
     if (column == BrowseColumn::account || column == BrowseColumn::character) {
         SortByHolder(inventory, rows, column, descending);

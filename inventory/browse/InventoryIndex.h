@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlignedPages.h"
 #include "CString.h"
 #include "WordStartMatch.h"
 
@@ -24,11 +25,15 @@ struct RowRef {
     }
 };
 
+// Lists of rows run to two million: their blocks come in huge pages, so that the lists an
+// edit or a filter makes cost a few page faults instead of thousands.
+using RowList = std::vector<RowRef, PageAllocator<RowRef>>;
+
 enum class BrowseColumn { account, character, item, description };
 
 // Every item in inventory order. Positions beyond what six bytes hold (more than 65,535
 // accounts, characters of an account or items of a character) are left out.
-std::vector<RowRef> IndexInventory(VantryArray& inventory);
+RowList IndexInventory(VantryArray& inventory);
 
 // A row by its positions.
 RowRef RowAt(int account, int character, int item);
@@ -59,8 +64,8 @@ struct SortStopped {
 // keep their order), ascending or descending. Once stop is set (from another thread) the
 // sort ends within a pass over the rows by throwing SortStopped, the rows then in no
 // particular order.
-void SortRows(VantryArray& inventory, std::vector<RowRef>& rows, BrowseColumn column,
-              bool descending, const std::atomic<bool>* stop = nullptr);
+void SortRows(VantryArray& inventory, RowList& rows, BrowseColumn column, bool descending,
+              const std::atomic<bool>* stop = nullptr);
 
 // The words of a filter as the user types them: an item passes when each word is found at
 // the start of a word of its name (or of its description, when asked), so that the rows

@@ -26,11 +26,10 @@ bool ComesBefore(VantryArray& inventory, RowRef a, RowRef b, const RowOrder& ord
     return PositionBefore(a, b);
 }
 
-std::vector<RowRef> ApplyRowChange(VantryArray& inventory, const std::vector<RowRef>& rows,
-                                   const RowChange& change, const RowOrder& order,
-                                   const std::function<bool(RowRef)>& keep)
+RowList ApplyRowChange(VantryArray& inventory, const RowList& rows, const RowChange& change,
+                       const RowOrder& order, const std::function<bool(RowRef)>& keep)
 {
-    std::vector<RowRef> kept;
+    RowList kept;
     kept.reserve(rows.size());
     if (change.renumber) {
         for (const RowRef row : rows) {
@@ -40,7 +39,7 @@ std::vector<RowRef> ApplyRowChange(VantryArray& inventory, const std::vector<Row
     } else {
         kept = rows;
     }
-    std::vector<RowRef> placed;
+    RowList placed;
     for (const RowRef row : change.placed) {
         if (RowExists(inventory, row) && keep(row))
             placed.push_back(row);
@@ -64,7 +63,7 @@ std::vector<RowRef> ApplyRowChange(VantryArray& inventory, const std::vector<Row
             kept.begin());
         places.push_back(from);
     }
-    std::vector<RowRef> merged;
+    RowList merged;
     merged.reserve(kept.size() + placed.size());
     size_t next = 0;
     for (size_t i = 0; i < placed.size(); ++i) {
@@ -97,7 +96,7 @@ std::optional<int> AfterRemoval(int position, const std::vector<int>& removed)
     return position - before;
 }
 
-void AddRowsOf(VantryArray& inventory, int account, int character, std::vector<RowRef>& rows)
+void AddRowsOf(VantryArray& inventory, int account, int character, RowList& rows)
 {
     if (account > kMaxRowPosition || character > kMaxRowPosition)
         return;
@@ -106,7 +105,7 @@ void AddRowsOf(VantryArray& inventory, int account, int character, std::vector<R
         rows.push_back(RowAt(account, character, i));
 }
 
-void AddRowsOf(VantryArray& inventory, int account, std::vector<RowRef>& rows)
+void AddRowsOf(VantryArray& inventory, int account, RowList& rows)
 {
     for (int c = 0; c < inventory[account]->GetCount(); ++c)
         AddRowsOf(inventory, account, c, rows);

@@ -13,8 +13,8 @@
 struct RowChange {
     // A row's positions after the change; nothing when the row goes or is placed again.
     std::function<std::optional<RowRef>(RowRef)> renumber;
-    std::vector<RowRef> placed; // by their positions after the change
-    bool everything = false;    // nothing of the old index can be kept
+    RowList placed;          // by their positions after the change
+    bool everything = false; // nothing of the old index can be kept
 };
 
 // The order of an index: by a column's text without regard to the case of A-Z, ties in
@@ -30,9 +30,8 @@ bool ComesBefore(VantryArray& inventory, RowRef a, RowRef b, const RowOrder& ord
 // The rows of an index (in that order) after the change; of the placed rows only those
 // that `keep` accepts are taken. Costs one pass over the rows and a binary search for each
 // placed row.
-std::vector<RowRef> ApplyRowChange(VantryArray& inventory, const std::vector<RowRef>& rows,
-                                   const RowChange& change, const RowOrder& order,
-                                   const std::function<bool(RowRef)>& keep);
+RowList ApplyRowChange(VantryArray& inventory, const RowList& rows, const RowChange& change,
+                       const RowOrder& order, const std::function<bool(RowRef)>& keep);
 
 // Renumbering helpers for positions at one level: where a position ends up after records
 // were inserted at `inserted` (ascending, positions after the insertion), and after the
@@ -41,5 +40,5 @@ int AfterInsertion(int position, const std::vector<int>& inserted);
 std::optional<int> AfterRemoval(int position, const std::vector<int>& removed);
 
 // Every item of a character, or of an account, as rows.
-void AddRowsOf(VantryArray& inventory, int account, int character, std::vector<RowRef>& rows);
-void AddRowsOf(VantryArray& inventory, int account, std::vector<RowRef>& rows);
+void AddRowsOf(VantryArray& inventory, int account, int character, RowList& rows);
+void AddRowsOf(VantryArray& inventory, int account, RowList& rows);

@@ -55,9 +55,9 @@ bool RowFilterRun::ReadSome(std::size_t records)
     return m_nextAccount >= accounts;
 }
 
-std::vector<RowRef> RowFilterRun::PassingRows(const std::vector<RowRef>& ordered) const
+RowList RowFilterRun::PassingRows(const RowList& ordered) const
 {
-    std::vector<RowRef> passing;
+    RowList passing;
     passing.reserve(m_passed);
     const std::size_t accounts = m_accountStart.size() - 1;
     for (const RowRef row : ordered) {

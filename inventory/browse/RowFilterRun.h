@@ -24,7 +24,7 @@ public:
     // Records found to pass so far.
     std::size_t Passed() const { return m_passed; }
     // The rows of `ordered` that passed, in that order; once ReadSome answered true.
-    std::vector<RowRef> PassingRows(const std::vector<RowRef>& ordered) const;
+    RowList PassingRows(const RowList& ordered) const;
 
 private:
     VantryArray& m_inventory;

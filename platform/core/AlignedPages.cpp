@@ -1,11 +1,14 @@
 #include "AlignedPages.h"
 
+#include <atomic>
 #include <cstdint>
 #include <new>
 #include <sys/mman.h>
 
 namespace
 {
+
+std::atomic<std::size_t> g_mappedBytes{0};
 
 std::size_t RoundedUp(std::size_t bytes, std::size_t alignment)
 {
@@ -35,11 +38,20 @@ void* MapAlignedPages(std::size_t bytes, std::size_t alignment, bool hugePages)
 #else
     (void)hugePages;
 #endif
+    g_mappedBytes.fetch_add(size, std::memory_order_relaxed);
     return aligned;
 }
 
 void UnmapAlignedPages(void* pages, std::size_t bytes, std::size_t alignment) noexcept
 {
-    if (pages)
-        ::munmap(pages, RoundedUp(bytes, alignment));
+    if (!pages)
+        return;
+    const std::size_t size = RoundedUp(bytes, alignment);
+    ::munmap(pages, size);
+    g_mappedBytes.fetch_sub(size, std::memory_order_relaxed);
+}
+
+std::size_t MappedPageBytes() noexcept
+{
+    return g_mappedBytes.load(std::memory_order_relaxed);
 }

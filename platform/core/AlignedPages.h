@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 // Private anonymous memory straight from the system, aligned to `alignment` (a power of
@@ -15,6 +16,43 @@ PLATFORMCORE_API void* MapAlignedPages(std::size_t bytes, std::size_t alignment,
 // Gives back what MapAlignedPages made of the same `bytes` and `alignment`.
 PLATFORMCORE_API void UnmapAlignedPages(void* pages, std::size_t bytes,
                                         std::size_t alignment) noexcept;
+// What MapAlignedPages has made and not yet given back, in bytes: memory the heap's own
+// figures do not show.
+PLATFORMCORE_API std::size_t MappedPageBytes() noexcept;
+
+namespace alignedpages
+{
+constexpr std::size_t kPage = 4096;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// For less, huge pages would only turn a few pages into 2 MiB.
+constexpr std::size_t kHugePagesFrom = 4 * kHugePage;
+} // namespace alignedpages
+
+// A standard allocator that takes large blocks (several huge pages and more) straight
+// from the system in huge pages, and smaller ones from the heap: for containers that may
+// hold millions of elements, so that making one costs a few dozen page faults.
+template <typename T> struct PageAllocator {
+    using value_type = T;
+
+    PageAllocator() = default;
+    template <typename U> PageAllocator(const PageAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t count)
+    {
+        if (count * sizeof(T) < alignedpages::kHugePagesFrom)
+            return std::allocator<T>().allocate(count);
+        return static_cast<T*>(MapAlignedPages(count * sizeof(T), alignedpages::kHugePage, true));
+    }
+    void deallocate(T* items, std::size_t count) noexcept
+    {
+        if (count * sizeof(T) < alignedpages::kHugePagesFrom)
+            std::allocator<T>().deallocate(items, count);
+        else
+            UnmapAlignedPages(items, count * sizeof(T), alignedpages::kHugePage);
+    }
+    template <typename U> bool operator==(const PageAllocator<U>&) const noexcept { return true; }
+    template <typename U> bool operator!=(const PageAllocator<U>&) const noexcept { return false; }
+};
 
 // An array of trivially copyable T in such pages. Room is address space until written, so
 // room reserved for the most a job can need costs only what it fills; rooms of a few huge
@@ -53,10 +91,9 @@ public:
     const T& operator[](std::size_t at) const { return m_items[at]; }
 
 private:
-    static constexpr std::size_t kPage = 4096;
-    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    // For a small room huge pages would only turn a few pages into 2 MiB.
-    static constexpr std::size_t kHugePagesFrom = 4 * kHugePage;
+    static constexpr std::size_t kPage = alignedpages::kPage;
+    static constexpr std::size_t kHugePage = alignedpages::kHugePage;
+    static constexpr std::size_t kHugePagesFrom = alignedpages::kHugePagesFrom;
 
     T* m_items = nullptr;
     std::size_t m_room = 0;

@@ -35,15 +35,15 @@ CString Name(std::mt19937& random, const char* prefix)
     return CString((prefix + std::to_string(random() % 1000)).c_str());
 }
 
-std::vector<RowRef> FreshRows(VantryArray& inventory, const RowOrder& order, const CString& typed)
+RowList FreshRows(VantryArray& inventory, const RowOrder& order, const CString& typed)
 {
-    std::vector<RowRef> rows = IndexInventory(inventory);
+    RowList rows = IndexInventory(inventory);
     if (order.column)
         SortRows(inventory, rows, *order.column, order.descending);
     const RowFilter filter(typed, false, false);
     if (filter.IsEmpty())
         return rows;
-    std::vector<RowRef> passed;
+    RowList passed;
     for (const RowRef row : rows) {
         if (filter.Matches(ItemAt(inventory, row)))
             passed.push_back(row);
@@ -216,7 +216,7 @@ TEST(BrowseFollows, AHiddenWindowDoesNothingUntilItShowsAgain)
     document.Follow(&browse, [&browse](const doc::ChangeNotice& change) { browse.Follow(change); });
     browse.show();
     const auto* model = static_cast<const BrowseModel*>(browse.Table()->model());
-    const std::vector<RowRef> before = model->Rows();
+    const RowList before = model->Rows();
     browse.hide();
     for (int made = 0; made < 20;)
         made += RandomChange(document, random);

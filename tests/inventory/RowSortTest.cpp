@@ -71,18 +71,18 @@ TEST(RowSort, EveryColumnAndDirectionSortsAsAStableSortOfTheWholeTexts)
     for (int round = 0; round < 60; ++round) {
         VantryArray table;
         MakeInventory(table, random);
-        std::vector<RowRef> start = IndexInventory(table);
+        RowList start = IndexInventory(table);
         if (round % 2 == 1) // rows in any order stay in that order where texts compare equal
             std::shuffle(start.begin(), start.end(), random);
         for (const BrowseColumn column : {BrowseColumn::account, BrowseColumn::character,
                                           BrowseColumn::item, BrowseColumn::description}) {
             for (const bool descending : {false, true}) {
-                std::vector<RowRef> expected = start;
+                RowList expected = start;
                 std::stable_sort(expected.begin(), expected.end(), [&](RowRef a, RowRef b) {
                     return descending ? Before(Text(table, b, column), Text(table, a, column))
                                       : Before(Text(table, a, column), Text(table, b, column));
                 });
-                std::vector<RowRef> sorted = start;
+                RowList sorted = start;
                 SortRows(table, sorted, column, descending);
                 ASSERT_EQ(sorted.size(), expected.size());
                 for (size_t i = 0; i < sorted.size(); ++i) {
@@ -103,10 +103,10 @@ TEST(RowFilterRun, ReadInAnyStepsItKeepsThePassingRowsInTheShownOrder)
     for (int round = 0; round < 20; ++round) {
         VantryArray table;
         MakeInventory(table, random);
-        std::vector<RowRef> shown = IndexInventory(table);
+        RowList shown = IndexInventory(table);
         std::shuffle(shown.begin(), shown.end(), random);
         const RowFilter filter(round % 2 ? "sword" : "a one", round % 3 == 0, false);
-        std::vector<RowRef> expected;
+        RowList expected;
         for (const RowRef row : shown) {
             if (filter.Matches(ItemAt(table, row)))
                 expected.push_back(row);
