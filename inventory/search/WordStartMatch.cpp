@@ -34,6 +34,16 @@ unsigned LowBits(size_t count)
     return (1u << count) - 1;
 }
 
+#ifdef __SSE2__
+// Sixteen bytes from `at`. The last block of a text is read whole where it lies within one
+// page, past the text's end: that cannot fault, but the sanitizer would take it for an
+// overflow.
+__attribute__((no_sanitize_address)) __m128i SixteenBytes(const unsigned char* at)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+#endif
+
 unsigned char FoldedAscii(unsigned char ch)
 {
     return ch >= 'A' && ch <= 'Z' ? static_cast<unsigned char>(ch - 'A' + 'a') : ch;
@@ -107,10 +117,7 @@ bool WordStartFinder::FoundIn(std::string_view text) const
     return FoundInShown(shown);
 }
 
-// Reads up to 16 bytes past the end of a text, within the page of its last place (see
-// below): the sanitizer would take that for an overflow.
-__attribute__((no_sanitize_address)) WordStartFinder::Scan
-WordStartFinder::ScanAscii(std::string_view text) const
+WordStartFinder::Scan WordStartFinder::ScanAscii(std::string_view text) const
 {
     // A word found among plain ASCII bytes is found in the text as shown too: those bytes,
     // the one before and their folding are the same there. An answer of "absent" needs every
@@ -154,9 +161,8 @@ WordStartFinder::ScanAscii(std::string_view text) const
     // The places from `at` on, as many as `places` (at most 16): whether the word is found
     // there, absent, or the block's bytes of the text (`inText` of them) go beyond ASCII.
     const auto scanBlock = [&](size_t places, size_t inText) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-        const __m128i next =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + secondAt));
+        const __m128i block = SixteenBytes(bytes + at);
+        const __m128i next = SixteenBytes(bytes + at + secondAt);
         if (_mm_movemask_epi8(block) & LowBits(inText))
             return Scan::notAscii;
         auto hits = static_cast<unsigned>(_mm_movemask_epi8(
