@@ -13,10 +13,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace
 {
@@ -300,19 +298,24 @@ void CSearchDlg::GrowHits(int capacity)
     m_nHitsMax = capacity;
 }
 
+long long CSearchDlg::GrownCapacity(long long capacity)
+{
+    return capacity + std::max<long long>(kHitGrowth, capacity);
+}
+
 void CSearchDlg::ReserveForEveryItem()
 {
     const long long items = m_pAccounts->CountItems();
     long long capacity = m_nHitsMax;
     while (capacity < items)
-        capacity += std::max<long long>(kHitGrowth, capacity);
+        capacity = GrownCapacity(capacity);
     m_pHits.Reserve(static_cast<size_t>(capacity), static_cast<size_t>(m_nHits));
 }
 
 void CSearchDlg::CountHit()
 {
     if (m_nHits == m_nHitsMax)
-        GrowHits(m_nHitsMax + std::max(kHitGrowth, m_nHitsMax));
+        GrowHits(static_cast<int>(GrownCapacity(m_nHitsMax)));
     ++m_nHits;
 }
 

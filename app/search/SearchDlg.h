@@ -59,6 +59,8 @@ private:
     // Takes the hits the helper found in a character as the walk's next hits.
     void TakeMatched(const MatchAhead& ahead, size_t character);
     void GrowHits(int capacity);
+    // The capacity after the next growth: by the capacity, at least kHitGrowth.
+    static long long GrownCapacity(long long capacity);
     // Counts one more hit (already written at the count), growing the capacity as needed.
     void CountHit();
     // Room for the capacity a hit on every item would reach, so that the walk never moves
