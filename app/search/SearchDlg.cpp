@@ -23,7 +23,6 @@ const char kSeparatorRow[] =
     "------------------------------------------------------------------------------------";
 constexpr auto kRepaintEvery = std::chrono::milliseconds(40);
 constexpr int kStepsBetweenInputChecks = 4096;
-constexpr int kRowsShownWhileWalking = 65536;
 
 // A name as shown, padded to the column's width counted in characters as shown, so that
 // accented names line up too; a longer name pushes the next columns right.
@@ -407,12 +406,9 @@ void CSearchDlg::ShowProgress(const SearchHit& at, bool force)
             status += ShownAsUtf8(at.pItem->GetName()) + "\\";
         m_strStatus = status;
         UpdateData(FALSE);
-        // Showing new rows lays the whole list out again, so rows go in batches that at
-        // least double the list: the whole walk then stays linear. Past a few thousand
-        // screens of hits the rest wait for the end, less than a second away: each showing
-        // would cost as much as the walk's matching of the rows shown.
-        if (m_nHits - m_nHitsShown >= m_nHitsShown && m_nHitsShown < kRowsShownWhileWalking)
-            ShowHitRows();
+        // The list places its rows by arithmetic: showing every hit so far costs the same
+        // for ten rows as for a million.
+        ShowHitRows();
         GetDlgItem(IDC_SEARCH_STATUS)->repaint();
         m_listResults.View()->viewport()->repaint();
     }

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -52,10 +51,9 @@ bool IsNavigationKey(int key)
 } // namespace
 
 ListBoxView::ListBoxView(QWidget* parent, bool extendedSelection)
-    : QListView(parent), m_model(new ListBoxModel(this))
+    : UniformRowView(parent), m_model(new ListBoxModel(this))
 {
     setModel(m_model);
-    setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(extendedSelection ? QAbstractItemView::ExtendedSelection
                                        : QAbstractItemView::SingleSelection);
@@ -63,7 +61,6 @@ ListBoxView::ListBoxView(QWidget* parent, bool extendedSelection)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTextElideMode(Qt::ElideNone);
-    setWordWrap(false);
     setItemDelegate(new ExtentDelegate(this));
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { ++m_selectionChanges; });
@@ -74,15 +71,8 @@ void ListBoxView::SetHorizontalExtent(int pixels)
     if (pixels == m_extent)
         return;
     m_extent = pixels;
-    // The common row size is cached; laying the rows out again takes the new width.
-    scheduleDelayedItemsLayout();
-}
-
-void ListBoxView::updateGeometries()
-{
-    QListView::updateGeometries();
-    horizontalScrollBar()->setPageStep(viewport()->width());
-    horizontalScrollBar()->setRange(0, std::max(0, m_extent - viewport()->width()));
+    updateGeometries();
+    viewport()->update();
 }
 
 void ListBoxView::Notify(UINT code)
@@ -100,7 +90,7 @@ void ListBoxView::mousePressEvent(QMouseEvent* event)
         return;
     }
     const int before = m_selectionChanges;
-    QListView::mousePressEvent(event);
+    UniformRowView::mousePressEvent(event);
     if (indexAt(event->position().toPoint()).isValid() || m_selectionChanges != before)
         Notify(LBN_SELCHANGE);
 }
@@ -108,7 +98,7 @@ void ListBoxView::mousePressEvent(QMouseEvent* event)
 void ListBoxView::mouseMoveEvent(QMouseEvent* event)
 {
     const int before = m_selectionChanges;
-    QListView::mouseMoveEvent(event);
+    UniformRowView::mouseMoveEvent(event);
     if (m_selectionChanges != before)
         Notify(LBN_SELCHANGE);
 }
@@ -120,7 +110,7 @@ void ListBoxView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     const int before = m_selectionChanges;
-    QListView::mouseReleaseEvent(event);
+    UniformRowView::mouseReleaseEvent(event);
     if (m_selectionChanges != before)
         Notify(LBN_SELCHANGE);
 }
@@ -193,7 +183,7 @@ void ListBoxView::mouseDoubleClickEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    QListView::mouseDoubleClickEvent(event);
+    UniformRowView::mouseDoubleClickEvent(event);
     if (indexAt(event->position().toPoint()).isValid())
         Notify(LBN_DBLCLK);
 }
@@ -207,7 +197,7 @@ void ListBoxView::keyPressEvent(QKeyEvent* event)
         event->modifiers() == Qt::NoModifier && ChooseCaretRowIfNoneChosen())
         return;
     const int before = m_selectionChanges;
-    QListView::keyPressEvent(event);
+    UniformRowView::keyPressEvent(event);
     if (m_selectionChanges != before || (IsNavigationKey(event->key()) && m_model->rowCount() > 0))
         Notify(LBN_SELCHANGE);
 }

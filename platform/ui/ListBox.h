@@ -4,17 +4,17 @@
 #include "ListBoxModel.h"
 #include "Wnd.h"
 
-#include <QListView>
+#include "UniformRowView.h"
 
 #include <functional>
 #include <vector>
 
-// The list widget: a QListView over a model of row texts with rows of one height, so that
-// even millions of rows fill and show quickly. It reports the user's selection gestures
+// The list widget: a view of rows of one height over a model of row texts, so that even
+// millions of rows fill and show quickly. It reports the user's selection gestures
 // (a left click on a row, a drag, a navigation key) as one LBN_SELCHANGE each, even when
 // the selection ends as it was, and a double-click on a row as LBN_DBLCLK. Selection
 // changes made by the program report nothing; other mouse buttons neither select nor report.
-class ListBoxView : public QListView
+class ListBoxView : public UniformRowView
 {
 public:
     ListBoxView(QWidget* parent, bool extendedSelection);
@@ -44,7 +44,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void updateGeometries() override;
+    int ContentWidth() const override { return m_extent; }
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

@@ -1,4 +1,7 @@
 #include "MultiSelListBox.h"
+#include "UserInput.h"
+
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,55 @@ TEST_F(ListBoxes, DeleteSelectedWithNothingSelectedOnlyDeselects)
     m_list.FetchSelection();
     m_list.DeleteSelected();
     EXPECT_EQ(m_list.GetCount(), 2);
+}
+
+// Rows are placed by arithmetic, so a list of millions must still put every row where the
+// user finds it: a row chosen anywhere comes wholly into sight, a click at its centre
+// chooses it again, and the keys move through the whole list.
+TEST_F(ListBoxes, EveryRowOfAListOfMillionsIsWhereTheUserFindsIt)
+{
+    constexpr int kRows = 2'000'000;
+    m_view->resize(220,
+                   7 * m_view->RowHeight() + m_view->RowHeight() / 2 + 2 * m_view->frameWidth());
+    m_view->show();
+    m_view->Model()->ShowRowsMadeOnDemand(kRows, [](int row) { return QString::number(row); });
+    const int whole = m_view->viewport()->height() / m_view->RowHeight();
+    ASSERT_EQ(whole, 7);
+    const auto index = [&](int row) { return m_view->model()->index(row, 0); };
+    const auto sees = [&](int row) {
+        return m_view->viewport()->rect().contains(m_view->visualRect(index(row)));
+    };
+
+    struct Case {
+        int row;
+        int top; // after choosing it from the rows shown before
+    };
+    const Case cases[] = {
+        {1'234'567, 1'234'567 - 6}, {1'234'560, 1'234'560}, {kRows - 1, kRows - 7}, {0, 0}, {5, 0}};
+    for (const Case& c : cases) {
+        m_list.SetCurSel(c.row);
+        EXPECT_TRUE(sees(c.row)) << c.row;
+        EXPECT_EQ(m_list.GetTopIndex(), c.top) << c.row;
+        m_list.SetCurSel(-1);
+        ClickAt(m_view->viewport(), m_view->visualRect(index(c.row)).center());
+        EXPECT_EQ(m_list.GetSelectedRows(), std::vector<int>{c.row}) << c.row;
+    }
+    // The half row at the bottom is no row wholly in sight.
+    EXPECT_FALSE(sees(whole));
+    EXPECT_EQ(m_view->indexAt(m_view->visualRect(index(whole)).center()).row(), whole);
+
+    PressKeyIn(m_view.get(), Qt::Key_End);
+    EXPECT_EQ(m_view->currentIndex().row(), kRows - 1);
+    EXPECT_TRUE(sees(kRows - 1));
+    EXPECT_EQ(m_view->verticalScrollBar()->maximum(), kRows - whole);
+    PressKeyIn(m_view.get(), Qt::Key_Down);
+    EXPECT_EQ(m_view->currentIndex().row(), kRows - 1);
+    PressKeyIn(m_view.get(), Qt::Key_PageUp);
+    EXPECT_EQ(m_view->currentIndex().row(), kRows - 1 - (whole - 1));
+    EXPECT_TRUE(sees(kRows - whole));
+    PressKeyIn(m_view.get(), Qt::Key_Home);
+    EXPECT_EQ(m_list.GetTopIndex(), 0);
+    EXPECT_EQ(m_view->currentIndex().row(), 0);
 }
 
 } // namespace

@@ -462,7 +462,22 @@ TEST_F(MainWindow, EveryControlHasTheNameAScreenReaderReads)
             EXPECT_EQ(spoken(dlg.GetDlgItem(id)), heading);
             EXPECT_EQ(role(dlg.GetDlgItem(id)), QAccessible::List);
         }
+        // Each row is read by its text; the chosen one is the list's focus.
+        QAccessibleInterface* accounts =
+            QAccessible::queryAccessibleInterface(dlg.GetDlgItem(IDC_LIST_ACCOUNTS));
+        ASSERT_EQ(accounts->childCount(), AccountList(dlg).GetCount());
+        ASSERT_GT(accounts->childCount(), 1);
+        for (int row : {0, accounts->childCount() - 1}) {
+            QAccessibleInterface* shown = accounts->child(row);
+            EXPECT_EQ(shown->role(), QAccessible::ListItem);
+            EXPECT_EQ(shown->text(QAccessible::Name),
+                      QString::fromStdString(AccountList(dlg).GetText(row).Bytes()));
+            EXPECT_EQ(accounts->indexOfChild(shown), row);
+        }
+        EXPECT_EQ(accounts->child(accounts->childCount()), nullptr);
         ClickRow(AccountList(dlg), 0);
+        EXPECT_TRUE(accounts->child(0)->state().selected);
+        EXPECT_EQ(accounts->focusChild(), accounts->child(0));
         ClickRow(CharacterList(dlg), 0);
         DialogScript details("Item Details", [&](QWidget* d) {
             EXPECT_EQ(spoken(d->findChild<QWidget*>("itemNameField")), "Item Name:");

@@ -600,7 +600,7 @@ TEST(SearchSelect, BringsTheHitsRowsIntoSight)
             {&AccountList(dlg), 254}, {&CharacterList(dlg), 63}, {&ItemList(dlg), 127}};
         for (const auto& [list, row] : chosen) {
             ASSERT_EQ(list->GetSelectedRows(), std::vector<int>{row});
-            QListView* view = list->View();
+            QAbstractItemView* view = list->View();
             const QRect shown = view->visualRect(view->model()->index(row, 0));
             EXPECT_TRUE(view->viewport()->rect().contains(shown))
                 << view->objectName().toStdString() << ": row " << row << " at " << shown.y()
