@@ -5,6 +5,8 @@
 //   export to JSON, to CSV                target: at most 2 x check; shown too against
 //                                         check + `dd conv=fsync` of the same bytes
 //   import --replace of each              target: at most 1.5 s, peak at most 1.5 x the input
+//     into a new file, and of the JSON over a data file another program wrote whose
+//     backup folder is full (the save keeps a backup and counts what it replaced)
 //   export's memory beyond the table      target: under 10 MB (peak of export - peak of check)
 //   search, a rare and a common word      target: at most 1.5 x (check + the walk)
 //
@@ -63,6 +65,7 @@ struct Step {
     std::string command;
     std::vector<double> seconds;
     long peakKb = 0;
+    std::string prepare = {}; // run before each run, untimed
     Spread Time() const { return SpreadOf(seconds); }
 };
 
@@ -115,6 +118,16 @@ int main(int argc, char** argv)
          "rm -f '" + folder.string() + "/empty/vantry.dat' && " + importBase +
              "all.csv > /dev/null",
          {}},
+        {"import JSON over a kept file",
+         "cd '" + folder.string() + "/kept' && '" + tool +
+             "' import --replace ../all.json > /dev/null",
+         {},
+         0,
+         // Ten backups already (links to one file), and a data file another program wrote.
+         "cd '" + folder.string() + "' && rm -rf kept && mkdir -p kept/backups && " +
+             "for day in 01 02 03 04 05 06 07 08 09 10; do " +
+             "ln vantry.dat kept/backups/vantry-2026-01-${day}_12-00-00.dat; done && " +
+             "cp vantry.dat kept/vantry.dat"},
         {"search coin", base + "search coin > /dev/null", {}},
         {"search sword", base + "search sword > /dev/null", {}},
     };
@@ -136,6 +149,8 @@ int main(int argc, char** argv)
     // this virtual machine's host takes back and then has to give again.
     constexpr int kRounds = 5;
     const auto runStep = [&](Step& step) {
+        if (!step.prepare.empty() && std::system(step.prepare.c_str()) != 0)
+            std::printf("  (\"%s\" failed)\n", step.prepare.c_str());
         const Run run = RunOnce(step.command, folder / "peak.txt");
         step.seconds.push_back(run.seconds);
         step.peakKb = std::max(step.peakKb, run.peakKb);
@@ -160,7 +175,7 @@ int main(int argc, char** argv)
     for (size_t i = 1; i < steps.size(); ++i) {
         const Step& step = steps[i];
         const Spread time = step.Time();
-        std::printf("%-13s %.3f s (%.3f-%.3f) = %.2f x check, %.2f x LoadData; peak %ld MB",
+        std::printf("%-28s %.3f s (%.3f-%.3f) = %.2f x check, %.2f x LoadData; peak %ld MB",
                     step.name, time.median, time.low, time.high, time.median / check.median,
                     time.median / load, step.peakKb / 1024);
         const std::string name = step.name;
@@ -174,7 +189,7 @@ int main(int argc, char** argv)
                         Verdict(time.median <= 2 * check.median), time.median / floor, floor);
         }
         if (name.rfind("import", 0) == 0) {
-            const double input = fileMb(name == "import JSON" ? "all.json" : "all.csv");
+            const double input = fileMb(name == "import CSV" ? "all.csv" : "all.json");
             std::printf("  targets <= 1.5 s: %s; peak <= 1.5 x the %.0f MB input: %s",
                         Verdict(time.median <= 1.5), input,
                         Verdict(static_cast<double>(step.peakKb) / 1024 <= 1.5 * input));

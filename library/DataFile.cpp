@@ -77,6 +77,43 @@ bool OnlyVacantRecordsLeft(CArchive& ar)
     return true;
 }
 
+// The items of a data file, as a load of it would find them (the accounts read whole
+// before any damage), read one account at a time and each let go once counted: a save
+// that only compares them with its own holds one account of the file it replaces instead
+// of all of it. Answers -1 where the file could not be read to its end for lack of memory
+// or for an error of the system, and nothing can be said.
+long long ItemsStoredIn(const CString& path)
+{
+    CFile file;
+    CFileException error;
+    if (!file.Open(path, CFile::modeRead | CFile::shareCompat, &error))
+        return -1;
+    long long items = 0;
+    try {
+        textblocks::Writer texts(file.GetLength());
+        CArchive ar(&file, &texts);
+        CString header;
+        int stored = 0;
+        ar >> header;
+        ar >> stored;
+        if (stored < 0 || stored > VantryArray::kMaxStoredAccounts)
+            return 0;
+        for (int i = 0; i < stored; ++i) {
+            Acct acct;
+            acct.Serialize(ar);
+            for (int c = 0; c < acct.GetCount(); ++c)
+                items += acct.GetSingleChar(c)->GetCount();
+        }
+    } catch (const CFileException&) {
+        return -1;
+    } catch (const CException&) {
+        // Damage: what was read whole before it counts, as in a load.
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    return items;
+}
+
 } // namespace
 
 CString VantryArray::GetLoadProblemReason() const
@@ -215,14 +252,10 @@ int VantryArray::SaveDataKeepingBackup(CString path, const SaveWithoutBackup& wi
     // Backups go only after a save that worked, and never for one that lost half the
     // inventory: the backups from before it may be the only good ones.
     if (!kept.empty() && !backups::ToRemove(backups::List(path), kept).empty()) {
-        long long before = replacedItems;
-        if (replaced != known) {
-            // Another writer's file: read it to know what it held.
-            VantryArray other;
-            other.LoadData(CString(kept));
-            before = other.CountItems();
-        }
-        if (CountItems() * 2 >= before)
+        // Another writer's file is read to know what it held; one that cannot be read to
+        // the end removes nothing.
+        const long long before = replaced == known ? replacedItems : ItemsStoredIn(CString(kept));
+        if (before >= 0 && CountItems() * 2 >= before)
             backups::Prune(path, kept);
     }
     return 1;

@@ -1,5 +1,6 @@
 #include "ImportedRecords.h"
 
+#include "AlignedPages.h"
 #include "ShownText.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ std::string_view TextStore::Keep(std::string_view text)
         const std::size_t size = std::max(kBlockBytes, text.size());
         std::unique_ptr<char[]> block(new char[size]); // not cleared: each byte is written first
         char* start = block.get();
+        TakePagesForWriting(start, size);     // a block is filled with texts as soon as it comes
         m_blocks.push_back(std::move(block)); // where this throws, the block still goes
         m_free = start;
         m_left = size;

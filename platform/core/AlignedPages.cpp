@@ -9,6 +9,7 @@ namespace
 {
 
 std::atomic<std::size_t> g_mappedBytes{0};
+std::atomic<std::size_t> g_mappedPeak{0};
 
 std::size_t RoundedUp(std::size_t bytes, std::size_t alignment)
 {
@@ -38,7 +39,11 @@ void* MapAlignedPages(std::size_t bytes, std::size_t alignment, bool hugePages)
 #else
     (void)hugePages;
 #endif
-    g_mappedBytes.fetch_add(size, std::memory_order_relaxed);
+    const std::size_t now = g_mappedBytes.fetch_add(size, std::memory_order_relaxed) + size;
+    std::size_t peak = g_mappedPeak.load(std::memory_order_relaxed);
+    while (now > peak &&
+           !g_mappedPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
     return aligned;
 }
 
@@ -54,4 +59,28 @@ void UnmapAlignedPages(void* pages, std::size_t bytes, std::size_t alignment) no
 std::size_t MappedPageBytes() noexcept
 {
     return g_mappedBytes.load(std::memory_order_relaxed);
+}
+
+std::size_t MappedPageBytesPeak() noexcept
+{
+    return g_mappedPeak.load(std::memory_order_relaxed);
+}
+
+void ResetMappedPageBytesPeak() noexcept
+{
+    g_mappedPeak.store(MappedPageBytes(), std::memory_order_relaxed);
+}
+
+void TakePagesForWriting(void* bytes, std::size_t size) noexcept
+{
+#ifdef MADV_POPULATE_WRITE
+    if (size == 0)
+        return;
+    const auto first = reinterpret_cast<std::uintptr_t>(bytes) & ~(alignedpages::kPage - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(bytes) + size;
+    (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)bytes;
+    (void)size;
+#endif
 }

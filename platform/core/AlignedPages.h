@@ -19,6 +19,16 @@ PLATFORMCORE_API void UnmapAlignedPages(void* pages, std::size_t bytes,
 // What MapAlignedPages has made and not yet given back, in bytes: memory the heap's own
 // figures do not show.
 PLATFORMCORE_API std::size_t MappedPageBytes() noexcept;
+// The most MappedPageBytes() has been since the last reset (or since the start).
+PLATFORMCORE_API std::size_t MappedPageBytesPeak() noexcept;
+PLATFORMCORE_API void ResetMappedPageBytesPeak() noexcept;
+
+// Takes the pages under [bytes, bytes + size) now, in one call, instead of a page fault per
+// page as each is first written: where faults are dear (in a virtual machine), a block
+// about to be filled costs a fraction. Only a hint: where the system has no such call, the
+// pages still come as they are written. The memory must be mapped page by page around the
+// block, as the heap's and MapAlignedPages' are.
+PLATFORMCORE_API void TakePagesForWriting(void* bytes, std::size_t size) noexcept;
 
 namespace alignedpages
 {

@@ -120,6 +120,7 @@ TEST_F(ListBoxes, EveryRowOfAListOfMillionsIsWhereTheUserFindsIt)
     m_view->Model()->ShowRowsMadeOnDemand(kRows, [](int row) { return QString::number(row); });
     const int whole = m_view->viewport()->height() / m_view->RowHeight();
     ASSERT_EQ(whole, 7);
+    EXPECT_EQ(m_view->RowHeight(), m_view->sizeHintForRow(0)); // as the item delegate sizes a row
     const auto index = [&](int row) { return m_view->model()->index(row, 0); };
     const auto sees = [&](int row) {
         return m_view->viewport()->rect().contains(m_view->visualRect(index(row)));

@@ -3,6 +3,7 @@
 // each a whole data file.
 
 #include "Backups.h"
+#include "AlignedPages.h"
 #include "MessageLog.h"
 #include "RecordBytes.h"
 #include "TempDir.h"
@@ -184,6 +185,36 @@ TEST_F(Backups, ASaveThatLostHalfTheItemsRemovesNoBackup)
         m_now += 1;
         EXPECT_EQ(BackupNames().size(), thinned ? 10u : before + 1);
     }
+}
+
+// Another writer's file is read only to count its items, one account at a time: a save
+// over a large file holds no second copy of it, and still counts it right.
+TEST_F(Backups, AnotherWritersLargeFileIsCountedOneAccountAtATime)
+{
+    for (int save = 0; save < 11; ++save) {
+        m_now = kMorning + save;
+        ASSERT_EQ(SaveWith(10), 1);
+    }
+    ASSERT_EQ(BackupNames().size(), 10u);
+    constexpr int kAccounts = 24, kItems = 256; // about 1 MiB of names per account
+    {
+        VantryArray other;
+        const std::vector<std::string> names(kItems, std::string(4096, 'n'));
+        for (int a = 0; a < kAccounts; ++a) {
+            Acct acct = MakeAcct("A" + std::to_string(a), {{"Bob", names}});
+            ASSERT_TRUE(other.Add(&acct));
+        }
+        ASSERT_EQ(other.SaveData(m_data.c_str()), 1);
+    }
+    const std::size_t before = MappedPageBytes();
+    ResetMappedPageBytesPeak();
+    // Half the other file's items: its backup is kept and the oldest goes, as for a count
+    // of all of them.
+    m_now += 60;
+    ASSERT_EQ(SaveWith(kAccounts * kItems / 2), 1);
+    EXPECT_EQ(BackupNames().size(), 10u);
+    EXPECT_LT(MappedPageBytesPeak() - before, std::size_t{12} << 20)
+        << "the 24 MiB file was held whole";
 }
 
 // Backups named in the future (a clock that was set ahead) neither push out the backups
