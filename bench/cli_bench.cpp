@@ -106,18 +106,14 @@ int main(int argc, char** argv)
     });
 
     const std::string importBase = base + "--file empty/vantry.dat import --no-backup --replace ";
+    // Each import writes a new file: the last one's goes before the clock starts.
+    const std::string removeImported = "rm -f '" + folder.string() + "/empty/vantry.dat'";
     std::vector<Step> steps = {
         {"check", base + "check > /dev/null", {}},
         {"export JSON", base + "export -o all.json", {}},
         {"export CSV", base + "export -o all.csv", {}},
-        {"import JSON",
-         "rm -f '" + folder.string() + "/empty/vantry.dat' && " + importBase +
-             "all.json > /dev/null",
-         {}},
-        {"import CSV",
-         "rm -f '" + folder.string() + "/empty/vantry.dat' && " + importBase +
-             "all.csv > /dev/null",
-         {}},
+        {"import JSON", importBase + "all.json > /dev/null", {}, 0, removeImported},
+        {"import CSV", importBase + "all.csv > /dev/null", {}, 0, removeImported},
         {"import JSON over a kept file",
          "cd '" + folder.string() + "/kept' && '" + tool +
              "' import --replace ../all.json > /dev/null",
