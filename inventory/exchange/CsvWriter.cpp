@@ -6,6 +6,7 @@
 #include "VantryArray.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace exchange
@@ -14,8 +15,23 @@ namespace exchange
 namespace
 {
 
+// Text put together in a string, as an OutputBuffer takes it.
+struct StringSink {
+    std::string& text;
+    StringSink& operator<<(std::string_view more)
+    {
+        text.append(more);
+        return *this;
+    }
+    StringSink& operator<<(char more)
+    {
+        text.push_back(more);
+        return *this;
+    }
+};
+
 // Every field quoted, a quote inside doubled; text that is not UTF-8 as it is shown.
-void PutCsvField(OutputBuffer& out, std::string_view text)
+template <typename Sink> void PutCsvField(Sink& out, std::string_view text)
 {
     const bool ascii = HasOnlyAscii(text);
     const std::string shown =
@@ -66,11 +82,21 @@ void WriteCsv(VantryArray& table, std::ostream& stream)
                 const std::string_view* fields[4] = {&account, &character, nullptr, nullptr};
                 PutCsvRow(out, fields);
             }
+            // The account and character fields are the same for all of a character's
+            // rows: put together once.
+            std::string prefix;
+            StringSink prefixSink{prefix};
+            PutCsvField(prefixSink, account);
+            prefixSink << ',';
+            PutCsvField(prefixSink, character);
+            prefixSink << ',';
             for (int i = 0; i < holder.GetCount(); ++i) {
                 const Item& item = *holder.GetSingleItem(i);
-                const std::string_view name = item.NameView(), desc = item.DescView();
-                const std::string_view* fields[4] = {&account, &character, &name, &desc};
-                PutCsvRow(out, fields);
+                out << prefix;
+                PutCsvField(out, item.NameView());
+                out << ',';
+                PutCsvField(out, item.DescView());
+                out << "\r\n";
             }
         }
     }

@@ -1,9 +1,11 @@
 // The table of formats: what a file name asks for, and what the file dialogs list.
 
 #include "FormatTable.h"
+#include "VantryArray.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,3 +41,26 @@ TEST(FormatTable, TheDialogsAndTheToolListEveryFormat)
 }
 
 } // namespace
+
+// Every row of a character repeats its account and character fields, quoted as any field:
+// a quote doubled, 8-bit text shown as UTF-8, on each of its rows alike.
+TEST(FormatTable, CsvRowsRepeatTheirAccountAndCharacterAsTheyAreShown)
+{
+    VantryArray table;
+    Acct acct("Al \"Q\"");
+    Char holder("B\xE9"
+                "a");
+    holder.AddItem(Item("Sword", "sharp"));
+    holder.AddItem(Item("Cup", "a \"cup\""));
+    acct.AddChar(holder);
+    acct.AddChar(Char("Idle"));
+    ASSERT_TRUE(table.Add(&acct));
+    std::ostringstream out;
+    ASSERT_TRUE(exchange::WriteInventory(table, "csv", out));
+    EXPECT_EQ(out.str(), "\"Account\",\"Character\",\"Item\",\"Description\"\r\n"
+                         "\"Al \"\"Q\"\"\",\"B\xC3\xA9"
+                         "a\",\"Sword\",\"sharp\"\r\n"
+                         "\"Al \"\"Q\"\"\",\"B\xC3\xA9"
+                         "a\",\"Cup\",\"a \"\"cup\"\"\"\r\n"
+                         "\"Al \"\"Q\"\"\",\"Idle\",,\r\n");
+}
