@@ -77,43 +77,6 @@ bool OnlyVacantRecordsLeft(CArchive& ar)
     return true;
 }
 
-// The items of a data file, as a load of it would find them (the accounts read whole
-// before any damage), read one account at a time and each let go once counted: a save
-// that only compares them with its own holds one account of the file it replaces instead
-// of all of it. Answers -1 where the file could not be read to its end for lack of memory
-// or for an error of the system, and nothing can be said.
-long long ItemsStoredIn(const CString& path)
-{
-    CFile file;
-    CFileException error;
-    if (!file.Open(path, CFile::modeRead | CFile::shareCompat, &error))
-        return -1;
-    long long items = 0;
-    try {
-        textblocks::Writer texts(file.GetLength());
-        CArchive ar(&file, &texts);
-        CString header;
-        int stored = 0;
-        ar >> header;
-        ar >> stored;
-        if (stored < 0 || stored > VantryArray::kMaxStoredAccounts)
-            return 0;
-        for (int i = 0; i < stored; ++i) {
-            Acct acct;
-            acct.Serialize(ar);
-            for (int c = 0; c < acct.GetCount(); ++c)
-                items += acct.GetSingleChar(c)->GetCount();
-        }
-    } catch (const CFileException&) {
-        return -1;
-    } catch (const CException&) {
-        // Damage: what was read whole before it counts, as in a load.
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
-    return items;
-}
-
 } // namespace
 
 CString VantryArray::GetLoadProblemReason() const
@@ -252,13 +215,60 @@ int VantryArray::SaveDataKeepingBackup(CString path, const SaveWithoutBackup& wi
     // Backups go only after a save that worked, and never for one that lost half the
     // inventory: the backups from before it may be the only good ones.
     if (!kept.empty() && !backups::ToRemove(backups::List(path), kept).empty()) {
-        // Another writer's file is read to know what it held; one that cannot be read to
-        // the end removes nothing.
-        const long long before = replaced == known ? replacedItems : ItemsStoredIn(CString(kept));
+        long long before = replacedItems;
+        if (replaced != known) {
+            // Another writer's file is read to know what it held; one that cannot be read
+            // to the end removes nothing.
+            const StoredCounts stored = CountStored(CString(kept));
+            before = stored.unreadable ? -1 : stored.items;
+        }
         if (before >= 0 && CountItems() * 2 >= before)
             backups::Prune(path, kept);
     }
     return 1;
+}
+
+VantryArray::StoredCounts VantryArray::CountStored(const CString& path)
+{
+    StoredCounts counts;
+    CFile file;
+    CFileException error;
+    if (!file.Open(path, CFile::modeRead | CFile::shareCompat, &error)) {
+        counts.unreadable = true;
+        return counts;
+    }
+    try {
+        const std::uint64_t length = file.GetLength();
+        if (length == 0) {
+            counts.complete = true;
+            return counts;
+        }
+        // Each account lets go of its texts once counted, and with them the blocks read.
+        textblocks::Writer texts(length);
+        CArchive ar(&file, &texts);
+        CString header;
+        int stored = 0;
+        ar >> header;
+        ar >> stored;
+        if (stored < 0 || stored > kMaxStoredAccounts)
+            return counts;
+        for (int i = 0; i < stored; ++i) {
+            Acct acct;
+            acct.Serialize(ar);
+            ++counts.accounts;
+            counts.characters += acct.GetCount();
+            for (int c = 0; c < acct.GetCount(); ++c)
+                counts.items += acct.GetSingleChar(c)->GetCount();
+        }
+        counts.complete = header == HeaderText() && OnlyVacantRecordsLeft(ar);
+    } catch (const CFileException&) {
+        counts.unreadable = true;
+    } catch (const CException&) {
+        // Damage: the accounts read whole before it count, as in a load.
+    } catch (const std::bad_alloc&) {
+        counts.unreadable = true;
+    }
+    return counts;
 }
 
 long long VantryArray::CountItems() const

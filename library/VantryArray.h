@@ -99,6 +99,19 @@ public:
     // The items of all characters of all accounts.
     long long CountItems() const;
 
+    // What a data file holds, as LoadData would find it, read one account at a time with
+    // nothing of it kept: the accounts read whole, with their characters and items, and
+    // whether LoadData would read it completely. `unreadable`: the system or the memory
+    // stopped the reading (or there is no such file), and the counts say nothing.
+    struct StoredCounts {
+        int accounts = 0;
+        long long characters = 0;
+        long long items = 0;
+        bool complete = false;
+        bool unreadable = false;
+    };
+    static StoredCounts CountStored(const CString& path);
+
     // The bytes SaveData writes, stored a part at a time (for work spread over turns of an
     // event loop): the head, then each of SlotsToStore() slots in order. StoreHead answers
     // 0, saying nothing, when the file cannot hold the table's accounts. Archive errors

@@ -1,6 +1,5 @@
 #include "BackupContents.h"
 
-#include "MessageBox.h"
 #include "VantryArray.h"
 
 #include <QMetaObject>
@@ -75,24 +74,12 @@ std::optional<CString> BackupContents::Known(const backups::Entry& entry)
 CString BackupContents::Read(const backups::Entry& entry)
 {
     const std::optional<Stamp> before = StampOf(entry.path);
-    VantryArray table;
-    bool complete = false;
-    {
-        // Nobody is there to read a message on this thread: a damaged backup says so in its
-        // row.
-        MessageHandler previous =
-            AfxSetThreadMessageHandler([](const CString&, const CString&, UINT) { return IDNO; });
-        complete = table.LoadData(CString(entry.path)) == 1;
-        AfxSetThreadMessageHandler(std::move(previous));
-    }
+    // Read one account at a time: the inventory open in the window is not held twice.
+    const VantryArray::StoredCounts stored = VantryArray::CountStored(CString(entry.path));
     CString contents = "   damaged";
-    if (complete) {
-        int characters = 0;
-        for (int i = 0; i < table.GetCount(); ++i)
-            characters += table[i]->GetCount();
-        contents.Format("   %d accounts, %d characters, %lld items", table.GetCount(), characters,
-                        table.CountItems());
-    }
+    if (stored.complete)
+        contents.Format("   %d accounts, %lld characters, %lld items", stored.accounts,
+                        stored.characters, stored.items);
     if (before && StampOf(entry.path) == before) {
         const std::lock_guard<std::mutex> hold(g_keptLock);
         KeptContents()[entry.path] = {*before, contents};

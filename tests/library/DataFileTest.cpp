@@ -148,9 +148,22 @@ TEST_P(LoadingTable, ReadsWhatTheFileHoldsAndSaysWhetherItWasComplete)
     const LoadCase& c = GetParam();
     if (c.file)
         WriteFileBytes(m_path, *c.file);
+    const VantryArray::StoredCounts counted = VantryArray::CountStored(m_path.c_str());
 
     EXPECT_EQ(m_table.LoadData(m_path.c_str()), c.result);
     EXPECT_EQ(AccountNames(), c.accounts);
+    // Counted one account at a time, the file holds what the load found; a missing file is
+    // not made for a count.
+    EXPECT_EQ(counted.unreadable, !c.file);
+    if (c.file) {
+        long long characters = 0;
+        for (int i = 0; i < m_table.GetCount(); ++i)
+            characters += m_table[i]->GetCount();
+        EXPECT_EQ(counted.complete, c.result == 1);
+        EXPECT_EQ(counted.accounts, m_table.GetCount());
+        EXPECT_EQ(counted.characters, characters);
+        EXPECT_EQ(counted.items, m_table.CountItems());
+    }
     for (int i = m_table.GetCount(); i < m_table.GetCapacity(); ++i)
         EXPECT_EQ(m_table[i]->IsNull(), 1) << "slot " << i << " should be vacant";
     EXPECT_TRUE(m_messages.Entries().empty()) << m_messages.Texts();
