@@ -268,8 +268,8 @@ void CSearchDlg::OnSearch()
     } else {
         summary.Format("Stopped: %d item(s) found so far.", m_nHits);
     }
-    // The last hits, the separator and the summary go in as one step: scrolling to each
-    // would lay the whole list out each time.
+    // The last hits, the separator and the summary go in as one step, with one scroll to
+    // the end.
     m_listResults.SetAutoScroll(FALSE);
     ShowHitRows();
     m_listResults.AddString(kSeparatorRow);
