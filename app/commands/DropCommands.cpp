@@ -4,8 +4,7 @@
 
 #include "MainDlg.h"
 
-#include "InventoryRules.h"
-#include "TextCodec.h"
+#include "EditRules.h"
 #include "TransferDlg.h"
 
 namespace
@@ -42,12 +41,10 @@ void CMainDlg::OnItemsDroppedOnCharacter(int row)
     if (destination == m_pCurChar)
         return;
     // The transfer dialog's rule: room for all of them, or none moves.
-    if (!rules::HasRoomToMove(*destination, selected)) {
-        CString text;
-        text.Format("\"%s\" has room for %d more item(s); %d were dropped on it.",
-                    ShownAsUtf8(destination->GetName()).GetString(),
-                    rules::RoomToMove(*destination), selected);
-        MessageBox(text, "Transfer Items", MB_ICONERROR);
+    if (const edit::Verdict full = edit::RefuseMove(Accounts(), selected,
+                                                    {CurrentAccountIndex(), row},
+                                                    "were dropped on it")) {
+        ShowRefusal(*full);
         return;
     }
     MoveSelectedItemsTo(destination);

@@ -1,15 +1,12 @@
 // New Account and New Character, Rename Account and Rename Character: a name from the name
-// dialog, unique ignoring case (account names among accounts, character names across every
-// account; a renamed record may keep its own name in another case). Names that show
-// as the same text are the same name: a typed "Café" is taken where another program
-// stored "Caf\xE9".
+// dialog, which the inventory's rules take or refuse (edit::RefuseNewAccount and its
+// kin: account names unique among accounts, character names across every account, by
+// rules::SameName; a renamed record may keep its own name in another case).
 
 #include "MainDlg.h"
 
-#include "InventoryRules.h"
+#include "EditRules.h"
 #include "NameDlg.h"
-#include "StringCompare.h"
-#include "TextCodec.h"
 #include "UndoCommands.h"
 
 #include <functional>
@@ -17,50 +14,11 @@
 namespace
 {
 
-bool SameShownName(const CString& typed, const CString& stored)
-{
-    return CompareNoCase(typed, ShownAsUtf8(stored)) == 0;
-}
-
-// Another account of that name than `except`. Typed names are UTF-8; stored bytes equal to
-// them are found by the table itself, and only a name beyond ASCII can equal a differently
-// stored one.
-Acct* FindAccount(VantryArray& accounts, const CString& name, const Acct* except = nullptr)
-{
-    if (!except) {
-        if (Acct* same = accounts.Search(name); same || HasOnlyAscii(name))
-            return same;
-    }
-    for (int i = 0; i < accounts.GetCount(); ++i) {
-        if (accounts[i] != except && SameShownName(name, accounts[i]->GetName()))
-            return accounts[i];
-    }
-    return nullptr;
-}
-
-// The account that holds another character of that name than `except`.
-Acct* FindCharacterHolder(VantryArray& accounts, const CString& name, const Char* except = nullptr)
-{
-    if (!except) {
-        if (Acct* holder = accounts.CharExists(name); holder || HasOnlyAscii(name))
-            return holder;
-    }
-    for (int i = 0; i < accounts.GetCount(); ++i) {
-        Acct* acct = accounts[i];
-        for (int c = 0; c < acct->GetCount(); ++c) {
-            const Char* other = acct->GetSingleChar(c);
-            if (other != except && SameShownName(name, other->GetName()))
-                return acct;
-        }
-    }
-    return nullptr;
-}
-
 // The name dialog of a rename, asked again holding the typed name after each refusal, so
 // that it can be corrected. Answers the name to take; an empty one when the user gave up
 // or kept the current name. refusal answers why a name may not be taken, or nothing.
 CString AskNewName(CWnd& owner, BOOL forAccount, const CString& current,
-                   const std::function<CString(const CString&)>& refusal)
+                   const std::function<edit::Verdict(const CString&)>& refusal)
 {
     CString shown = current;
     for (;;) {
@@ -71,30 +29,37 @@ CString AskNewName(CWnd& owner, BOOL forAccount, const CString& current,
         const CString name = dialog.GetEnteredName();
         if (name == current)
             return CString();
-        const CString why = refusal(name);
-        if (why.IsEmpty())
+        const edit::Verdict why = refusal(name);
+        if (!why)
             return name;
-        owner.MessageBox(why, forAccount ? "Cannot rename account" : "Cannot rename character",
-                         MB_ICONERROR);
+        owner.MessageBox(CString(why->text), CString(why->caption), MB_ICONERROR);
         shown = name;
     }
 }
 
 } // namespace
 
+// A refusal in its box: a limit says so plainly, a name taken as an error.
+void CMainDlg::ShowRefusal(const edit::Refusal& refusal)
+{
+    if (refusal.caption.empty())
+        MessageBox(CString(refusal.text));
+    else
+        MessageBox(CString(refusal.text), CString(refusal.caption), MB_ICONERROR);
+}
+
 void CMainDlg::OnNewAccount()
 {
-    if (Accounts().GetCount() >= rules::kMaxAccounts) {
-        MessageBox("Maximum account number reached.");
+    if (const edit::Verdict full = edit::RefuseNewAccount(Accounts())) {
+        ShowRefusal(*full);
         return;
     }
     CNameDlg dialog(TRUE);
     if (dialog.DoModal() != IDOK)
         return;
     const CString name = dialog.GetEnteredName();
-    if (FindAccount(Accounts(), name)) {
-        MessageBox("Account \"" + name + "\" already exists.", "Cannot create account",
-                   MB_ICONERROR);
+    if (const edit::Verdict taken = edit::RefuseNewAccount(Accounts(), name.Bytes())) {
+        ShowRefusal(*taken);
         return;
     }
     m_document.Perform(new undo::AccountAdded(m_document, Acct(name), ShownSelection()));
@@ -106,21 +71,20 @@ void CMainDlg::OnNewCharacter()
         MessageBox("Please specify one account.");
         return;
     }
-    if (m_pCurAcct->IsFull()) {
-        MessageBox("Maximum character number reached.");
+    const int account = CurrentAccountIndex();
+    if (const edit::Verdict full = edit::RefuseNewCharacter(Accounts(), account)) {
+        ShowRefusal(*full);
         return;
     }
     CNameDlg dialog(FALSE);
     if (dialog.DoModal() != IDOK)
         return;
     const CString name = dialog.GetEnteredName();
-    if (const Acct* holder = FindCharacterHolder(Accounts(), name)) {
-        MessageBox("Character \"" + name + "\" already exists in account \"" +
-                       ShownAsUtf8(holder->GetName()) + "\"",
-                   "Cannot create character", MB_ICONERROR);
+    if (const edit::Verdict taken = edit::RefuseNewCharacter(Accounts(), account, name.Bytes())) {
+        ShowRefusal(*taken);
         return;
     }
-    m_document.Perform(new undo::CharacterAdded(m_document, CurrentAccountIndex(), Char(name)));
+    m_document.Perform(new undo::CharacterAdded(m_document, account, Char(name)));
 }
 
 void CMainDlg::OnRenameAccount()
@@ -130,16 +94,15 @@ void CMainDlg::OnRenameAccount()
         MessageBox("Please specify one account.");
         return;
     }
+    const int account = CurrentAccountIndex();
     const CString name =
-        AskNewName(*this, TRUE, m_pCurAcct->GetName(), [this](const CString& typed) {
-            return FindAccount(Accounts(), typed, m_pCurAcct)
-                       ? "Account \"" + typed + "\" already exists."
-                       : CString();
+        AskNewName(*this, TRUE, m_pCurAcct->GetName(), [this, account](const CString& typed) {
+            return edit::RefuseAccountName(Accounts(), account, typed.Bytes());
         });
     if (name.IsEmpty())
         return;
-    m_document.Perform(new undo::NameChanged(m_document, {CurrentAccountIndex(), -1},
-                                             m_pCurAcct->GetName(), name));
+    m_document.Perform(
+        new undo::NameChanged(m_document, {account, -1}, m_pCurAcct->GetName(), name));
 }
 
 void CMainDlg::OnRenameCharacter()
@@ -149,15 +112,12 @@ void CMainDlg::OnRenameCharacter()
         MessageBox("Please specify one character.");
         return;
     }
+    const doc::Where where = CurrentPlace();
     const CString name =
-        AskNewName(*this, FALSE, m_pCurChar->GetName(), [this](const CString& typed) {
-            const Acct* holder = FindCharacterHolder(Accounts(), typed, m_pCurChar);
-            return holder ? "Character \"" + typed + "\" already exists in account \"" +
-                                ShownAsUtf8(holder->GetName()) + "\""
-                          : CString();
+        AskNewName(*this, FALSE, m_pCurChar->GetName(), [this, where](const CString& typed) {
+            return edit::RefuseCharacterName(Accounts(), where, typed.Bytes());
         });
     if (name.IsEmpty())
         return;
-    m_document.Perform(
-        new undo::NameChanged(m_document, CurrentPlace(), m_pCurChar->GetName(), name));
+    m_document.Perform(new undo::NameChanged(m_document, where, m_pCurChar->GetName(), name));
 }

@@ -1,6 +1,7 @@
 #include "UndoCommands.h"
 
 #include "InventoryDocument.h"
+#include "RecordEdits.h"
 
 namespace undo
 {
@@ -34,22 +35,22 @@ ChangeNotice Notice(ChangeKind kind, Where where, std::vector<int> positions, Se
     return {kind, where, std::move(positions), {-1, -1}, std::move(shown)};
 }
 
-// The record just appended in slot last goes down to slot index, the ones between moving up
-// a slot each: contents are exchanged, nothing is copied.
-template <typename SlotAt> void SinkInto(int index, int last, SlotAt slotAt)
+// The items back in their positions of that character, chosen.
+ChangeNotice ItemsBack(Where where, const std::vector<int>& positions)
 {
-    for (int at = last; at > index; --at)
-        swap(slotAt(at), slotAt(at - 1));
+    return Notice(ChangeKind::ItemsAdded, where, positions, Records(where, positions));
+}
+
+// The positions from `first` on, `count` of them.
+std::vector<int> Run(int first, int count)
+{
+    std::vector<int> positions;
+    for (int i = 0; i < count; ++i)
+        positions.push_back(first + i);
+    return positions;
 }
 
 } // namespace
-
-void InsertItem(Char& holder, int index, const Item& item)
-{
-    holder.AddItem(Item(item));
-    SinkInto(index, holder.GetCount() - 1,
-             [&](int at) -> Item& { return *holder.GetSingleItem(at); });
-}
 
 void Change::redo()
 {
@@ -75,20 +76,6 @@ VantryArray& Change::Accounts()
     return m_document.Accounts();
 }
 
-Char& Change::CharAt(Where where)
-{
-    return *Accounts()[where.account]->GetSingleChar(where.character);
-}
-
-ChangeNotice Change::PutBack(Where where, const PlacedItems& items)
-{
-    Char& holder = CharAt(where);
-    for (const auto& [index, item] : items)
-        InsertItem(holder, index, item);
-    return Notice(ChangeKind::ItemsAdded, where, Positions(items),
-                  Records(where, Positions(items)));
-}
-
 ItemAdded::ItemAdded(InventoryDocument& document, Where where, Item item)
     : Change(document, QStringLiteral("Add Item")), m_where(where), m_item(std::move(item))
 {
@@ -96,21 +83,43 @@ ItemAdded::ItemAdded(InventoryDocument& document, Where where, Item item)
 
 std::optional<ChangeNotice> ItemAdded::Apply()
 {
-    Char& holder = CharAt(m_where);
-    const int last = holder.GetCount();
-    holder.AddItem(Item(m_item));
-    if (holder.GetCount() == last)
-        return std::nullopt;              // no room, or no memory
-    m_item = *holder.GetSingleItem(last); // as the character keeps it
+    const int last = edit::AddItem(Accounts(), m_where, m_item);
+    if (last < 0)
+        return std::nullopt; // no memory
+    m_item = *edit::CharacterAt(Accounts(), m_where).GetSingleItem(last); // as it is kept
     return Notice(ChangeKind::ItemsAdded, m_where, {last}, Records(m_where, {last}));
 }
 
 ChangeNotice ItemAdded::Revert()
 {
-    Char& holder = CharAt(m_where);
-    const int last = holder.GetCount() - 1;
-    holder.DeleteItem(last);
+    const int last = edit::CharacterAt(Accounts(), m_where).GetCount() - 1;
+    edit::RemoveLastItems(Accounts(), m_where, 1);
     return Notice(ChangeKind::ItemsRemoved, m_where, {last}, Records(m_where, {}));
+}
+
+ItemsDuplicated::ItemsDuplicated(InventoryDocument& document, Where where,
+                                 std::vector<int> positions)
+    : Change(document, QStringLiteral("Duplicate Item(s)")), m_where(where),
+      m_positions(std::move(positions))
+{
+}
+
+std::optional<ChangeNotice> ItemsDuplicated::Apply()
+{
+    const int first = edit::CharacterAt(Accounts(), m_where).GetCount();
+    if (!edit::DuplicateItems(Accounts(), m_where, m_positions))
+        return std::nullopt;
+    const std::vector<int> copies = Run(first, static_cast<int>(m_positions.size()));
+    return Notice(ChangeKind::ItemsAdded, m_where, copies, Records(m_where, copies));
+}
+
+ChangeNotice ItemsDuplicated::Revert()
+{
+    const int count = static_cast<int>(m_positions.size());
+    const int first = edit::CharacterAt(Accounts(), m_where).GetCount() - count;
+    edit::RemoveLastItems(Accounts(), m_where, count);
+    return Notice(ChangeKind::ItemsRemoved, m_where, Run(first, count),
+                  Records(m_where, m_positions));
 }
 
 ItemEdited::ItemEdited(InventoryDocument& document, Where where, int index, Item before, Item after)
@@ -121,7 +130,7 @@ ItemEdited::ItemEdited(InventoryDocument& document, Where where, int index, Item
 
 ChangeNotice ItemEdited::Show(const Item& item)
 {
-    *CharAt(m_where).GetSingleItem(m_index) = item;
+    edit::SetItem(Accounts(), m_where, m_index, item);
     return Notice(ChangeKind::ItemEdited, m_where, {m_index}, Records(m_where, {m_index}));
 }
 
@@ -142,15 +151,14 @@ ItemsRemoved::ItemsRemoved(InventoryDocument& document, Where where, PlacedItems
 
 std::optional<ChangeNotice> ItemsRemoved::Apply()
 {
-    Char& holder = CharAt(m_where);
-    for (auto placed = m_items.rbegin(); placed != m_items.rend(); ++placed)
-        holder.DeleteItem(placed->first);
+    edit::RemoveItems(Accounts(), m_where, Positions(m_items));
     return Notice(ChangeKind::ItemsRemoved, m_where, Positions(m_items), Records(m_where, {}));
 }
 
 ChangeNotice ItemsRemoved::Revert()
 {
-    return PutBack(m_where, m_items);
+    edit::PutBackItems(Accounts(), m_where, m_items);
+    return ItemsBack(m_where, Positions(m_items));
 }
 
 ItemsMoved::ItemsMoved(InventoryDocument& document, Where from, PlacedItems items, Where to)
@@ -161,14 +169,8 @@ ItemsMoved::ItemsMoved(InventoryDocument& document, Where from, PlacedItems item
 
 std::optional<ChangeNotice> ItemsMoved::Apply()
 {
-    // Highest position first: the ones still to move keep their positions while the source
-    // closes its gaps, and the moved items arrive in reverse order of their positions.
-    Char& source = CharAt(m_from);
-    Char& destination = CharAt(m_to);
-    for (auto placed = m_items.rbegin(); placed != m_items.rend(); ++placed) {
-        destination.AddItem(Item(*source.GetSingleItem(placed->first)));
-        source.DeleteItem(placed->first);
-    }
+    if (!edit::MoveItems(Accounts(), m_from, Positions(m_items), m_to))
+        return std::nullopt;
     ChangeNotice notice =
         Notice(ChangeKind::ItemsMoved, m_from, Positions(m_items), Records(m_from, {}));
     notice.to = m_to;
@@ -177,11 +179,9 @@ std::optional<ChangeNotice> ItemsMoved::Apply()
 
 ChangeNotice ItemsMoved::Revert()
 {
-    Char& destination = CharAt(m_to);
-    for (size_t i = 0; i < m_items.size(); ++i)
-        destination.DeleteItem(destination.GetCount() - 1);
+    edit::ReturnItems(Accounts(), m_from, m_items, m_to);
     // One notice for both characters: the items back where they were, gone from the other.
-    ChangeNotice notice = PutBack(m_from, m_items);
+    ChangeNotice notice = ItemsBack(m_from, Positions(m_items));
     notice.kind = ChangeKind::ItemsReturned;
     notice.to = m_to;
     return notice;
@@ -196,11 +196,7 @@ NameChanged::NameChanged(InventoryDocument& document, Where where, CString befor
 
 ChangeNotice NameChanged::Show(const CString& name)
 {
-    Acct& acct = *Accounts()[m_where.account];
-    if (m_where.character < 0)
-        acct.Rename(name);
-    else
-        acct.GetSingleChar(m_where.character)->Rename(name);
+    edit::Rename(Accounts(), m_where, name);
     return Notice(ChangeKind::NameChanged, m_where, {}, Records(m_where, {}));
 }
 
@@ -222,21 +218,18 @@ CharacterAdded::CharacterAdded(InventoryDocument& document, int account, Char ch
 
 std::optional<ChangeNotice> CharacterAdded::Apply()
 {
-    Acct& acct = *Accounts()[m_account];
-    const int last = acct.GetCount();
-    acct.AddChar(Char(m_character));
-    if (acct.GetCount() == last)
+    const int last = edit::AddCharacter(Accounts(), m_account, m_character);
+    if (last < 0)
         return std::nullopt;
-    m_character = *acct.GetSingleChar(last); // as the account keeps it
+    m_character = *Accounts()[m_account]->GetSingleChar(last); // as the account keeps it
     return Notice(ChangeKind::CharactersAdded, {m_account, -1}, {last},
                   Records({m_account, last}, {}));
 }
 
 ChangeNotice CharacterAdded::Revert()
 {
-    Acct& acct = *Accounts()[m_account];
-    const int last = acct.GetCount() - 1;
-    acct.DeleteChar(last);
+    const int last = Accounts()[m_account]->GetCount() - 1;
+    edit::RemoveLastCharacter(Accounts(), m_account);
     return Notice(ChangeKind::CharactersRemoved, {m_account, -1}, {last},
                   Records({m_account, -1}, {}));
 }
@@ -250,21 +243,14 @@ CharactersRemoved::CharactersRemoved(InventoryDocument& document, int account,
 
 std::optional<ChangeNotice> CharactersRemoved::Apply()
 {
-    Acct& acct = *Accounts()[m_account];
-    for (auto placed = m_characters.rbegin(); placed != m_characters.rend(); ++placed)
-        acct.DeleteChar(placed->first);
+    edit::RemoveCharacters(Accounts(), m_account, Positions(m_characters));
     return Notice(ChangeKind::CharactersRemoved, {m_account, -1}, Positions(m_characters),
                   Records({m_account, -1}, {}));
 }
 
 ChangeNotice CharactersRemoved::Revert()
 {
-    Acct& acct = *Accounts()[m_account];
-    for (const auto& [index, character] : m_characters) {
-        acct.AddChar(Char(character));
-        SinkInto(index, acct.GetCount() - 1,
-                 [&](int at) -> Char& { return *acct.GetSingleChar(at); });
-    }
+    edit::PutBackCharacters(Accounts(), m_account, m_characters);
     return Notice(ChangeKind::CharactersAdded, {m_account, -1}, Positions(m_characters), m_before);
 }
 
@@ -277,17 +263,16 @@ AccountAdded::AccountAdded(InventoryDocument& document, Acct account, Selection 
 std::optional<ChangeNotice> AccountAdded::Apply()
 {
     // A table that could not grow took nothing.
-    if (!Accounts().Add(&m_account))
+    const int added = edit::AddAccount(Accounts(), m_account);
+    if (added < 0)
         return std::nullopt;
-    return Notice(ChangeKind::AccountsAdded, {-1, -1}, {Accounts().GetCount() - 1}, m_shown);
+    return Notice(ChangeKind::AccountsAdded, {-1, -1}, {added}, m_shown);
 }
 
 ChangeNotice AccountAdded::Revert()
 {
-    VantryArray& accounts = Accounts();
-    const int last = accounts.GetCount() - 1;
-    accounts.DeleteAcct(last);
-    accounts.ReleaseSlots(m_capacityBefore);
+    const int last = Accounts().GetCount() - 1;
+    edit::RemoveLastAccount(Accounts(), m_capacityBefore);
     return Notice(ChangeKind::AccountsRemoved, {-1, -1}, {last}, m_shown);
 }
 
@@ -300,19 +285,13 @@ AccountsRemoved::AccountsRemoved(InventoryDocument& document, PlacedAccounts acc
 
 std::optional<ChangeNotice> AccountsRemoved::Apply()
 {
-    for (auto placed = m_accounts.rbegin(); placed != m_accounts.rend(); ++placed)
-        Accounts().DeleteAcct(placed->first);
+    edit::RemoveAccounts(Accounts(), Positions(m_accounts));
     return Notice(ChangeKind::AccountsRemoved, {-1, -1}, Positions(m_accounts), {});
 }
 
 ChangeNotice AccountsRemoved::Revert()
 {
-    // The deletion left the table's capacity as it was, so every account finds a slot.
-    VantryArray& table = Accounts();
-    for (auto& [index, acct] : m_accounts) {
-        table.Add(&acct);
-        SinkInto(index, table.GetCount() - 1, [&](int at) -> Acct& { return *table[at]; });
-    }
+    edit::PutBackAccounts(Accounts(), m_accounts);
     return Notice(ChangeKind::AccountsAdded, {-1, -1}, Positions(m_accounts), m_before);
 }
 

@@ -22,7 +22,7 @@ namespace undo
 
 using doc::Selection;
 using doc::Where;
-using PlacedItems = std::vector<std::pair<int, Item>>; // position in the character, item
+using edit::PlacedItems;
 
 class Change : public QUndoCommand
 {
@@ -40,9 +40,6 @@ protected:
     virtual std::optional<doc::ChangeNotice> Apply() = 0;
     virtual doc::ChangeNotice Revert() = 0;
     VantryArray& Accounts();
-    Char& CharAt(Where where);
-    // The items back in their positions of that character.
-    doc::ChangeNotice PutBack(Where where, const PlacedItems& items);
 
 private:
     InventoryDocument& m_document;
@@ -87,7 +84,21 @@ private:
     PlacedItems m_items; // by ascending position
 };
 
-// Items of one character to the end of another, as the transfer moves them.
+// Copies of items of one character after its last one.
+class ItemsDuplicated : public Change
+{
+public:
+    ItemsDuplicated(InventoryDocument& document, Where where, std::vector<int> positions);
+
+private:
+    std::optional<doc::ChangeNotice> Apply() override;
+    doc::ChangeNotice Revert() override;
+    Where m_where;
+    std::vector<int> m_positions; // ascending
+};
+
+// Items of one character to the end of another, as the transfer moves them; nothing moves
+// when the other cannot grow.
 class ItemsMoved : public Change
 {
 public:
@@ -127,7 +138,7 @@ private:
     Char m_character;
 };
 
-using PlacedCharacters = std::vector<std::pair<int, Char>>;
+using edit::PlacedCharacters;
 
 class CharactersRemoved : public Change
 {
@@ -158,7 +169,7 @@ private:
     Selection m_shown; // the new account takes no part in it
 };
 
-using PlacedAccounts = std::vector<std::pair<int, Acct>>;
+using edit::PlacedAccounts;
 
 class AccountsRemoved : public Change
 {
@@ -186,8 +197,5 @@ private:
     std::unique_ptr<VantryArray> m_other; // the inventory not shown
     Selection m_before;
 };
-
-// Puts a copy of item at position index of the character, moving the later ones up.
-void InsertItem(Char& holder, int index, const Item& item);
 
 } // namespace undo

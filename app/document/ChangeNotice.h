@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordEdits.h"
+
 #include <optional>
 #include <vector>
 
@@ -9,10 +11,7 @@ namespace doc
 {
 
 // A character by position: account, and character (-1 where only the account is meant).
-struct Where {
-    int account;
-    int character;
-};
+using Where = edit::Where;
 
 // The rows chosen in the account, character and item lists, each ascending.
 struct Selection {

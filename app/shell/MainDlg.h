@@ -3,6 +3,7 @@
 #include "Button.h"
 #include "ChangeNotice.h"
 #include "Dialog.h"
+#include "EditRules.h"
 #include "FrontCall.h"
 #include "InstanceLock.h"
 #include "InventoryDocument.h"
@@ -164,6 +165,8 @@ private:
     // One of the three delete commands; see DeleteCommands.cpp.
     struct DeleteFamily;
     void DeleteSelectedRecords(const DeleteFamily& family);
+    // Why the inventory's rules refused a change, in a box.
+    void ShowRefusal(const edit::Refusal& refusal);
 
     std::array<CButton, 12> m_buttons; // in the order of the buttons' looks (MainDlg.cpp)
     QIcon m_hIcon;

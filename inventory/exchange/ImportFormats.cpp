@@ -6,6 +6,7 @@
 #include "ImportInput.h"
 #include "ImportedRecords.h"
 #include "InventoryRules.h"
+#include "NameRule.h"
 #include "VantryArray.h"
 
 #include <cerrno>
@@ -37,7 +38,7 @@ void CheckRules(const AccountList& inventory, ImportProblems& problems)
         const AcctIn& acct = inventory[a];
         if (rules::IsBlankName(acct.name))
             problems.Add("account " + std::to_string(a + 1) + ": the name is blank");
-        if (!accountNames.insert(NameKey(acct.name)).second)
+        if (!accountNames.insert(rules::NameKey(acct.name)).second)
             problems.Add("account " + Quoted(acct.name) + " appears twice");
         if (acct.characters.size() > static_cast<size_t>(SlotArray<Char>::kMaxCount))
             problems.Add("account " + Quoted(acct.name) + ": " +
@@ -46,7 +47,7 @@ void CheckRules(const AccountList& inventory, ImportProblems& problems)
         for (const CharIn& holder : acct.characters) {
             if (rules::IsBlankName(holder.name))
                 problems.Add("account " + Quoted(acct.name) + ": a character's name is blank");
-            if (!characterNames.insert(NameKey(holder.name)).second)
+            if (!characterNames.insert(rules::NameKey(holder.name)).second)
                 problems.Add("character " + Quoted(holder.name) + " appears twice");
             if (holder.items.size() > static_cast<size_t>(SlotArray<Item>::kMaxCount))
                 problems.Add("character " + Quoted(holder.name) + ": " +

@@ -1,6 +1,7 @@
 #include "ImportedRecords.h"
 
 #include "AlignedPages.h"
+#include "NameRule.h"
 #include "ShownText.h"
 
 #include <algorithm>
@@ -29,16 +30,6 @@ std::string_view TextStore::Keep(std::string_view text)
     return {kept, text.size()};
 }
 
-std::string NameKey(const std::string& name)
-{
-    std::string key = ShownAsUtf8(CString(name)).Bytes();
-    for (char& ch : key) {
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    }
-    return key;
-}
-
 std::string Quoted(const std::string& name)
 {
     return "\"" + ShownAsUtf8(CString(name)).Bytes() + "\"";
@@ -47,16 +38,16 @@ std::string Quoted(const std::string& name)
 NamedInventory::NamedInventory(AccountList& inventory) : m_inventory(inventory)
 {
     for (std::size_t a = 0; a < inventory.size(); ++a) {
-        m_accounts.emplace(NameKey(inventory[a].name), a);
+        m_accounts.emplace(rules::NameKey(inventory[a].name), a);
         m_characters.emplace_back();
         for (std::size_t c = 0; c < inventory[a].characters.size(); ++c)
-            m_characters.back().emplace(NameKey(inventory[a].characters[c].name), c);
+            m_characters.back().emplace(rules::NameKey(inventory[a].characters[c].name), c);
     }
 }
 
 std::size_t NamedInventory::Account(const std::string& name)
 {
-    const auto [at, added] = m_accounts.emplace(NameKey(name), m_inventory.size());
+    const auto [at, added] = m_accounts.emplace(rules::NameKey(name), m_inventory.size());
     if (added) {
         m_inventory.push_back({name, {}, {}});
         m_characters.emplace_back();
@@ -66,13 +57,13 @@ std::size_t NamedInventory::Account(const std::string& name)
 
 bool NamedInventory::HasAccount(const std::string& name) const
 {
-    return m_accounts.count(NameKey(name)) != 0;
+    return m_accounts.count(rules::NameKey(name)) != 0;
 }
 
 CharIn& NamedInventory::Character(std::size_t account, const std::string& name)
 {
     std::vector<CharIn>& characters = m_inventory[account].characters;
-    const auto [at, added] = m_characters[account].emplace(NameKey(name), characters.size());
+    const auto [at, added] = m_characters[account].emplace(rules::NameKey(name), characters.size());
     if (added)
         characters.push_back({name, {}});
     return characters[at->second];

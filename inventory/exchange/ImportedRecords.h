@@ -46,15 +46,11 @@ struct AcctIn {
 };
 using AccountList = std::vector<AcctIn>;
 
-// The form in which two names are the same exactly when the program takes them for the
-// same: as shown, with A-Z folded to a-z.
-std::string NameKey(const std::string& name);
-
 // A name in quotes as messages show it: as the program shows it, in UTF-8.
 std::string Quoted(const std::string& name);
 
 // An inventory that finds its accounts, and their characters, by name as the program
-// compares names, adding those it does not hold.
+// compares names (rules::NameKey), adding those it does not hold.
 class NamedInventory
 {
 public:

@@ -2,24 +2,16 @@
 
 #include "CString.h"
 #include "ShownText.h"
+#include "UnicodeText.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <locale.h>
-#include <wctype.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 namespace
 {
-
-// The C library's Unicode tables, whatever locale the program runs in.
-locale_t UnicodeLocale()
-{
-    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    return locale;
-}
 
 bool IsAsciiWordChar(unsigned char ch)
 {
@@ -49,42 +41,9 @@ unsigned char FoldedAscii(unsigned char ch)
     return ch >= 'A' && ch <= 'Z' ? static_cast<unsigned char>(ch - 'A' + 'a') : ch;
 }
 
-bool IsWordChar(char32_t ch)
-{
-    if (ch < 0x80)
-        return IsAsciiWordChar(static_cast<unsigned char>(ch));
-    const locale_t locale = UnicodeLocale();
-    return locale ? iswalnum_l(static_cast<wint_t>(ch), locale) != 0 : true;
-}
-
-// One case for every letter: to upper and back to lower, so that "ς" and "σ" are one
-// letter as their capital is.
-char32_t Folded(char32_t ch)
-{
-    if (ch < 0x80)
-        return FoldedAscii(static_cast<unsigned char>(ch));
-    const locale_t locale = UnicodeLocale();
-    if (!locale)
-        return ch;
-    return static_cast<char32_t>(towlower_l(towupper_l(static_cast<wint_t>(ch), locale), locale));
-}
-
-// Valid UTF-8 (texts as shown always are) as code points.
-std::u32string Decoded(std::string_view utf8)
-{
-    std::u32string points;
-    points.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length && i + static_cast<size_t>(k) < utf8.size(); ++k)
-            point = (point << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        points.push_back(point);
-        i += static_cast<size_t>(length);
-    }
-    return points;
-}
+using unicode::Decoded;
+using unicode::Folded;
+using unicode::IsLetterOrDigit;
 
 } // namespace
 
@@ -94,7 +53,7 @@ WordStartFinder::WordStartFinder(std::string_view typedWord, bool matchCase)
     m_key = Decoded(typedWord);
     if (!matchCase)
         std::transform(m_key.begin(), m_key.end(), m_key.begin(), Folded);
-    m_anywhere = m_key.empty() || !IsWordChar(m_key.front());
+    m_anywhere = m_key.empty() || !IsLetterOrDigit(m_key.front());
     m_asciiKey = std::all_of(m_key.begin(), m_key.end(), [](char32_t ch) { return ch < 0x80; });
     if (m_asciiKey)
         m_ascii.assign(m_key.begin(), m_key.end());
@@ -207,7 +166,7 @@ bool WordStartFinder::FoundInShown(std::u32string_view text) const
     for (size_t at = 0; at + m_key.size() <= text.size(); ++at) {
         if (text[at] != m_key.front())
             continue;
-        if (!m_anywhere && at > 0 && IsWordChar(text[at - 1]))
+        if (!m_anywhere && at > 0 && IsLetterOrDigit(text[at - 1]))
             continue;
         if (text.substr(at, m_key.size()) == m_key)
             return true;

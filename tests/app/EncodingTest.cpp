@@ -86,15 +86,19 @@ void NewAccountNamed(CMainDlg& dlg, const QString& name)
     EXPECT_TRUE(account.Seen());
 }
 
-TEST_F(Encoding, ATypedNameThatShowsAsAStoredOneIsTaken)
+TEST_F(Encoding, ATypedNameThatShowsAsAStoredOneInAnyCaseIsTaken)
 {
     CMainDlg dlg;
     RunInsideModal(dlg, [&] {
-        NewAccountNamed(dlg, "CAFÉ"); // É does not fold: another name
-        MessageBoxAnswer told(QMessageBox::Ok);
-        NewAccountNamed(dlg, "café");
-        EXPECT_EQ(told.Seen().text, "Account \"café\" already exists.");
-        EXPECT_EQ(Rows(AccountList(dlg)), (QStringList{"Café", "Épée", "CAFÉ"}));
+        // Every letter folds, beyond ASCII too, and the 8-bit name reads as it shows.
+        for (const QString& typed : {QStringLiteral("café"), QStringLiteral("CAFÉ"),
+                                     QStringLiteral("ÉPÉE")}) {
+            MessageBoxAnswer told(QMessageBox::Ok);
+            NewAccountNamed(dlg, typed);
+            EXPECT_EQ(told.Seen().text, "Account \"" + typed + "\" already exists.");
+        }
+        NewAccountNamed(dlg, "Cafés");
+        EXPECT_EQ(Rows(AccountList(dlg)), (QStringList{"Café", "Épée", "Cafés"}));
     });
 }
 
