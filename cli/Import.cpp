@@ -1,16 +1,12 @@
 #include "Import.h"
 
-#include "Backups.h"
 #include "FormatTable.h"
 #include "ImportFormats.h"
-#include "InstanceLock.h"
-#include "PathNames.h"
 #include "ReadCommands.h"
 #include "VantryArray.h"
+#include "Writing.h"
 
 #include <ostream>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace cli
@@ -50,33 +46,17 @@ int Import(const std::string& dataFile, const ImportOptions& options, std::ostre
         return kBadInput;
     }
 
-    // The lock is the one a running Hoardwell holds on the file, whatever name leads to it.
-    InstanceLock lock;
+    VantryArray table;
+    OpenInventory file(table, dataFile);
     if (!options.dryRun) {
-        struct stat folder {
-        };
-        if (::stat(FolderOf(dataFile).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
-            err << "hoardwell: " << FolderOf(dataFile) << ": no such folder\n";
-            return kBadInput;
-        }
-        const InstanceLock::Outcome outcome = lock.Acquire(dataFile);
-        if (outcome == InstanceLock::Outcome::heldElsewhere) {
-            err << "hoardwell: " << dataFile
-                << " is in use by a running Hoardwell; leave it and try again\n";
-            return kLocked;
-        }
-        if (outcome != InstanceLock::Outcome::held) {
-            err << "hoardwell: the lock beside " << dataFile << " cannot be used: " << lock.Reason()
-                << "\n";
-            return kLocked;
-        }
+        if (const int status = LockForWriting(file, err); status != kDone)
+            return status;
     }
-    const std::string& path = dataFile;
-
     if (options.merge) {
         VantryArray current;
-        if (::access(path.c_str(), F_OK) == 0 && !LoadForReading(path, current, err))
-            return kBadInput;
+        OpenInventory read(current, dataFile);
+        if (const int status = LoadForChange(read, false, err); status != kDone)
+            return status;
         if (!imported.MergeAfter(current, problems)) {
             Report(options.input, problems, err);
             return kBadInput;
@@ -88,23 +68,13 @@ int Import(const std::string& dataFile, const ImportOptions& options, std::ostre
         return kDone;
     }
     const std::string counts = imported.Counts();
-    VantryArray table;
     if (!imported.Build(table, problems)) {
         Report(options.input, problems, err);
         return kBadInput;
     }
-    // No one is asked: without a backup the file is written only when the options say so.
-    const auto saveWithoutBackup = [&](const CString& reason) {
-        if (!options.withoutBackup)
-            err << "hoardwell: no backup of " << dataFile << " can be kept in \""
-                << backups::kFolderName << "\": " << reason.Bytes()
-                << " (--no-backup writes it all the same)\n";
-        return options.withoutBackup;
-    };
-    if (table.SaveDataKeepingBackup(path.c_str(), saveWithoutBackup) != 1) {
-        err << "hoardwell: " << dataFile << " was not written\n";
-        return kBadInput;
-    }
+    if (const int status = SaveWritten(file, {false, options.withoutBackup}, err);
+        status != kDone)
+        return status;
     out << "wrote " << counts << "\n";
     return kDone;
 }

@@ -3,6 +3,7 @@
 #include "AlignedPages.h"
 #include "InventoryWalk.h"
 #include "MatchAhead.h"
+#include "NameRule.h"
 #include "RowOutput.h"
 #include "ShownText.h"
 #include "VantryArray.h"
@@ -65,7 +66,7 @@ int List(const std::string& dataFile, const std::string& account, const std::str
             rows.Row(Shown(table[i]->GetName()));
         return kDone;
     }
-    Acct* acct = table.Search(account.c_str());
+    Acct* acct = rules::FindAccount(table, account);
     if (!acct) {
         err << "hoardwell: no account named \"" << account << "\"\n";
         return kBadInput;
@@ -76,7 +77,7 @@ int List(const std::string& dataFile, const std::string& account, const std::str
             rows.Row(Shown(acct->GetSingleChar(i)->GetName()));
         return kDone;
     }
-    Char* holder = acct->Search(character.c_str());
+    Char* holder = rules::FindCharacter(*acct, character);
     if (!holder) {
         err << "hoardwell: account \"" << account << "\" has no character named \"" << character
             << "\"\n";

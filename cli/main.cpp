@@ -1,6 +1,7 @@
 // hoardwell: the inventory in "vantry.dat" from the command line.
 
 #include "DataFileName.h"
+#include "EditCommands.h"
 #include "Export.h"
 #include "FormatTable.h"
 #include "HoardwellVersion.h"
@@ -11,6 +12,7 @@
 
 #include <iostream>
 #include <new>
+#include <optional>
 
 namespace
 {
@@ -120,6 +122,8 @@ int Run(int argc, char** argv)
     importer->add_flag("--no-backup", import.withoutBackup,
                        "write even when no backup of the data file can be kept");
 
+    cli::EditCommands edits(app);
+
     try {
         app.parse(argc, argv);
         if (*importer && !*replace && !*merge)
@@ -140,6 +144,8 @@ int Run(int argc, char** argv)
         return cli::Import(dataFile, import, std::cout, std::cerr);
     if (*exporter)
         return cli::Export(dataFile, format, outFile, std::cout, std::cerr);
+    if (const std::optional<int> edited = edits.Run(dataFile, std::cin, std::cout, std::cerr))
+        return *edited;
     return cli::kUsage;
 }
 

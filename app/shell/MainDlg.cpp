@@ -3,7 +3,6 @@
 #include "AboutDlg.h"
 #include "Backups.h"
 #include "BrowseWindow.h"
-#include "DamagedFileBackup.h"
 #include "DataFileName.h"
 #include "LoadProgress.h"
 #include "MessageBoxes.h"
@@ -118,7 +117,7 @@ BOOL CMainDlg::OnInitDialog()
 
     // A copy that was refused the lock is ending: the folder belongs to the copy that
     // holds it, so this one reads, creates and keeps aside nothing there.
-    if (m_lockFile.IsHeld()) {
+    if (m_file.LockFile().IsHeld()) {
         LoadInventory();
         OfferUnsavedWork();
         KeepUnsavedWork();
@@ -142,33 +141,21 @@ BOOL CMainDlg::OnInitDialog()
 void CMainDlg::LoadInventory()
 {
     LoadProgress progress(QString::fromUtf8(kDataFileName));
-    Accounts().SetLoadProgress([&](int read, int stored) { progress.Update(read, stored); });
-    const int complete = Accounts().LoadData(kDataFileName);
-    Accounts().SetLoadProgress({});
-    if (complete)
+    const OpenInventory::Loaded loaded =
+        m_file.Load([&](int read, int stored) { progress.Update(read, stored); });
+    if (loaded.complete)
         return;
-    CString text = ReadProblem(kDataFileName, Accounts());
-    // Something other than a file under the name is refused by every save anyway, and has
-    // no contents to keep.
-    if (Accounts().GetLoadProblem() == VantryArray::loadUnreadable &&
-        !IsRegularFile(kDataFileName)) {
-        ShowMessageBox(Window(), text, AfxGetAppName(), MB_OK | MB_ICONERROR);
-        return;
-    }
-    // Keep the file's bytes aside before any save can replace it.
-    std::string reason;
-    const std::string backup = KeepDamagedFile(kDataFileName, &reason);
-    m_bBackupPending = backup.empty();
-    if (backup.empty()) {
+    CString text = m_file.LoadProblem();
+    if (!loaded.keptAs.empty()) {
+        CString kept;
+        kept.Format("\n\nIts contents were kept as \"%s\".", loaded.keptAs.c_str());
+        text += kept;
+    } else if (!loaded.contentsSafe) {
         CString notKept;
         notKept.Format("\n\nIts contents could not be kept aside: %s.\nHoardwell will not save "
                        "over it.",
-                       reason.c_str());
+                       loaded.notKept.c_str());
         text += notKept;
-    } else {
-        CString kept;
-        kept.Format("\n\nIts contents were kept as \"%s\".", backup.c_str());
-        text += kept;
     }
     ShowMessageBox(Window(), text, AfxGetAppName(), MB_OK | MB_ICONERROR);
 }
@@ -177,13 +164,13 @@ void CMainDlg::LockDataFile(BOOL lock)
 {
     if (!lock) {
         m_frontCalls.reset();
-        m_lockFile.Release();
+        m_file.Unlock();
         return;
     }
-    const InstanceLock::Outcome outcome = m_lockFile.Acquire(kDataFileName);
+    const InstanceLock::Outcome outcome = m_file.Lock();
     if (outcome == InstanceLock::Outcome::held) {
         // A copy refused this lock calls this one to the front: the user meant to work here.
-        m_frontCalls = std::make_unique<frontcall::Listener>(m_lockFile.Path(), [this] {
+        m_frontCalls = std::make_unique<frontcall::Listener>(m_file.LockFile().Path(), [this] {
             QWidget* window = Window();
             if (!window)
                 return;
@@ -203,13 +190,13 @@ void CMainDlg::LockDataFile(BOOL lock)
                 "file at a time.";
         ShowMessageBox(Window(), text, "Multiple Access Prohibited", MB_OK | MB_ICONERROR);
         // Once the user has read why, the copy that has the file comes to the front.
-        frontcall::CallHolder(m_lockFile.Path());
+        frontcall::CallHolder(m_file.LockFile().Path());
     } else {
         CString text;
         text.Format("\"%s\", which keeps other copies of Hoardwell away from \"%s\", cannot be "
                     "used: %s.\n\nTo prevent data loss, Hoardwell does not access the data file "
                     "without it.",
-                    InstanceLock::kFileName, kDataFileName, m_lockFile.Reason().c_str());
+                    InstanceLock::kFileName, kDataFileName, m_file.LockFile().Reason().c_str());
         ShowMessageBox(Window(), text, AfxGetAppName(), MB_OK | MB_ICONERROR);
     }
     CDialog::OnCancel();
@@ -217,51 +204,32 @@ void CMainDlg::LockDataFile(BOOL lock)
 
 bool CMainDlg::WriteInventory()
 {
-    if (m_bBackupPending) {
-        std::string reason;
-        m_bBackupPending = KeepDamagedFile(kDataFileName, &reason).empty();
-        if (m_bBackupPending) {
-            AfxMessageBox(CString("Cannot write file ") + kDataFileName +
-                              ": its earlier contents could not be kept aside: " + CString(reason) +
-                              ".",
-                          MB_ICONERROR);
-            return false;
-        }
-    }
-    if (!ReplacingWhatWasRead())
-        return false;
-    const auto askToSaveWithoutBackup = [](const CString& reason) {
+    OpenInventory::Answers answers;
+    answers.replaceChanged = [this] {
+        CString question;
+        question.Format("%s was changed by another program since Hoardwell read it. Replace it "
+                        "with the inventory shown here?",
+                        kDataFileName);
+        return ShowMessageBox(Window(), question, AfxGetAppName(),
+                              MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+    };
+    answers.withoutBackup = [](const CString& reason) {
         const CString question = CString("A backup of \"") + kDataFileName +
                                  "\" could not be kept in \"" + backups::kFolderName +
                                  "\": " + reason + ".\n\nSave without a backup?";
         return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
     };
-    if (Accounts().SaveDataKeepingBackup(kDataFileName, askToSaveWithoutBackup) != 1)
+    const OpenInventory::Saved saved = m_file.Save(answers);
+    if (saved == OpenInventory::Saved::earlierNotKept)
+        AfxMessageBox(CString("Cannot write file ") + kDataFileName +
+                          ": its earlier contents could not be kept aside: " +
+                          CString(m_file.Reason()) + ".",
+                      MB_ICONERROR);
+    if (saved != OpenInventory::Saved::saved)
         return false;
     if (m_unsavedWork)
         m_unsavedWork->Discard();
     return true;
-}
-
-bool CMainDlg::ReplacingWhatWasRead()
-{
-    // Only another file holds a version to lose: where the file is gone, or something
-    // else has its name, the save goes ahead (or fails) as ever.
-    const FileStamp now = FileStamp::Of(kDataFileName);
-    if (!now.exists || now == Accounts().GetFileStamp() || !IsRegularFile(kDataFileName))
-        return true;
-    CString question;
-    question.Format("%s was changed by another program since Hoardwell read it. Replace it with "
-                    "the inventory shown here?",
-                    kDataFileName);
-    const int answer = ShowMessageBox(Window(), question, AfxGetAppName(),
-                                      MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
-    if (answer == IDYES)
-        return true; // the save keeps the other program's version as a backup
-    // The other program's version is kept as well, whatever comes next.
-    std::string reason;
-    backups::KeepCopy(kDataFileName, &reason);
-    return false;
 }
 
 void CMainDlg::OnAbout()

@@ -5,7 +5,8 @@
 #include "Dialog.h"
 #include "EditRules.h"
 #include "FrontCall.h"
-#include "InstanceLock.h"
+#include "DataFileName.h"
+#include "OpenInventory.h"
 #include "InventoryDocument.h"
 #include "MultiSelListBox.h"
 
@@ -153,11 +154,9 @@ private:
     // Ends the window with result after asking about unsaved changes; false when the user
     // chose to stay.
     bool EndAfterAskingToSave(int result);
-    // Writes the inventory; false when it is not on the disk.
+    // Writes the inventory, asking what the data file's rules leave to the user (a file
+    // changed by another program, a save without backup); false when it is not on the disk.
     bool WriteInventory();
-    // Where the data file is no longer the one read or last saved here, asks whether to
-    // replace it; the other program's version is kept as a backup either way.
-    bool ReplacingWhatWasRead();
     CButton& Button(UINT id);
     // After a change that can move records (a slot array that grew), points the current
     // character and item at the records of their selected rows again.
@@ -171,11 +170,9 @@ private:
     std::array<CButton, 12> m_buttons; // in the order of the buttons' looks (MainDlg.cpp)
     QIcon m_hIcon;
     InventoryDocument m_document;
-    InstanceLock m_lockFile;
+    // The data file: its lock, load and save, for the document's table.
+    OpenInventory m_file{m_document.Accounts(), kDataFileName};
     std::unique_ptr<frontcall::Listener> m_frontCalls; // while the lock is held
-    // A data file that could not be read completely is kept aside before anything can
-    // replace it; while that could not be done, saving is refused.
-    bool m_bBackupPending = false;
     std::unique_ptr<UnsavedWork> m_unsavedWork;
     std::unique_ptr<BrowseWindow> m_browse;
     // The position of the current account and character.

@@ -21,7 +21,7 @@ void CMainDlg::KeepUnsavedWork()
 {
     m_unsavedWork = std::make_unique<UnsavedWork>(UnsavedWork::Hooks{
         [this] { return IsModified() != FALSE; }, [this]() -> VantryArray& { return Accounts(); },
-        [this] { m_lockFile.Release(); }});
+        [this] { m_file.Unlock(); }});
     // The session ending: the user is asked where the session lets the program ask;
     // otherwise the changes are kept for the next start.
     auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());

@@ -12,12 +12,13 @@ _hoardwell()
         cword=$COMP_CWORD
     fi
 
-    local commands="list search check export import"
+    local commands="list search check export import new-account new-character add edit remove duplicate move rename delete"
     local command="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
         --file) ((i++)) ;;
-        list | search | check | export | import)
+        list | search | check | export | import | new-account | new-character | add | edit | remove | \
+            duplicate | move | rename | delete)
             command=${words[i]}
             break
             ;;
@@ -48,6 +49,10 @@ _hoardwell()
     check) options="--help" ;;
     export) options="--format -o --help" ;;
     import) options="--format --replace --merge --dry-run --no-backup --help" ;;
+    new-account | new-character | remove | duplicate | delete) options="--dry-run --no-backup --help" ;;
+    add) options="--desc --dry-run --no-backup --help" ;;
+    edit) options="--name --desc --dry-run --no-backup --help" ;;
+    move | rename) options="--to --dry-run --no-backup --help" ;;
     esac
     if [[ -z $command && $cur != -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")

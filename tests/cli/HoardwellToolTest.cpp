@@ -6,6 +6,7 @@
 #include "ChildProcess.h"
 #include "InstanceLock.h"
 #include "TempDir.h"
+#include "ToolRun.h"
 #include "VantryArray.h"
 
 #include <gtest/gtest.h>
@@ -22,20 +23,6 @@
 
 namespace
 {
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class HoardwellTool : public ::testing::Test
 {
@@ -61,16 +48,9 @@ protected:
         EXPECT_EQ(table.SaveData(m_dir.File("vantry.dat").c_str()), 1);
     }
 
-    // Runs the tool in the folder with these arguments (already quoted for the shell),
-    // after the shell commands in `before`.
     Result Run(const std::string& arguments, const std::string& before = "") const
     {
-        const std::string out = m_dir.File("out.txt"), err = m_dir.File("err.txt");
-        const std::string command = "cd '" + m_dir.Path() + "' && " + before +
-                                    "'" HOARDWELL_TOOL "' " + arguments + " > '" + out + "' 2> '" +
-                                    err + "'";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+        return RunTool(m_dir, arguments, before);
     }
 
     TempDir m_dir;

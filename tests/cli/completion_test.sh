@@ -30,20 +30,23 @@ expect() { # expect "WORDS OFFERED" command line...
     fi
 }
 
-expect "check export import list search " hoardwell ""
+expect "add check delete duplicate edit export import list move new-account new-character remove rename search " hoardwell ""
 expect "search " hoardwell se
-expect "check export import list search " hoardwell --file vantry.dat ""
+expect "add check delete duplicate edit export import list move new-account new-character remove rename search " hoardwell --file vantry.dat ""
 expect "--case --desc --format --help " hoardwell search sword -
 expect "json tsv " hoardwell list --format ""
 expect "csv json text " hoardwell export --format ""
 expect "csv json " hoardwell import --format ""
 expect "--dry-run " hoardwell import more.json --d
+expect "--name --no-backup " hoardwell edit Al Bob Sword --n
+expect "new-account new-character " hoardwell new
 expect "more.csv more.json " hoardwell import mo
 expect "notes.txt " hoardwell export -o no
 
 # Every option and command the tool's help lists is offered.
-help=$("$tool" --help; for command in list search check export import; do "$tool" "$command" --help; done)
-all=$(for command in "" list search check export import; do
+edits="new-account new-character add edit remove duplicate move rename delete"
+help=$("$tool" --help; for command in $edits list search check export import; do "$tool" "$command" --help; done)
+all=$(for command in "" $edits list search check export import; do
     if [ -n "$command" ]; then offered hoardwell "$command" -; else offered hoardwell -; offered hoardwell ""; fi
 done)
 for word in $(grep -oE '(^|[[:space:]])(--?[a-z][a-z-]*)' <<<"$help" | tr -d ' ' | sort -u) \
