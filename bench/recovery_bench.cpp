@@ -9,6 +9,7 @@
 
 #include "BestOf.h"
 #include "InventoryGenerator.h"
+#include "OpenInventory.h"
 #include "UnsavedWork.h"
 #include "VantryArray.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
 
     VantryArray inventory;
     GenerateInventory(inventory, InventoryShape{});
+    OpenInventory file(inventory, kDataFileName);
     std::vector<double> stalls, anchor;
     for (int round = 0; round < 5; ++round) {
         QElapsedTimer clock;
@@ -41,7 +43,7 @@ int main(int argc, char** argv)
         anchor.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
 
         std::filesystem::remove(UnsavedWork::kFileName);
-        UnsavedWork work({[] { return true; }, [&]() -> VantryArray& { return inventory; }, [] {}});
+        UnsavedWork work({[] { return true; }, file});
         work.Changed();
         // A tick every millisecond; the longest gap between two is the longest stall.
         double longest = 0;

@@ -35,7 +35,7 @@ std::string Shown(const CString& stored)
 // records are as they were (a rename to the name it has).
 struct Outcome {
     std::string line;
-    std::string refusal;
+    std::string refusal{};
     bool changed = true;
 };
 

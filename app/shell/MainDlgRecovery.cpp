@@ -4,7 +4,6 @@
 #include "MainDlg.h"
 
 #include "Backups.h"
-#include "DamagedFileBackup.h"
 #include "DataFileName.h"
 #include "MessageBoxes.h"
 #include "ResourceIds.h"
@@ -19,9 +18,8 @@
 
 void CMainDlg::KeepUnsavedWork()
 {
-    m_unsavedWork = std::make_unique<UnsavedWork>(UnsavedWork::Hooks{
-        [this] { return IsModified() != FALSE; }, [this]() -> VantryArray& { return Accounts(); },
-        [this] { m_file.Unlock(); }});
+    m_unsavedWork = std::make_unique<UnsavedWork>(
+        UnsavedWork::Hooks{[this] { return IsModified() != FALSE; }, m_file});
     // The session ending: the user is asked where the session lets the program ask;
     // otherwise the changes are kept for the next start.
     auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
@@ -49,17 +47,17 @@ void CMainDlg::KeepUnsavedWork()
 void CMainDlg::OfferUnsavedWork()
 {
     std::string writtenAt;
-    if (!UnsavedWork::Pending(&writtenAt))
+    if (!m_file.RecoveryPending(&writtenAt))
         return;
     CString question;
     question.Format("Hoardwell found changes that were not saved, from %s. Restore them?",
                     writtenAt.c_str());
     const int answer =
         ShowMessageBox(Window(), question, AfxGetAppName(), MB_YESNO | MB_ICONQUESTION);
-    std::string reason;
     if (answer != IDYES) {
         // Never dropped unasked: it stays among the backups, where Restore finds it.
-        if (backups::MoveIn(kDataFileName, UnsavedWork::kFileName, &reason).empty()) {
+        std::string reason;
+        if (!m_file.MoveRecoveryToBackups(&reason)) {
             CString text;
             text.Format("\"%s\" could not be moved into \"%s\": %s.", UnsavedWork::kFileName,
                         backups::kFolderName, reason.c_str());
@@ -68,18 +66,15 @@ void CMainDlg::OfferUnsavedWork()
         return;
     }
     VantryArray recovered;
-    if (recovered.LoadData(UnsavedWork::kFileName) != 1) {
+    const OpenInventory::Recovered read = m_file.LoadRecovery(recovered);
+    if (!read.complete) {
         // Kept aside like a damaged data file; the inventory read from the data file stays.
-        CString text = ReadProblem(UnsavedWork::kFileName, recovered);
-        std::string reason;
-        const std::string kept = KeepDamagedFile(UnsavedWork::kFileName, &reason);
+        CString text = read.problem;
         CString where;
-        if (!kept.empty()) {
-            ::unlink(UnsavedWork::kFileName);
-            where.Format("\n\nIts contents were kept as \"%s\".", kept.c_str());
-        } else {
-            where.Format("\n\nIts contents could not be kept aside: %s.", reason.c_str());
-        }
+        if (!read.keptAs.empty())
+            where.Format("\n\nIts contents were kept as \"%s\".", read.keptAs.c_str());
+        else
+            where.Format("\n\nIts contents could not be kept aside: %s.", read.notKept.c_str());
         text += where;
         ShowMessageBox(Window(), text, AfxGetAppName(), MB_OK | MB_ICONERROR);
         return;
@@ -101,7 +96,7 @@ bool CMainDlg::ReplaceInventoryUndoably(std::unique_ptr<VantryArray> from, const
 
 void CMainDlg::OnRestoreBackup()
 {
-    std::vector<backups::Entry> entries = backups::List(kDataFileName);
+    std::vector<backups::Entry> entries = m_file.Backups();
     if (entries.empty()) {
         CString text;
         text.Format("There are no backups of %s in \"%s\" yet.", kDataFileName,

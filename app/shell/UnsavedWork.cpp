@@ -2,10 +2,8 @@
 
 #include "CArchive.h"
 #include "CMemFile.h"
-#include "DataFileName.h"
+#include "OpenInventory.h"
 #include "QuietMessages.h"
-#include "ReplacementFile.h"
-#include "VantryArray.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>
@@ -15,9 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -48,22 +44,6 @@ int IntervalMs()
     const long value = std::strtol(text, &end, 10);
     return *end == '\0' && value >= 10 && value <= kDefaultIntervalMs ? static_cast<int>(value)
                                                                       : kDefaultIntervalMs;
-}
-
-// Puts the bytes in place of the recovery file once they are on the disk.
-bool WriteBytes(const std::string& bytes)
-{
-    try {
-        ReplacementFile out(UnsavedWork::kFileName);
-        CFileException error;
-        if (!out.Open(&error))
-            return false;
-        out.File().Write(bytes.data(), static_cast<UINT>(bytes.size()));
-        out.Commit();
-        return true;
-    } catch (...) {
-        return false; // the next interval tries again
-    }
 }
 
 } // namespace
@@ -114,7 +94,7 @@ bool UnsavedWork::Write()
     {
         // Nobody is there to answer: a failure waits for the next interval.
         const QuietMessages quiet;
-        written = m_hooks.inventory().SaveData(kFileName) == 1;
+        written = m_hooks.file.SaveRecovery();
     }
     if (written)
         m_changesWritten = m_changes;
@@ -124,7 +104,7 @@ bool UnsavedWork::Write()
 void UnsavedWork::Discard()
 {
     Settle(); // a write under way would bring the file back
-    ::unlink(kFileName);
+    m_hooks.file.DropRecovery();
     m_changesWritten = m_changes;
 }
 
@@ -139,9 +119,9 @@ void UnsavedWork::StartMaking()
     try {
         // Room for all of it at once: growing a buffer of a hundred megabytes would copy it,
         // all in one turn. Untouched room costs no memory.
-        const auto items = static_cast<std::size_t>(m_hooks.inventory().CountItems());
+        const auto items = static_cast<std::size_t>(m_hooks.file.Accounts().CountItems());
         m_making = std::make_unique<Making>(m_changes, items * 96 + (1 << 20));
-        if (!m_hooks.inventory().StoreHead(m_making->archive)) {
+        if (!m_hooks.file.Accounts().StoreHead(m_making->archive)) {
             m_making.reset(); // more accounts than a file holds: the save says so
             return;
         }
@@ -162,7 +142,7 @@ void UnsavedWork::MakeSome()
             StartMaking();
         return;
     }
-    VantryArray& inventory = m_hooks.inventory();
+    VantryArray& inventory = m_hooks.file.Accounts();
     QElapsedTimer clock;
     clock.start();
     try {
@@ -183,7 +163,7 @@ void UnsavedWork::MakeSome()
     m_listening = std::make_shared<bool>(true);
     m_writer =
         std::thread([this, bytes = std::move(bytes), changes, listening = m_listening]() mutable {
-            const bool written = WriteBytes(bytes);
+            const bool written = m_hooks.file.WriteRecovery(bytes);
             // Let go here, not in the join that the result leads to: returning a hundred
             // megabytes to the system takes a while.
             std::string().swap(bytes);
@@ -223,24 +203,6 @@ void UnsavedWork::OnSignal()
         Write();
     // Ending here, whatever dialog is open, is the only sure way out of nested dialogs; the
     // lock goes first, as at a normal end.
-    m_hooks.releaseLock();
+    m_hooks.file.Unlock();
     std::_Exit(0);
-}
-
-bool UnsavedWork::Pending(std::string* writtenAt)
-{
-    struct stat recovery {
-    }, data{};
-    if (::stat(kFileName, &recovery) != 0 || !S_ISREG(recovery.st_mode))
-        return false;
-    if (::stat(kDataFileName, &data) == 0 && (data.st_mtim.tv_sec > recovery.st_mtim.tv_sec ||
-                                              (data.st_mtim.tv_sec == recovery.st_mtim.tv_sec &&
-                                               data.st_mtim.tv_nsec >= recovery.st_mtim.tv_nsec)))
-        return false;
-    std::tm local{};
-    localtime_r(&recovery.st_mtim.tv_sec, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    *writtenAt = text;
-    return true;
 }

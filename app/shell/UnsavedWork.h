@@ -11,7 +11,7 @@
 
 class QSocketNotifier;
 class QTimer;
-class VantryArray;
+class OpenInventory;
 
 // Unsaved work kept against a crash, a kill or the end of the session: while there are
 // changes not yet written, the inventory goes to "vantry.dat.recovery" (replacing the
@@ -20,7 +20,7 @@ class VantryArray;
 // are made a few slots at a time between the turns of the event loop (made again from the
 // start when the inventory changes meanwhile), and a thread of their own writes them.
 // SIGTERM, SIGHUP and SIGINT write it and end the program at once, releasing the lock
-// first.
+// first. Where the file goes and how its bytes reach the disk is the open inventory's.
 class UnsavedWork : public QObject
 {
 public:
@@ -30,8 +30,7 @@ public:
 
     struct Hooks {
         std::function<bool()> modified;
-        std::function<VantryArray&()> inventory;
-        std::function<void()> releaseLock;
+        OpenInventory& file; // its table, where the recovery file goes, and the lock
     };
 
     explicit UnsavedWork(Hooks hooks, QObject* parent = nullptr);
@@ -46,10 +45,6 @@ public:
     bool Writing() const { return m_making || m_writer.joinable(); }
     // The changes were saved, or the user chose to drop them.
     void Discard();
-
-    // A recovery file newer than the data file (or with no data file), and when it was
-    // written ("2026-12-17 09:30:00"), local time.
-    static bool Pending(std::string* writtenAt);
 
 private:
     struct Making;

@@ -3,6 +3,12 @@
 #include "Backups.h"
 #include "DamagedFileBackup.h"
 #include "FileStamp.h"
+#include "PathNames.h"
+#include "ReplacementFile.h"
+
+#include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
 
 OpenInventory::OpenInventory(VantryArray& accounts, std::string path)
     : m_accounts(accounts), m_path(std::move(path))
@@ -61,4 +67,66 @@ OpenInventory::Saved OpenInventory::Save(const Answers& answers)
     if (m_accounts.SaveDataKeepingBackup(m_path.c_str(), answers.withoutBackup) != 1)
         return Saved::failed;
     return Saved::saved;
+}
+
+bool OpenInventory::WriteRecovery(const std::string& bytes) const
+{
+    try {
+        ReplacementFile out(RecoveryPath().c_str());
+        CFileException error;
+        if (!out.Open(&error))
+            return false;
+        out.File().Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        out.Commit();
+        return true;
+    } catch (...) {
+        return false; // the next write tries again
+    }
+}
+
+bool OpenInventory::SaveRecovery()
+{
+    return m_accounts.SaveData(RecoveryPath().c_str()) == 1;
+}
+
+void OpenInventory::DropRecovery() const
+{
+    ::unlink(RecoveryPath().c_str());
+}
+
+bool OpenInventory::RecoveryPending(std::string* writtenAt) const
+{
+    struct stat recovery {
+    }, data{};
+    if (::stat(RecoveryPath().c_str(), &recovery) != 0 || !S_ISREG(recovery.st_mode))
+        return false;
+    if (::stat(m_path.c_str(), &data) == 0 && (data.st_mtim.tv_sec > recovery.st_mtim.tv_sec ||
+                                               (data.st_mtim.tv_sec == recovery.st_mtim.tv_sec &&
+                                                data.st_mtim.tv_nsec >= recovery.st_mtim.tv_nsec)))
+        return false;
+    std::tm local{};
+    localtime_r(&recovery.st_mtim.tv_sec, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    *writtenAt = text;
+    return true;
+}
+
+OpenInventory::Recovered OpenInventory::LoadRecovery(VantryArray& into) const
+{
+    Recovered read;
+    const std::string path = RecoveryPath();
+    read.complete = into.LoadData(path.c_str()) == 1;
+    if (read.complete)
+        return read;
+    read.problem = ReadProblem(BaseNameOf(path).c_str(), into);
+    read.keptAs = KeepDamagedFile(path, &read.notKept);
+    if (!read.keptAs.empty())
+        ::unlink(path.c_str());
+    return read;
+}
+
+bool OpenInventory::MoveRecoveryToBackups(std::string* reason) const
+{
+    return !backups::MoveIn(m_path.c_str(), RecoveryPath().c_str(), reason).empty();
 }

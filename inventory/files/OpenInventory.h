@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Backups.h"
 #include "InstanceLock.h"
 #include "VantryArray.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // The data file a front end works on, and the rules of writing it that Hoardwin and the
 // tool share: the lock that keeps other writers away, the load (a file that cannot be read
@@ -62,6 +64,35 @@ public:
     const std::string& Reason() const { return m_reason; }
     // Whether the data file is no longer the one read or last saved here.
     bool ChangedSinceRead() const;
+
+    // Unsaved work, kept against a crash: "<data file>.recovery" beside the data file.
+    std::string RecoveryPath() const { return m_path + ".recovery"; }
+    // Puts these bytes (a whole data file, made from the table) in place of the recovery
+    // file once they are on the disk; false when they are not. Any thread may call it.
+    bool WriteRecovery(const std::string& bytes) const;
+    // The table as the recovery file, at once; the library says why when it fails.
+    bool SaveRecovery();
+    // The unsaved work was saved, or let go.
+    void DropRecovery() const;
+    // A recovery file newer than the data file (or with no data file), and when it was
+    // written ("2026-12-17 09:30:00"), local time.
+    bool RecoveryPending(std::string* writtenAt) const;
+
+    // The recovery file read into `into`; one that cannot be read completely is kept aside
+    // like a damaged data file (under keptAs, or notKept says why) and goes.
+    struct Recovered {
+        bool complete = true;
+        CString problem; // what the user reads when it is not complete
+        std::string keptAs;
+        std::string notKept;
+    };
+    Recovered LoadRecovery(VantryArray& into) const;
+    // The recovery file moves among the backups, where Restore from Backup finds it; false
+    // with the reason when it cannot.
+    bool MoveRecoveryToBackups(std::string* reason) const;
+
+    // The backups of the data file, newest first.
+    std::vector<backups::Entry> Backups() const { return backups::List(m_path.c_str()); }
 
 private:
     VantryArray& m_accounts;
