@@ -17,6 +17,7 @@ void CMainDlg::MapEditingHandlers()
     MapCommand(IDC_DELETE_ACCOUNTS, &CMainDlg::OnDeleteAccounts);
     MapCommand(IDC_DELETE_CHARS, &CMainDlg::OnDeleteCharacters);
     MapCommand(IDC_REMOVE_ITEMS, &CMainDlg::OnRemoveItems);
+    MapCommand(IDC_DUPLICATE_ITEMS, &CMainDlg::OnDuplicateItems);
     MapCommand(IDC_TRANSFER, &CMainDlg::OnTransfer);
 }
 

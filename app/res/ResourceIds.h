@@ -94,6 +94,7 @@ enum MenuCommandId : unsigned {
     IDC_RENAME_CHAR = 1038,
     IDC_UNDO = 1039,
     IDC_REDO = 1040,
+    IDC_DUPLICATE_ITEMS = 1041,
 };
 
 // Registers every template, menu and string with the window layer; call once at start.

@@ -73,6 +73,7 @@ public:
     void OnDeleteAccounts();
     void OnDeleteCharacters();
     void OnRemoveItems();
+    void OnDuplicateItems();
     void OnTransfer();
     // Transfer To… opening on the account of that row (-1: none chosen).
     void TransferWithDialog(int accountRow);

@@ -178,6 +178,7 @@ TEST_F(Keyboard, MenusShowTheKeysAndHaveMnemonics)
                                       "Re&name Account\u2026\tF2", "New &Character\tCtrl+N",
                                       "Delete C&haracter(s)\tDel", "Rena&me Character\u2026\tF2",
                                       "&Add Item\tCtrl+N", "&Remove Item(s)\tDel",
+                                      "&Duplicate Item(s)\tCtrl+D",
                                       "&View/Edit Item\tF2", "&Transfer To...\tCtrl+T",
                                       "A&ll Items\u2026\tCtrl+L", "&About Hoardwell\tF1"}));
         // Alt+I opens the Items menu.

@@ -125,6 +125,14 @@ TEST_F(Undo, EachItemChangeIsUndoneSlotForSlotAndRedone)
              EXPECT_TRUE(yes.Seen().seen);
          },
          "&Undo Remove Item(s)\tCtrl+Z"},
+        {"duplicate",
+         [](CMainDlg& dlg) {
+             ChooseSwordAndAxe(dlg);
+             PressInMainWindow(dlg, Qt::Key_D, Qt::ControlModifier);
+             EXPECT_EQ(Rows(ItemList(dlg)),
+                       QStringList({"Sword", "Shield", "Axe", "Sword", "Axe"}));
+         },
+         "&Undo Duplicate Item(s)\tCtrl+Z"},
         {"transfer",
          [](CMainDlg& dlg) {
              ChooseSwordAndAxe(dlg);
@@ -254,7 +262,7 @@ TEST_F(Undo, EachItemChangeIsUndoneSlotForSlotAndRedone)
             EXPECT_TRUE(dlg.IsModified());
             EXPECT_TRUE(dlg.GetDlgItem(IDC_SAVE)->isEnabled());
             if (std::string(c.name) == "add" || std::string(c.name) == "edit" ||
-                std::string(c.name) == "remove") {
+                std::string(c.name) == "remove" || std::string(c.name) == "duplicate") {
                 EXPECT_EQ(Rows(ItemList(dlg)), itemsAfter);
             }
         });

@@ -101,6 +101,43 @@ TEST_F(Document, AChangeThatCouldNotBeMadeLeavesNoTrace)
     EXPECT_TRUE(m_told.empty());
 }
 
+TEST_F(Document, AMoveToACharacterThatCannotGrowIsDroppedWithNothingMoved)
+{
+    Char cy("Cy"); // three items fill its slots: one more makes them grow
+    for (const char* name : {"a", "b", "c"})
+        cy.AddItem(Item(name));
+    m_document.Accounts()[0]->AddChar(cy);
+    m_document.Perform(new undo::NameChanged(m_document, {0, 0}, "Bob", "Bo"));
+    const undo::PlacedItems sword{{0, Item("Sword", "sharp")}};
+    // Each allocation of the move in turn fails; where it is Cy's growth, nothing moves.
+    bool refusedOnce = false;
+    for (long n = 1; n < 20 && !refusedOnce; ++n) {
+        auto* move = new undo::ItemsMoved(m_document, {0, 0}, sword, {0, 1});
+        m_told.clear();
+        failing_allocations::FailNth(n);
+        bool made = false;
+        try {
+            made = m_document.Perform(move);
+        } catch (const std::bad_alloc&) {
+            failing_allocations::Disarm();
+            continue; // out of memory before the move began
+        }
+        if (!failing_allocations::Disarm()) {
+            ADD_FAILURE() << "the move was made before the destination's growth failed";
+            break;
+        }
+        EXPECT_FALSE(made) << n;
+        refusedOnce = !made;
+        EXPECT_EQ(Bob().GetCount(), 1) << "the sword stays";
+        EXPECT_EQ(m_document.Accounts()[0]->GetSingleChar(1)->GetCount(), 3);
+        EXPECT_EQ(m_document.History().count(), 1) << "the history as it was";
+        EXPECT_EQ(m_document.History().undoText(), QStringLiteral("Rename Character"));
+        EXPECT_TRUE(m_document.IsModified());
+        EXPECT_TRUE(m_told.empty());
+    }
+    EXPECT_TRUE(refusedOnce);
+}
+
 TEST_F(Document, AViewIsToldOnlyWhileItsOwnerLives)
 {
     int told = 0;
