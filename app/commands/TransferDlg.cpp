@@ -1,6 +1,6 @@
 #include "TransferDlg.h"
 
-#include "InventoryRules.h"
+#include "EditRules.h"
 #include "ResourceIds.h"
 #include "TextCodec.h"
 #include "VantryArray.h"
@@ -64,7 +64,8 @@ void CTransferDlg::OnSelChangeToChars()
     if (row == LB_ERR || !m_pToAcct)
         return;
     m_pToChar = m_pToAcct->GetSingleChar(row);
-    if (!rules::HasRoomToMove(*m_pToChar, m_nItems) || m_pToChar == m_pFromChar) {
+    const edit::Where to{m_listToAccounts.GetCurSel(), row};
+    if (edit::RefuseMove(*m_pAccounts, m_nItems, to, "") || m_pToChar == m_pFromChar) {
         m_pToChar = nullptr;
         m_strTo = m_strToPrefix;
     } else {
