@@ -132,6 +132,28 @@ void BrowseWindow::Refresh()
     StartFilter();
 }
 
+void BrowseWindow::RefreshAfterNotice()
+{
+    // Nothing the old rows lead to is shown from here on; the rows are made again, and a
+    // long sort waits, once the document's notice has returned: no event loop runs inside
+    // it, and no work the change causes (the unsaved-work writer) runs before it is whole.
+    m_filterTimer.stop();
+    m_filterJob.reset();
+    m_showingRows = true;
+    m_model->SetRows(std::make_shared<const RowList>());
+    m_showingRows = false;
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshQueued = false;
+            Refresh();
+        },
+        Qt::QueuedConnection);
+}
+
 void BrowseWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -165,10 +187,12 @@ void BrowseWindow::Follow(const doc::ChangeNotice& notice)
         m_stale = true;
         return;
     }
+    if (m_refreshQueued)
+        return; // the rows are made afresh from the inventory as it will be then
     const RowOrder order = Order();
     const RowChange change = RowChangeFor(m_inventory, notice, order);
     if (change.everything) {
-        Refresh();
+        RefreshAfterNotice();
         return;
     }
     if (!change.renumber && change.placed.empty()) {
@@ -245,7 +269,7 @@ void BrowseWindow::SortBy(int column, Qt::SortOrder order)
     const Qt::SortOrder orderBefore = m_sortOrder;
     m_sortColumn = column;
     m_sortOrder = order;
-    if (!OrderRows()) {
+    if (!OrderRows(SortStart::byUser)) {
         // Stopped: the rows stay as they were sorted, and the heading says so again.
         m_sortColumn = columnBefore;
         m_sortOrder = orderBefore;
@@ -259,15 +283,15 @@ void BrowseWindow::SortBy(int column, Qt::SortOrder order)
 
 void BrowseWindow::OrderRowsSortedOrNot()
 {
-    if (OrderRows())
+    if (OrderRows(SortStart::byChange))
         return;
     m_sortColumn = -1;
     const QSignalBlocker quiet(m_table->horizontalHeader());
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    OrderRows();
+    OrderRows(SortStart::byChange);
 }
 
-bool BrowseWindow::OrderRows()
+bool BrowseWindow::OrderRows(SortStart start)
 {
     // From inventory order every time, so rows that compare equal keep it.
     // A new array, never the one the view may still be showing.
@@ -276,25 +300,30 @@ bool BrowseWindow::OrderRows()
     if (order.column) {
         if (ordered->size() < kRowsSortedInAFrame || !isVisible())
             SortRows(m_inventory, *ordered, *order.column, order.descending);
-        else if (!SortWhileWaiting(*ordered, order))
+        else if (!SortWhileWaiting(*ordered, order, start))
             return false;
     }
     m_ordered = std::move(ordered);
     return true;
 }
 
-bool BrowseWindow::SortWhileWaiting(RowList& rows, const RowOrder& order)
+bool BrowseWindow::SortWhileWaiting(RowList& rows, const RowOrder& order, SortStart start)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_count->setText(QStringLiteral("Sorting %1 items\u2026 (Escape stops)").arg(rows.size()));
+    const bool stoppable = start == SortStart::byUser;
+    m_count->setText(stoppable
+                         ? QStringLiteral("Sorting %1 items\u2026 (Escape stops)").arg(rows.size())
+                         : QStringLiteral("Sorting %1 items\u2026").arg(rows.size()));
     std::atomic<bool> stop{false};
     bool stopped = false;
     std::exception_ptr failure;
     QEventLoop waiting;
     {
         // No input reaches the program until the sort ends, so the records it reads stay
-        // as they are; the window keeps painting meanwhile.
-        const InputHeld held([&stop] { stop = true; });
+        // as they are; the window keeps painting meanwhile, and the keys typed are given to
+        // their windows afterwards. Escape stops a sort the user started.
+        const InputHeld held(stoppable ? std::function<void()>([&stop] { stop = true; })
+                                       : std::function<void()>());
         std::thread sorter([&] {
             try {
                 SortRows(m_inventory, rows, *order.column, order.descending, &stop);

@@ -53,14 +53,20 @@ private:
     };
 
     void SortBy(int column, Qt::SortOrder order);
+    // Who asked for a sort: the user, by a heading (Escape stops it), or a change of the
+    // whole inventory (undo, redo, import, restore), which runs to its end.
+    enum class SortStart { byUser, byChange };
     // Makes the rows in the order of the sort; false, leaving them as they were, when the
     // user stopped a long sort with Escape.
-    bool OrderRows();
+    bool OrderRows(SortStart start);
     // The same order of the rows in inventory order, wherever a sort was stopped.
     void OrderRowsSortedOrNot();
     // A sort longer than a frame, done elsewhere while the window says so and the user's
     // input waits; false when Escape stopped it.
-    bool SortWhileWaiting(RowList& rows, const RowOrder& order);
+    bool SortWhileWaiting(RowList& rows, const RowOrder& order, SortStart start);
+    // The whole inventory changed: no row is shown, and the rows are made again once the
+    // notice has returned.
+    void RefreshAfterNotice();
     void StartFilter();
     void FilterStep();
     void ShowRows(std::shared_ptr<const RowList> rows);
@@ -93,5 +99,6 @@ private:
     std::optional<RowIdentity> m_chosen;
     bool m_showingRows = false; // the selection the view loses meanwhile is not the user's
     bool m_stale = false;       // changes came while hidden: the rows are made again on show
+    bool m_refreshQueued = false; // the rows are made again once the notice has returned
     QTimer m_filterTimer;
 };

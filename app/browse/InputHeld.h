@@ -1,21 +1,42 @@
 #pragma once
 
+#include <QEvent>
 #include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWindow>
 
 #include <functional>
+#include <vector>
 
 // While it lives, the user's input reaches no window of the program (keys, the mouse, drops,
-// a request to close a window): work that reads the inventory elsewhere meanwhile knows
-// it does not change. Escape is the one key taken: it calls onEscape.
+// a request to close a window): work that reads the inventory elsewhere meanwhile knows it
+// does not change. Keys are kept, not lost: once it is gone they are given to their windows
+// again in the order they were typed, as a busy program's typed-ahead keys are, shortcuts
+// and all. Given onEscape, Escape is the one key taken instead: it calls onEscape (a sort the
+// user started stops with it).
 class InputHeld : public QObject
 {
 public:
-    explicit InputHeld(std::function<void()> onEscape);
+    explicit InputHeld(std::function<void()> onEscape = {});
     ~InputHeld() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct KeptKey {
+        QPointer<QWindow> window;
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        bool autoRepeat;
+        int count;
+    };
+    // Gives the kept keys to their windows, once the work that held them has returned.
+    static void DeliverLater(std::vector<KeptKey> keys);
+
     std::function<void()> m_onEscape;
+    std::vector<KeptKey> m_keys;
 };

@@ -15,9 +15,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -480,6 +483,66 @@ TEST_F(BrowseLong, EscapeStopsALongSortAndLeavesTheRowsAsTheyWere)
         EXPECT_EQ(FirstRows(browse), (QStringList{"An item whose name starts the same way 0",
                                                   "An item whose name starts the same way 1",
                                                   "An item whose name starts the same way 10"}));
+    });
+}
+
+// A re-sort the user did not start (after undo, redo, import or restore) runs once the
+// document's notice has returned, never inside it, and the keys typed while it runs reach
+// their commands afterwards, in order.
+TEST_F(BrowseLong, AReSortAfterAnUndoRunsAfterTheNoticeAndKeepsTheKeysTypedMeanwhile)
+{
+    std::ofstream("one.json", std::ios::binary)
+        << R"({"format":"hoardwell-inventory","version":1,"accounts":[)"
+        << R"({"name":"Zed","characters":[]}]})";
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        // Told first and last of the document's views: work posted from inside a notice
+        // must not run before the notice ends.
+        QObject first, last;
+        bool inNotice = false, ranInsideNotice = false;
+        dlg.Document().Follow(&first, [&](const doc::ChangeNotice&) {
+            inNotice = true;
+            QMetaObject::invokeMethod(
+                &first, [&] { ranInsideNotice = ranInsideNotice || inNotice; },
+                Qt::QueuedConnection);
+        });
+        BrowseWindow* browse = Open(dlg);
+        ASSERT_NE(browse, nullptr);
+        dlg.Document().Follow(&last, [&](const doc::ChangeNotice&) { inNotice = false; });
+        WaitForFilter(browse);
+        ClickHeader(browse, 2); // a long sort the user started, let run
+        WaitForFilter(browse);
+
+        MessageBoxAnswer replace(QMessageBox::Yes);
+        ChooseFile(dlg, "Import\u2026", "Import", "one.json");
+        EXPECT_TRUE(replace.Seen().seen);
+        EXPECT_TRUE(Eventually([&] { return Column(browse, 0) == QStringList(); }));
+
+        // Undo brings the large inventory back, which All Items sorts again; Ctrl+Y and
+        // Ctrl+S are typed in the main window while it does.
+        bool typedWhileSorting = false;
+        QTimer typing;
+        typing.setInterval(1);
+        QObject::connect(&typing, &QTimer::timeout, [&] {
+            if (typedWhileSorting || !browse->CountLine()->text().startsWith("Sorting"))
+                return;
+            typedWhileSorting = true;
+            PressKey(dlg.Window(), Qt::Key_Y, Qt::ControlModifier);
+            PressKey(dlg.Window(), Qt::Key_S, Qt::ControlModifier);
+        });
+        typing.start();
+        EXPECT_TRUE(Eventually([&] { return dlg.Window()->isActiveWindow(); }));
+        PressKey(dlg.Window(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(Eventually([&] { return typedWhileSorting; }));
+        EXPECT_FALSE(ranInsideNotice) << "an event loop ran inside the document's notice";
+
+        // Redone and saved: the file holds the imported inventory.
+        EXPECT_TRUE(Eventually([&] {
+            VantryArray saved;
+            return !dlg.IsModified() && saved.LoadData("vantry.dat") == 1 &&
+                   saved.GetCount() == 1 && saved[0]->GetName() == CString("Zed");
+        })) << "the keys typed during the sort were lost";
+        EXPECT_TRUE(Eventually([&] { return Column(browse, 0) == QStringList(); }));
     });
 }
 
