@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace
@@ -26,9 +28,19 @@ int WriteToStandardError(const CString& text, const CString& caption, UINT type)
     return CautiousAnswer(type);
 }
 
-MessageHandler& CurrentHandler()
+// The process's handler: any thread may ask it while the interface thread replaces it, so
+// each call holds its own reference, and a handler replaced during a call lives until the
+// call returns.
+std::mutex& HandlerLock()
 {
-    static MessageHandler handler = WriteToStandardError;
+    static std::mutex lock;
+    return lock;
+}
+
+std::shared_ptr<const MessageHandler>& CurrentHandler()
+{
+    static std::shared_ptr<const MessageHandler> handler =
+        std::make_shared<const MessageHandler>(WriteToStandardError);
     return handler;
 }
 
@@ -50,7 +62,13 @@ MessageHandler AfxSetMessageHandler(MessageHandler handler)
 {
     if (!handler)
         handler = WriteToStandardError;
-    return std::exchange(CurrentHandler(), std::move(handler));
+    auto replacement = std::make_shared<const MessageHandler>(std::move(handler));
+    std::shared_ptr<const MessageHandler> replaced;
+    {
+        const std::lock_guard<std::mutex> guard(HandlerLock());
+        replaced = std::exchange(CurrentHandler(), std::move(replacement));
+    }
+    return *replaced;
 }
 
 MessageHandler AfxSetThreadMessageHandler(MessageHandler handler)
@@ -65,7 +83,12 @@ int AfxMessageBox(const CString& text, UINT type) noexcept
     try {
         if (const MessageHandler& own = ThreadHandler())
             return own(text, AfxGetAppName(), type);
-        return CurrentHandler()(text, AfxGetAppName(), type);
+        std::shared_ptr<const MessageHandler> handler;
+        {
+            const std::lock_guard<std::mutex> guard(HandlerLock());
+            handler = CurrentHandler();
+        }
+        return (*handler)(text, AfxGetAppName(), type);
     } catch (...) {
         return CautiousAnswer(type);
     }
