@@ -10,7 +10,8 @@ Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key,
                                     Qt::KeyboardModifiers modifiers, const QString& text,
                                     bool autoRepeat, ushort count);
 
-InputHeld::InputHeld(std::function<void()> onEscape) : m_onEscape(std::move(onEscape))
+InputHeld::InputHeld(std::function<void()> onEscape)
+    : m_onEscape(std::move(onEscape)), m_modalBefore(QApplication::activeModalWidget())
 {
     qApp->installEventFilter(this);
 }
@@ -36,8 +37,21 @@ void InputHeld::DeliverLater(std::vector<KeptKey> keys)
         Qt::QueuedConnection);
 }
 
+bool InputHeld::ForQuestionAskedMeanwhile(QObject* watched) const
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == m_modalBefore)
+        return false;
+    if (watched->isWindowType())
+        return modal->windowHandle() == watched;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget && (widget == modal || modal->isAncestorOf(widget));
+}
+
 bool InputHeld::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!IsHeldInput(event->type()) || ForQuestionAskedMeanwhile(watched))
+        return false;
     switch (event->type()) {
     case QEvent::ShortcutOverride:
         // Taken as a key of its own, not as a window's shortcut, so that the key press
@@ -62,6 +76,18 @@ bool InputHeld::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Close:
         event->ignore(); // swallowed, a close would otherwise go ahead as accepted
         return true;
+    default:
+        return true; // the rest of the input goes nowhere
+    }
+}
+
+bool InputHeld::IsHeldInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Close:
     case QEvent::Shortcut:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

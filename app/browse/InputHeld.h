@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <QWindow>
 
 #include <functional>
@@ -14,7 +15,9 @@
 // does not change. Keys are kept, not lost: once it is gone they are given to their windows
 // again in the order they were typed, as a busy program's typed-ahead keys are, shortcuts
 // and all. Given onEscape, Escape is the one key taken instead: it calls onEscape (a sort the
-// user started stops with it).
+// user started stops with it). A question asked meanwhile (a modal window opened after the
+// hold began, such as "Save changes?" when the session ends) takes its input as usual, so
+// that it can be answered.
 class InputHeld : public QObject
 {
 public:
@@ -37,6 +40,11 @@ private:
     // Gives the kept keys to their windows, once the work that held them has returned.
     static void DeliverLater(std::vector<KeptKey> keys);
 
+    static bool IsHeldInput(QEvent::Type type);
+    // Whether the input is for a modal window that opened while the hold lasts.
+    bool ForQuestionAskedMeanwhile(QObject* watched) const;
+
     std::function<void()> m_onEscape;
     std::vector<KeptKey> m_keys;
+    QPointer<QWidget> m_modalBefore; // the modal window up when the hold began, if any
 };

@@ -5,6 +5,7 @@
 #include "GuiTest.h"
 #include "MainDlg.h"
 #include "MainWindowDriver.h"
+#include "MessageBoxes.h"
 #include "PlaceBeside.h"
 #include "ResourceIds.h"
 #include "VantryArray.h"
@@ -543,6 +544,33 @@ TEST_F(BrowseLong, AReSortAfterAnUndoRunsAfterTheNoticeAndKeepsTheKeysTypedMeanw
                    saved.GetCount() == 1 && saved[0]->GetName() == CString("Zed");
         })) << "the keys typed during the sort were lost";
         EXPECT_TRUE(Eventually([&] { return Column(browse, 0) == QStringList(); }));
+    });
+}
+
+// A question asked while a long sort holds the input, as "Save changes?" is when the
+// session ends, takes the user's answer (held, the click on No never reached the box, and
+// the program waited for ever).
+TEST_F(BrowseLong, AQuestionAskedDuringALongSortCanBeAnswered)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        BrowseWindow* browse = Open(dlg);
+        ASSERT_NE(browse, nullptr);
+        WaitForFilter(browse);
+        int answer = 0;
+        bool askedWhileSorting = false;
+        MessageBoxAnswer no(QMessageBox::No);
+        QTimer::singleShot(0, browse, [&] {
+            askedWhileSorting = browse->CountLine()->text().startsWith("Sorting");
+            answer = ShowMessageBox(dlg.Window(), "Save changes?", "Data Changed",
+                                    MB_YESNOCANCEL | MB_ICONQUESTION);
+        });
+        ClickHeader(browse, 2);
+        EXPECT_TRUE(askedWhileSorting);
+        EXPECT_TRUE(no.Seen().seen);
+        EXPECT_EQ(answer, IDNO);
+        WaitForFilter(browse);
+        EXPECT_EQ(browse->Table()->horizontalHeader()->sortIndicatorSection(), 2);
     });
 }
 
