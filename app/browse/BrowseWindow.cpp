@@ -1,6 +1,7 @@
 #include "BrowseWindow.h"
 
 #include "BrowseChanges.h"
+#include "BesideWork.h"
 #include "BrowseModel.h"
 #include "InputHeld.h"
 #include "TextCodec.h"
@@ -23,9 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
-#include <thread>
 
 namespace
 {
@@ -314,28 +313,28 @@ bool BrowseWindow::SortWhileWaiting(RowList& rows, const RowOrder& order, SortSt
     m_count->setText(stoppable
                          ? QStringLiteral("Sorting %1 items\u2026 (Escape stops)").arg(rows.size())
                          : QStringLiteral("Sorting %1 items\u2026").arg(rows.size()));
-    std::atomic<bool> stop{false};
     bool stopped = false;
     std::exception_ptr failure;
     QEventLoop waiting;
     {
+        BesideWork sorter(&waiting);
         // No input reaches the program until the sort ends, so the records it reads stay
         // as they are; the window keeps painting meanwhile, and the keys typed are given to
         // their windows afterwards. Escape stops a sort the user started.
-        const InputHeld held(stoppable ? std::function<void()>([&stop] { stop = true; })
+        const InputHeld held(stoppable ? std::function<void()>([&sorter] { sorter.RequestStop(); })
                                        : std::function<void()>());
-        std::thread sorter([&] {
+        sorter.Start([&](BesideWork& work) {
             try {
-                SortRows(m_inventory, rows, *order.column, order.descending, &stop);
+                SortRows(m_inventory, rows, *order.column, order.descending, &work.StopFlag());
             } catch (const SortStopped&) {
                 stopped = true;
             } catch (...) {
                 failure = std::current_exception();
             }
-            QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+            work.HandBack([&waiting] { waiting.quit(); });
         });
         waiting.exec();
-        sorter.join();
+        sorter.Join();
     }
     QApplication::restoreOverrideCursor();
     if (failure)

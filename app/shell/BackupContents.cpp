@@ -2,9 +2,6 @@
 
 #include "VantryArray.h"
 
-#include <QMetaObject>
-#include <QObject>
-
 #include <map>
 #include <mutex>
 #include <string>
@@ -48,18 +45,14 @@ std::map<std::string, Kept>& KeptContents()
 } // namespace
 
 BackupContents::BackupContents(std::vector<backups::Entry> entries, QObject* receiver, Told told)
+    : m_reader(receiver)
 {
-    m_thread =
-        std::thread(&BackupContents::ReadAll, this, std::move(entries), receiver, std::move(told));
+    m_reader.Start([this, entries = std::move(entries), told = std::move(told)](BesideWork&) {
+        ReadAll(entries, told);
+    });
 }
 
-BackupContents::~BackupContents()
-{
-    m_stop = true;
-    *m_listening = false;
-    if (m_thread.joinable())
-        m_thread.join();
-}
+BackupContents::~BackupContents() = default; // the reader is stopped and joined
 
 std::optional<CString> BackupContents::Known(const backups::Entry& entry)
 {
@@ -87,20 +80,14 @@ CString BackupContents::Read(const backups::Entry& entry)
     return contents;
 }
 
-void BackupContents::ReadAll(std::vector<backups::Entry> entries, QObject* receiver, Told told)
+void BackupContents::ReadAll(const std::vector<backups::Entry>& entries, const Told& told)
 {
-    for (std::size_t index = 0; index < entries.size() && !m_stop; ++index) {
+    for (std::size_t index = 0; index < entries.size() && !m_reader.StopRequested(); ++index) {
         if (Known(entries[index]))
             continue;
         const CString contents = Read(entries[index]);
-        if (m_stop)
+        if (m_reader.StopRequested())
             return;
-        QMetaObject::invokeMethod(
-            receiver,
-            [listening = m_listening, told, index, contents] {
-                if (*listening)
-                    told(index, contents);
-            },
-            Qt::QueuedConnection);
+        m_reader.HandBack([told, index, contents] { told(index, contents); });
     }
 }

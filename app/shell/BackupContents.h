@@ -1,13 +1,11 @@
 #pragma once
 
+#include "BesideWork.h"
 #include "Backups.h"
 #include "CString.h"
 
-#include <atomic>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 class QObject;
@@ -35,11 +33,8 @@ public:
     static CString Read(const backups::Entry& entry);
 
 private:
-    void ReadAll(std::vector<backups::Entry> entries, QObject* receiver, Told told);
+    void ReadAll(const std::vector<backups::Entry>& entries, const Told& told);
 
-    std::atomic<bool> m_stop{false};
-    // Read on the receiver's thread: a result already on its way is not told once this
-    // object is gone.
-    std::shared_ptr<bool> m_listening = std::make_shared<bool>(true);
-    std::thread m_thread;
+    // A result already on its way is not told once this object is gone.
+    BesideWork m_reader;
 };

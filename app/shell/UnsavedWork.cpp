@@ -6,7 +6,6 @@
 #include "QuietMessages.h"
 
 #include <QElapsedTimer>
-#include <QMetaObject>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -160,27 +159,18 @@ void UnsavedWork::MakeSome()
     const unsigned long changes = m_making->changes;
     std::string bytes = m_making->file.TakeBytes();
     m_making.reset();
-    m_listening = std::make_shared<bool>(true);
-    m_writer =
-        std::thread([this, bytes = std::move(bytes), changes, listening = m_listening]() mutable {
-            const bool written = m_hooks.file.WriteRecovery(bytes);
-            // Let go here, not in the join that the result leads to: returning a hundred
-            // megabytes to the system takes a while.
-            std::string().swap(bytes);
-            QMetaObject::invokeMethod(
-                this,
-                [this, written, changes, listening] {
-                    if (*listening)
-                        Written(written, changes);
-                },
-                Qt::QueuedConnection);
-        });
+    m_writer.Start([this, bytes = std::move(bytes), changes](BesideWork& writer) mutable {
+        const bool written = m_hooks.file.WriteRecovery(bytes);
+        // Let go here, not in the join that the result leads to: returning a hundred
+        // megabytes to the system takes a while.
+        std::string().swap(bytes);
+        writer.HandBack([this, written, changes] { Written(written, changes); });
+    });
 }
 
 void UnsavedWork::Written(bool written, unsigned long changes)
 {
-    if (m_writer.joinable())
-        m_writer.join();
+    m_writer.Join();
     if (written)
         m_changesWritten = changes;
 }
@@ -188,10 +178,7 @@ void UnsavedWork::Written(bool written, unsigned long changes)
 void UnsavedWork::Settle()
 {
     m_making.reset();
-    if (m_writer.joinable()) {
-        m_writer.join();
-        *m_listening = false; // its result no longer matters: the caller writes or discards
-    }
+    m_writer.Settle(); // its result no longer matters: the caller writes or discards
 }
 
 void UnsavedWork::OnSignal()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BesideWork.h"
 #include "DataFileName.h"
 
 #include <QObject>
@@ -7,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 class QSocketNotifier;
 class QTimer;
@@ -42,7 +42,7 @@ public:
     // disk.
     bool Write();
     // Whether a write spread over the event loop is under way (being made or written).
-    bool Writing() const { return m_making || m_writer.joinable(); }
+    bool Writing() const { return m_making || m_writer.Started(); }
     // The changes were saved, or the user chose to drop them.
     void Discard();
 
@@ -62,8 +62,6 @@ private:
     QTimer* m_timer;
     QSocketNotifier* m_signals = nullptr;
     std::unique_ptr<Making> m_making;
-    std::thread m_writer;
-    // Read on this object's thread: a result still on its way is dropped once the write
-    // it reports on was waited for.
-    std::shared_ptr<bool> m_listening;
+    // A result still on its way is dropped once the write it reports on was waited for.
+    BesideWork m_writer{this};
 };

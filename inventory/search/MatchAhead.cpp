@@ -23,13 +23,12 @@ MatchAhead::MatchAhead(VantryArray& inventory, const SearchKeyword& keyword, int
         m_state[i].store(kPending, std::memory_order_relaxed);
     m_found.assign(m_characters.size(), Found());
     m_back = m_characters.size();
-    m_helper = std::thread([this] { Run(); });
+    m_helper.Start([this] { Run(); });
 }
 
 MatchAhead::~MatchAhead()
 {
-    m_stop.store(true, std::memory_order_relaxed);
-    m_helper.join();
+    m_helper.Stop();
 }
 
 MatchAhead::Outcome MatchAhead::Claim(std::size_t character)
@@ -54,7 +53,7 @@ bool MatchAhead::LeftToTheWalk(std::size_t character) const
 
 void MatchAhead::Run()
 {
-    while (!m_stop.load(std::memory_order_relaxed)) {
+    while (!m_helper.StopRequested()) {
         std::size_t character;
         {
             const std::lock_guard<std::mutex> lock(m_claim);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InventoryWalk.h"
+#include "WorkerThread.h"
 
 #include <atomic>
 #include <cstddef>
@@ -110,6 +111,5 @@ private:
     std::mutex m_claim;
     std::size_t m_front = 0; // the walk has taken the characters before
     std::size_t m_back = 0;  // the helper has taken the characters from
-    std::atomic<bool> m_stop{false};
-    std::thread m_helper;
+    WorkerThread m_helper; // the last member: stopped and joined before the others go
 };
