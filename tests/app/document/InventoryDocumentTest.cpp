@@ -120,7 +120,8 @@ TEST_F(Document, AMoveToACharacterThatCannotGrowIsDroppedWithNothingMoved)
             made = m_document.Perform(move);
         } catch (const std::bad_alloc&) {
             failing_allocations::Disarm();
-            continue; // out of memory before the move began
+            delete move; // out of memory before the move began: the history never took it
+            continue;
         }
         if (!failing_allocations::Disarm()) {
             ADD_FAILURE() << "the move was made before the destination's growth failed";
