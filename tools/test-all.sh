@@ -1,6 +1,7 @@
 #!/bin/sh
 # The whole test suite: built and run as usual, the data file fuzzer for a minute on its
-# corpus, and the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# corpus, the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# once more under ThreadSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -14,3 +15,13 @@ sh fuzz/run.sh 60
 cmake -S . -B build-asan -DHOARD_SANITIZE=ON -DHOARD_BUILD_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure
+
+# Reports wholly inside Qt are suppressed, each for a reason given in the file; our own code
+# is checked as it is, and any report fails its test. The GUI tests run off screen here; the
+# desktop suite (the X11 plugin, D-Bus and GLib, none built for the checker) runs in the
+# passes above.
+cmake -S . -B build-tsan -DHOARD_SANITIZE_THREAD=ON -DHOARD_BUILD_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-tsan -j"$jobs"
+TSAN_OPTIONS="suppressions=$(pwd)/tests/sanitizers/tsan-suppressions.txt" \
+    ctest --test-dir build-tsan --output-on-failure --exclude-regex '^Desktop\.'

@@ -317,7 +317,7 @@ bool BrowseWindow::SortWhileWaiting(RowList& rows, const RowOrder& order, SortSt
     std::exception_ptr failure;
     QEventLoop waiting;
     {
-        BesideWork sorter(&waiting);
+        BesideWork sorter;
         // No input reaches the program until the sort ends, so the records it reads stay
         // as they are; the window keeps painting meanwhile, and the keys typed are given to
         // their windows afterwards. Escape stops a sort the user started.

@@ -44,8 +44,7 @@ std::map<std::string, Kept>& KeptContents()
 
 } // namespace
 
-BackupContents::BackupContents(std::vector<backups::Entry> entries, QObject* receiver, Told told)
-    : m_reader(receiver)
+BackupContents::BackupContents(std::vector<backups::Entry> entries, Told told)
 {
     m_reader.Start([this, entries = std::move(entries), told = std::move(told)](BesideWork&) {
         ReadAll(entries, told);

@@ -8,8 +8,6 @@
 #include <optional>
 #include <vector>
 
-class QObject;
-
 // What backups hold ("   3 accounts, 5 characters, 12 items", or "   damaged"), read on a
 // thread of its own one backup after the other, so that a list of large backups shows at
 // once and fills in as they are read. What was read is kept for as long as the program
@@ -17,11 +15,10 @@ class QObject;
 class BackupContents
 {
 public:
-    // Called on the receiver's thread, for each backup of the list not yet known.
+    // Called on the thread that made this object, for each backup of the list not yet known.
     using Told = std::function<void(std::size_t index, const CString& contents)>;
 
-    // The receiver outlives this object.
-    BackupContents(std::vector<backups::Entry> entries, QObject* receiver, Told told);
+    BackupContents(std::vector<backups::Entry> entries, Told told);
     // Stops after the backup being read; nothing is told from then on.
     ~BackupContents();
     BackupContents(const BackupContents&) = delete;

@@ -70,7 +70,7 @@ BOOL CRestoreDlg::OnInitDialog()
     for (const backups::Entry& entry : m_entries)
         m_list.AddString(Describe(entry, BackupContents::Known(entry).value_or(kReading)));
     m_reading = std::make_unique<BackupContents>(
-        m_entries, Window(),
+        m_entries,
         [this](std::size_t index, const CString& contents) { ShowContents(index, contents); });
     return TRUE;
 }

@@ -63,5 +63,5 @@ private:
     QSocketNotifier* m_signals = nullptr;
     std::unique_ptr<Making> m_making;
     // A result still on its way is dropped once the write it reports on was waited for.
-    BesideWork m_writer{this};
+    BesideWork m_writer;
 };

@@ -28,9 +28,9 @@ unsigned LowBits(size_t count)
 
 #ifdef __SSE2__
 // Sixteen bytes from `at`. The last block of a text is read whole where it lies within one
-// page, past the text's end: that cannot fault, but the sanitizer would take it for an
-// overflow.
-__attribute__((no_sanitize_address)) __m128i SixteenBytes(const unsigned char* at)
+// page, past the text's end: that cannot fault, but the address and thread sanitizers
+// would take it for a read of memory the text does not own.
+__attribute__((no_sanitize("address", "thread"))) __m128i SixteenBytes(const unsigned char* at)
 {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }

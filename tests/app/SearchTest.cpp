@@ -346,6 +346,9 @@ TEST_F(Search, ResultsScrollAcrossTheWidestRow)
 // ends, the hits found so far stay listed and can be acted on, and the dialog stays open.
 TEST_F(Search, CancelOrEscapeStopsARunningSearchKeepingItsHits)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "under ThreadSanitizer the stop arrives before the walk's first hit";
+#endif
     constexpr int kItems = 200000;
     Bytes file = Concat({StoredHeader(), LittleEndian32(1), StoredString("Al"), LittleEndian32(1),
                          StoredString("Bob"), LittleEndian32(kItems)});

@@ -606,8 +606,8 @@ TEST_F(Import, MemoryIsBoundedByWhatTheImportBuilds)
 // Memory that runs out is told, with exit status 2, and nothing is written.
 TEST_F(Import, MemoryRunningOutIsAnErrorNotAnAbort)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
 #endif
     WriteText("tome.json", R"({"format":"hoardwell-inventory","version":1,"accounts":[)"
                            R"({"name":"Al","characters":[{"name":"Bob","items":[)"

@@ -54,6 +54,9 @@ Bytes ClaimingFile(bool claimInCharacterCount)
 
 TEST(BoundedMemory, ACountClaimingMillionsCostsOnlyTheRecordsRead)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's shadow memory counts as the process's own";
+#endif
     constexpr long kFewMegabytesKb = 8 * 1024;
     for (bool inCharacterCount : {true, false}) {
         SCOPED_TRACE(inCharacterCount ? "character count" : "item count");
