@@ -37,11 +37,13 @@ int LockForWriting(OpenInventory& file, std::ostream& err)
 
 int LoadForChange(OpenInventory& file, bool create, std::ostream& err)
 {
-    if (!create && ::access(file.Path().c_str(), F_OK) != 0)
-        return kDone; // an empty inventory, as the first start of Hoardwin finds it
-    if (::access(file.Path().c_str(), F_OK) != 0)
-        return file.Load().complete ? kDone : kBadInput;
-    return LoadForReading(file.Path(), file.Accounts(), err) ? kDone : kBadInput;
+    if (::access(file.Path().c_str(), F_OK) == 0)
+        return LoadForReading(file.Path(), file.Accounts(), err) ? kDone : kBadInput;
+    // No file: an empty inventory, made on the disk as the first start of Hoardwin makes it.
+    if (!create || file.Load().complete)
+        return kDone;
+    err << "hoardwell: " << file.LoadProblem().Bytes() << "\n";
+    return kBadInput;
 }
 
 int SaveWritten(OpenInventory& file, const WriteOptions& options, std::ostream& err)
