@@ -40,6 +40,8 @@ public:
     void SetModified(BOOL modified);
     BOOL IsModified() const { return m_document.IsModified(); }
     InventoryDocument& Document() { return m_document; }
+    // The writer of unsaved work against a crash (none before the window is up).
+    const UnsavedWork* UnsavedWorkWriter() const { return m_unsavedWork.get(); }
     // The records of the one chosen row of each list (null where there is none).
     Acct* CurrentAccount() const { return m_pCurAcct; }
     Char* CurrentCharacter() const { return m_pCurChar; }

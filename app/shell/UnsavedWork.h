@@ -43,6 +43,8 @@ public:
     bool Write();
     // Whether a write spread over the event loop is under way (being made or written).
     bool Writing() const { return m_making || m_writer.Started(); }
+    // Whether the bytes of such a write are still being made, between the turns.
+    bool MakingBytes() const { return m_making != nullptr; }
     // The changes were saved, or the user chose to drop them.
     void Discard();
 

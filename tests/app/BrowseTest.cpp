@@ -2,12 +2,15 @@
 // and kept true to the inventory while the main window changes it.
 
 #include "BrowseWindow.h"
+#include "Bytes.h"
+#include "ExportFile.h"
 #include "GuiTest.h"
 #include "MainDlg.h"
 #include "MainWindowDriver.h"
 #include "MessageBoxes.h"
 #include "PlaceBeside.h"
 #include "ResourceIds.h"
+#include "UnsavedWork.h"
 #include "VantryArray.h"
 
 #include <QApplication>
@@ -19,9 +22,12 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -430,24 +436,7 @@ TEST_F(Browse, StaysTrueToTheInventoryAndNeverShowsADeletedRecord)
 class BrowseLong : public Browse
 {
 protected:
-    BrowseLong()
-    {
-        // 153,600 items whose names agree on their first 40 bytes, in no order.
-        std::vector<AcctSpec> accounts;
-        int n = 0;
-        for (int a = 0; a < 20; ++a) {
-            std::vector<CharSpec> characters;
-            for (int c = 0; c < 64; ++c) {
-                std::vector<std::string> items;
-                for (int i = 0; i < 120; ++i, ++n)
-                    items.push_back("An item whose name starts the same way " +
-                                    std::to_string(n * 7919 % 153600));
-                characters.push_back({"C" + std::to_string(c), items});
-            }
-            accounts.push_back({"A" + std::to_string(a), characters});
-        }
-        WriteInventory("vantry.dat", accounts);
-    }
+    BrowseLong() { WriteLongSortInventory("vantry.dat"); }
 
     static QStringList FirstRows(BrowseWindow* browse)
     {
@@ -572,6 +561,114 @@ TEST_F(BrowseLong, AQuestionAskedDuringALongSortCanBeAnswered)
         WaitForFilter(browse);
         EXPECT_EQ(browse->Table()->horizontalHeader()->sortIndicatorSection(), 2);
     });
+}
+
+// A recovery write being made when the whole inventory changes (an undo of an import,
+// which All Items then sorts again at length) is made again from the new inventory: every
+// recovery file written holds what a save of one state writes, never the head of one
+// inventory and the accounts of another.
+TEST_F(BrowseLong, ARecoveryWriteOverlappingAWholeChangeHoldsOneState)
+{
+    {
+        VantryArray more;
+        ASSERT_EQ(more.LoadData("vantry.dat"), 1);
+        more.DeleteAcct(0); // no account in the same place in both
+        // Long descriptions, so that the recovery file's bytes take several turns to make.
+        Acct zed("Zed");
+        Char hoard("Zed's hoard");
+        const std::string longText(8 << 20, 'x');
+        for (int i = 0; i < 4; ++i)
+            hoard.AddItem(Item("Scroll", longText.c_str()));
+        zed.AddChar(hoard);
+        more.Add(&zed);
+        std::string reason;
+        ASSERT_TRUE(exchange::ExportToFile(more, "json", "more.json", "vantry.dat", &reason))
+            << reason;
+    }
+    ::setenv(UnsavedWork::kIntervalVariable, "20", 1);
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        BrowseWindow* browse = Open(dlg);
+        ASSERT_NE(browse, nullptr);
+        WaitForFilter(browse);
+        ClickHeader(browse, 2); // a long sort the user started, let run
+        WaitForFilter(browse);
+        VantryArray& inventory = dlg.Document().Accounts();
+        const auto bytesOfASave = [&inventory](const char* name) {
+            EXPECT_EQ(inventory.SaveData(name), 1);
+            return ReadFileBytes(name);
+        };
+        const auto writer = [&dlg] { return dlg.UnsavedWorkWriter(); };
+
+        // Every version of the recovery file, as the disk holds it, from here on.
+        std::vector<Bytes> written;
+        const auto stampOfTheFile = [] {
+            struct stat now;
+            if (::stat(UnsavedWork::kFileName, &now) != 0)
+                return std::string();
+            return std::to_string(now.st_ino) + ' ' + std::to_string(now.st_size) + ' ' +
+                   std::to_string(now.st_mtim.tv_sec) + '.' + std::to_string(now.st_mtim.tv_nsec);
+        };
+        std::string seen;
+        QTimer watch;
+        watch.setInterval(1);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const std::string stamp = stampOfTheFile();
+            if (stamp.empty() || stamp == seen)
+                return;
+            seen = stamp;
+            written.push_back(ReadFileBytes(UnsavedWork::kFileName));
+        });
+        watch.start();
+        const auto createAccount = [&dlg](const QString& name) {
+            DialogScript create("Create New Account", [&name](QWidget* d) {
+                TypeText(d, name);
+                ClickButton(d, "OK");
+            });
+            ClickControl(dlg, IDC_NEW_ACCOUNT);
+            EXPECT_TRUE(create.Seen());
+        };
+        createAccount("Xan"); // unsaved, so that the undos end on unsaved work too
+
+        MessageBoxAnswer replace(QMessageBox::Yes);
+        ChooseFile(dlg, "Import\u2026", "Import", "more.json");
+        ASSERT_TRUE(replace.Seen().seen);
+        WaitForFilter(browse);
+        const Bytes imported = bytesOfASave("imported.dat");
+        ASSERT_TRUE(Eventually([&] {
+            return !writer()->Writing() && !written.empty() && written.back() == imported;
+        }));
+        createAccount("Yan");
+        const Bytes importedAndAdded = bytesOfASave("imported-and-added.dat");
+        ASSERT_TRUE(Eventually([&] {
+            return !writer()->Writing() && !written.empty() && written.back() == importedAndAdded;
+        }));
+
+        // Yan is taken back (no row of All Items changes); the undo of the import comes while
+        // the recovery write that this starts is being made.
+        PressKey(dlg.Window(), Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(inventory.GetCount(), 20);
+        bool undone = false;
+        QTimer typing;
+        typing.setInterval(0);
+        QObject::connect(&typing, &QTimer::timeout, [&] {
+            if (undone || !writer()->MakingBytes())
+                return;
+            undone = true;
+            dlg.OnUndo(); // what Ctrl+Z does, at this very moment
+        });
+        typing.start();
+        ASSERT_TRUE(Eventually([&] { return undone; }));
+        WaitForFilter(browse);
+        const Bytes withXan = bytesOfASave("with-xan.dat");
+        EXPECT_TRUE(Eventually(
+            [&] { return !writer()->Writing() && !written.empty() && written.back() == withXan; }));
+        for (const Bytes& version : written)
+            EXPECT_TRUE(version == imported || version == importedAndAdded || version == withXan)
+                << "a recovery file of " << version.size() << " bytes holds no one state";
+        dlg.SetModified(FALSE);
+    });
+    ::unsetenv(UnsavedWork::kIntervalVariable);
 }
 
 } // namespace

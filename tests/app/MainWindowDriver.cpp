@@ -38,6 +38,23 @@ void WriteSampleInventory(const char* path)
                           {"Cat", {{"Dan", {"Gem"}}}}});
 }
 
+void WriteLongSortInventory(const char* path)
+{
+    std::vector<AcctSpec> accounts;
+    for (int a = 0, n = 0; a < 20; ++a) {
+        std::vector<CharSpec> characters;
+        for (int c = 0; c < 64; ++c) {
+            std::vector<std::string> items;
+            for (int i = 0; i < 120; ++i, ++n)
+                items.push_back("An item whose name starts the same way " +
+                                std::to_string(n * 7919 % 153600));
+            characters.push_back({"C" + std::to_string(a * 64 + c), items});
+        }
+        accounts.push_back({"A" + std::to_string(a), characters});
+    }
+    WriteInventory(path, accounts);
+}
+
 QStringList Rows(CListBox& list)
 {
     QStringList rows;

@@ -18,6 +18,11 @@ void WriteInventory(const char* path, const std::vector<AcctSpec>& accounts);
 // Al: Bob (Sword, Shield, Axe), Cy; Bo; Cat: Dan (Gem).
 void WriteSampleInventory(const char* path);
 
+// Accounts A0 … A19 of 64 characters of 120 items each, 153,600 items whose names agree on
+// their first 40 bytes, in no order: sorting them by name takes longer than a frame.
+// Character names are unique in the inventory, as the window makes them.
+void WriteLongSortInventory(const char* path);
+
 // The main window's lists, found by their names as a user's tools find them.
 CMultiSelListBox& AccountList(CMainDlg& dlg);
 CMultiSelListBox& CharacterList(CMainDlg& dlg);

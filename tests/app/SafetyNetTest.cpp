@@ -97,9 +97,9 @@ void AddAccount(CMainDlg& dlg, const char* name)
     dlg.SetModified(TRUE);
 }
 
-// Starts the window in a process of its own in the working folder, with an unsaved change
-// or none; answers its process id once it is up, or -1.
-pid_t StartRecoveryProbe(bool changes)
+// Starts the window in a process of its own in the working folder, in one of the probe's
+// modes ("changes", "nochanges", "sorting"); answers its process id once it is up, or -1.
+pid_t StartRecoveryProbe(const char* mode)
 {
     int output[2];
     if (::pipe(output) != 0)
@@ -109,8 +109,7 @@ pid_t StartRecoveryProbe(bool changes)
         ::dup2(output[1], STDOUT_FILENO);
         ::close(output[0]);
         const std::string folder = std::filesystem::current_path().string();
-        ::execl(RECOVERY_PROBE, RECOVERY_PROBE, folder.c_str(), changes ? "changes" : "nochanges",
-                static_cast<char*>(nullptr));
+        ::execl(RECOVERY_PROBE, RECOVERY_PROBE, folder.c_str(), mode, static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(output[1]);
@@ -190,7 +189,7 @@ TEST_F(SafetyNet, EndingSignalsKeepUnsavedWorkAndReleaseTheLock)
     for (const Case c : {Case{SIGTERM, true}, Case{SIGHUP, false}, Case{SIGINT, true}}) {
         SCOPED_TRACE(strsignal(c.signal));
         std::filesystem::remove(UnsavedWork::kFileName);
-        const pid_t pid = StartRecoveryProbe(c.changes);
+        const pid_t pid = StartRecoveryProbe(c.changes ? "changes" : "nochanges");
         ASSERT_GT(pid, 0);
         EXPECT_TRUE(std::filesystem::exists(InstanceLock::kFileName));
         ::kill(pid, c.signal);
@@ -207,11 +206,36 @@ TEST_F(SafetyNet, EndingSignalsKeepUnsavedWorkAndReleaseTheLock)
     }
 }
 
+// Ended by a signal while All Items sorts at length, as at the end of a session: the unsaved
+// work is written and the program ends within seconds, its lock released.
+TEST_F(SafetyNet, AnEndingSignalDuringALongSortWritesTheWorkAndEnds)
+{
+    WriteLongSortInventory("vantry.dat"); // each sort takes a while
+    QStringList names;
+    for (int a = 0; a < 20; ++a)
+        names << QString("A%1").arg(a);
+
+    const pid_t pid = StartRecoveryProbe("sorting");
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    const bool ended =
+        QTest::qWaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 10000);
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    ASSERT_TRUE(ended) << "still running 10 s after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(std::filesystem::exists(InstanceLock::kFileName));
+    EXPECT_EQ(AccountsIn(UnsavedWork::kFileName), names << "Recovered");
+}
+
 // Killed outright once the interval has passed: the next start offers the changes.
 TEST_F(SafetyNet, KilledAfterTheIntervalTheNextStartOffersTheChanges)
 {
     ::setenv(UnsavedWork::kIntervalVariable, "20", 1);
-    const pid_t pid = StartRecoveryProbe(true);
+    const pid_t pid = StartRecoveryProbe("changes");
     ::unsetenv(UnsavedWork::kIntervalVariable);
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(

@@ -123,8 +123,9 @@ TEST_F(EditCommands, EachChangesWhatItSaysOrRefusesWithTheWindowsReason)
             EXPECT_EQ(ReadFileBytes(m_dir.File("vantry.dat")), before)
                 << c.arguments << ": nothing is written";
         }
-        if (c.check)
+        if (c.check) {
             EXPECT_EQ(Run(c.check).out, c.listed) << c.arguments;
+        }
     }
 }
 
