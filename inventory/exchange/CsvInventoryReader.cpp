@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #ifdef __SSE2__
@@ -21,8 +22,12 @@ namespace
 {
 
 constexpr std::size_t kFields = 4;
-// The header's fields are compared, never kept whole.
+// The header's fields are compared, never kept whole; a first row longer than this cannot
+// be the header, however its fields are quoted or spaced, and its reading stops there (an
+// input that never ends is refused at once).
 constexpr std::size_t kLongestHeaderField = 16;
+constexpr std::uint64_t kLongestHeaderRow = 256;
+constexpr char kNotTheHeader[] = "the first row is not Account,Character,Item,Description";
 
 struct CsvStop {
     std::string message;
@@ -73,6 +78,7 @@ public:
     {
         if (m_in.Peek() == ImportInput::kEnd)
             return false;
+        m_rowEnd = header ? m_in.Offset() + kLongestHeaderRow : UINT64_MAX;
         row.count = 0;
         bool quotedAny = false;
         Ending ending;
@@ -99,8 +105,17 @@ private:
 
     void SkipBlanks()
     {
-        while (m_in.Peek() == ' ' || m_in.Peek() == '\t')
+        while (m_in.Peek() == ' ' || m_in.Peek() == '\t') {
             m_in.Next();
+            StillInTheRow();
+        }
+    }
+
+    // Only the header's row has an end.
+    void StillInTheRow() const
+    {
+        if (m_in.Offset() > m_rowEnd)
+            throw CsvStop{kNotTheHeader};
     }
 
     // Appends up to what the field may keep.
@@ -153,6 +168,7 @@ private:
                       : available;
             Keep(field, limit, bytes, run);
             m_in.Advance(run);
+            StillInTheRow();
             if (run == available)
                 continue;
             m_in.Next(); // a quote: doubled, it stands for one; else it closes the field
@@ -179,6 +195,7 @@ private:
             trailingBlanks = blanks == run ? trailingBlanks + blanks : blanks;
             Keep(field, limit, bytes, run);
             m_in.Advance(run);
+            StillInTheRow();
             if (run == available)
                 continue;
             if (bytes[run] == '"')
@@ -191,6 +208,7 @@ private:
     }
 
     ImportInput& m_in;
+    std::uint64_t m_rowEnd = UINT64_MAX;
 };
 
 void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& problems)
@@ -214,7 +232,7 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
             for (std::size_t i = 0; same && i < kFields; ++i)
                 same = row.fields[i] == kItemColumns[i];
             if (!same) {
-                problems.Add("the first row is not Account,Character,Item,Description");
+                problems.Add(kNotTheHeader);
                 return;
             }
             continue;
@@ -253,6 +271,9 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
             last->holder->items.push_back(inventory[last->index].Keep(
                 f[2], f[3].empty() ? std::string_view(Item::kBlankDesc) : f[3]));
     }
+    // Even an empty inventory is exported with its header: a file without one is no export.
+    if (number == 0)
+        reader.Malformed("the file holds nothing");
 }
 
 } // namespace

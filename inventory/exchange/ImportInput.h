@@ -57,6 +57,8 @@ public:
     const char* Data() const { return m_chunk.get() + m_at; }
     void Advance(std::size_t bytes) { m_at += bytes; }
 
+    // How many bytes of the file lie before the next one.
+    std::uint64_t Offset() const { return m_chunkStart + m_at; }
     // "line 2, column 14": where the next byte lies (columns count bytes from 1).
     std::string Where() const;
 

@@ -499,6 +499,16 @@ TEST_F(Import, BadInputIsRefusedWholeWithEveryProblemListed)
          "",
          {"malformed CSV at line 2, column 5: a quote inside an unquoted field"}},
         {"nothing but commas", "in.csv", std::string(100000, ','), "", {"the first row is not"}},
+        {"nothing at all, as CSV",
+         "in.csv",
+         "",
+         "",
+         {"malformed CSV at line 1, column 1: the file holds nothing"}},
+        {"blank lines only",
+         "in.csv",
+         "\r\n  \r\n",
+         "",
+         {"malformed CSV at line 3, column 1: the file holds nothing"}},
         {"another header",
          "in.csv",
          "Name,Owner\r\n",
@@ -522,6 +532,16 @@ TEST_F(Import, BadInputIsRefusedWholeWithEveryProblemListed)
                 << result.err;
         EXPECT_NE(result.err.find("nothing was written"), std::string::npos) << c.name;
         EXPECT_EQ(ReadFileBytes(m_dir.File("vantry.dat")), before) << c.name;
+    }
+    // Input that never ends: a first line longer than any header is refused at once (the
+    // CPU limit ends a reader that would go on for ever).
+    for (const char* endless : {"/dev/zero"}) {
+        const Result result =
+            Run(std::string("import ") + endless + " --format csv --replace", "ulimit -t 20; ");
+        EXPECT_EQ(result.status, 2) << endless;
+        EXPECT_NE(result.err.find("the first row is not Account,Character,Item,Description"),
+                  std::string::npos)
+            << endless << ": " << result.err;
     }
     const Result missing = Run("import missing.json --replace");
     EXPECT_EQ(missing.status, 2);
