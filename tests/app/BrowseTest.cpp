@@ -645,20 +645,23 @@ TEST_F(BrowseLong, ARecoveryWriteOverlappingAWholeChangeHoldsOneState)
         }));
 
         // Yan is taken back (no row of All Items changes); the undo of the import comes while
-        // the recovery write that this starts is being made.
-        PressKey(dlg.Window(), Qt::Key_Z, Qt::ControlModifier);
-        ASSERT_EQ(inventory.GetCount(), 20);
+        // the recovery write that this starts is being made (no other write can start before
+        // that undo: nothing else changes).
         bool undone = false;
+        int accountsBeforeTheUndo = 0;
         QTimer typing;
         typing.setInterval(0);
         QObject::connect(&typing, &QTimer::timeout, [&] {
             if (undone || !writer()->MakingBytes())
                 return;
             undone = true;
+            accountsBeforeTheUndo = inventory.GetCount();
             dlg.OnUndo(); // what Ctrl+Z does, at this very moment
         });
         typing.start();
+        PressKey(dlg.Window(), Qt::Key_Z, Qt::ControlModifier);
         ASSERT_TRUE(Eventually([&] { return undone; }));
+        EXPECT_EQ(accountsBeforeTheUndo, 20) << "Yan was not taken back first";
         WaitForFilter(browse);
         const Bytes withXan = bytesOfASave("with-xan.dat");
         EXPECT_TRUE(Eventually(
