@@ -59,7 +59,12 @@ int SaveWritten(OpenInventory& file, const WriteOptions& options, std::ostream& 
                 << " (--no-backup writes it all the same)\n";
         return options.withoutBackup;
     };
-    if (file.Save(answers) != OpenInventory::Saved::saved) {
+    const OpenInventory::Saved saved = file.Save(answers);
+    if (saved == OpenInventory::Saved::lockLost) {
+        err << "hoardwell: " << file.Path() << " was not written: " << file.Reason() << "\n";
+        return kLocked;
+    }
+    if (saved != OpenInventory::Saved::saved) {
         err << "hoardwell: " << file.Path() << " was not written\n";
         return kBadInput;
     }

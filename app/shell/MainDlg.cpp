@@ -225,6 +225,10 @@ bool CMainDlg::WriteInventory()
                           ": its earlier contents could not be kept aside: " +
                           CString(m_file.Reason()) + ".",
                       MB_ICONERROR);
+    if (saved == OpenInventory::Saved::lockLost)
+        AfxMessageBox(CString("Cannot write file ") + kDataFileName + ": " +
+                          CString(m_file.Reason()) + ".",
+                      MB_ICONERROR);
     if (saved != OpenInventory::Saved::saved)
         return false;
     if (m_unsavedWork)

@@ -3,6 +3,7 @@
 #include "Backups.h"
 #include "DataFileName.h"
 #include "FormatTable.h"
+#include "InstanceLock.h"
 #include "PathNames.h"
 #include "ReplacementFile.h"
 #include "VantryArray.h"
@@ -69,6 +70,17 @@ bool SameFile(const struct stat& file, const std::string& other)
            info.st_ino == file.st_ino;
 }
 
+// Whether two names name one place, whether or not a file is there: the same name in one
+// folder, by whatever path it is reached.
+bool SameName(const std::string& one, const std::string& other)
+{
+    struct stat folder {
+    }, otherFolder{};
+    return BaseNameOf(one) == BaseNameOf(other) && ::stat(FolderOf(one).c_str(), &folder) == 0 &&
+           ::stat(FolderOf(other).c_str(), &otherFolder) == 0 &&
+           folder.st_dev == otherFolder.st_dev && folder.st_ino == otherFolder.st_ino;
+}
+
 // Into a pipe or a device, such as a shell's process substitution: written as it goes,
 // since there is no file to put in place.
 bool ExportToStream(VantryArray& table, const std::string& format, const std::string& path,
@@ -86,10 +98,17 @@ bool ExportToStream(VantryArray& table, const std::string& format, const std::st
 
 std::string WhyNotExportTo(const std::string& path, const std::string& dataFile)
 {
+    // The lock is refused by its name too: made by an export, it would be no running
+    // copy's, and replaced, the running copy's lock would keep nobody away.
+    const std::string lock = InstanceLock::PathFor(dataFile);
+    if (SameName(path, lock))
+        return "it is the lock that keeps other copies of Hoardwell away from the inventory";
     struct stat target {
     };
     if (::stat(path.c_str(), &target) != 0)
         return {}; // a new file
+    if (SameFile(target, lock))
+        return "it is the lock that keeps other copies of Hoardwell away from the inventory";
     if (SameFile(target, dataFile))
         return "it is the inventory's data file";
     if (SameFile(target, FolderOf(dataFile) + "/" + kRecoveryFileName))

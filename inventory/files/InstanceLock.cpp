@@ -24,8 +24,6 @@ bool NameStillLeadsTo(int descriptor, const std::string& path)
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-
-
 constexpr int kAttempts = 20;
 
 } // namespace
@@ -41,12 +39,18 @@ InstanceLock::Outcome InstanceLock::Unusable(std::string reason)
     return Outcome::unusable;
 }
 
+std::string InstanceLock::PathFor(const std::string& dataFile)
+{
+    // Beside the file the name leads to.
+    return FolderOf(ReplacementFile::TargetOf(CString(dataFile)).Bytes()) + "/" + kFileName;
+}
+
 InstanceLock::Outcome InstanceLock::Acquire(const std::string& dataFile)
 {
     if (IsHeld())
         return Outcome::held;
-    // Beside the file the name leads to.
-    m_path = FolderOf(ReplacementFile::TargetOf(CString(dataFile)).Bytes()) + "/" + kFileName;
+    m_dataFile = dataFile;
+    m_path = PathFor(dataFile);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         // Never O_TRUNC and never O_EXCL: the file may belong to a running copy.
         const int descriptor =
@@ -78,11 +82,23 @@ InstanceLock::Outcome InstanceLock::Acquire(const std::string& dataFile)
     return Outcome::heldElsewhere;
 }
 
+InstanceLock::Outcome InstanceLock::Confirm()
+{
+    if (IsHeld() && NameStillLeadsTo(m_descriptor, m_path))
+        return Outcome::held;
+    if (IsHeld()) {
+        ::close(m_descriptor); // a lock on a file nobody can find keeps nobody away
+        m_descriptor = -1;
+    }
+    return Acquire(m_dataFile);
+}
+
 void InstanceLock::Release()
 {
     if (!IsHeld())
         return;
-    ::unlink(m_path.c_str());
+    if (NameStillLeadsTo(m_descriptor, m_path))
+        ::unlink(m_path.c_str());
     ::close(m_descriptor);
     m_descriptor = -1;
 }

@@ -26,14 +26,22 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
+    // Where the lock of the data file named lies.
+    static std::string PathFor(const std::string& dataFile);
     // Takes the lock of the data file named; the program's is "vantry.dat" in the working
     // folder.
     Outcome Acquire(const std::string& dataFile);
+    // Before writing: whether this copy still holds the lock under its name. When the name
+    // no longer leads to the file it locked (another program replaced or removed it), the
+    // lock is taken again as at the start, and whoever holds it now answers.
+    Outcome Confirm();
     // The lock file's path, once Acquire was asked.
     const std::string& Path() const { return m_path; }
     // Why the last Acquire answered unusable, in the system's words.
     const std::string& Reason() const { return m_reason; }
-    // Deletes the file, then lets go of the lock; nothing happens unless it was held.
+    // Deletes the file while its name still leads to the one this copy locked (never a
+    // file another copy put there since), then lets go of the lock; nothing happens unless
+    // it was held.
     void Release();
     bool IsHeld() const { return m_descriptor >= 0; }
 
@@ -41,6 +49,7 @@ private:
     Outcome Unusable(std::string reason);
 
     int m_descriptor = -1;
+    std::string m_dataFile;
     std::string m_path;
     std::string m_reason;
 };

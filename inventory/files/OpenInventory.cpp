@@ -52,6 +52,16 @@ bool OpenInventory::ChangedSinceRead() const
 
 OpenInventory::Saved OpenInventory::Save(const Answers& answers)
 {
+    if (m_locked) {
+        const InstanceLock::Outcome lock = m_lock.Confirm();
+        if (lock != InstanceLock::Outcome::held) {
+            m_reason = lock == InstanceLock::Outcome::heldElsewhere
+                           ? std::string("another copy of Hoardwell holds its lock now")
+                           : "its lock \"" + std::string(InstanceLock::kFileName) +
+                                 "\" cannot be used: " + m_lock.Reason();
+            return Saved::lockLost;
+        }
+    }
     if (m_earlierNotKept) {
         m_reason.clear();
         m_earlierNotKept = KeepDamagedFile(m_path, &m_reason).empty();

@@ -26,7 +26,12 @@ public:
     const std::string& Path() const { return m_path; }
     VantryArray& Accounts() { return m_accounts; }
 
-    InstanceLock::Outcome Lock() { return m_lock.Acquire(m_path); }
+    InstanceLock::Outcome Lock()
+    {
+        const InstanceLock::Outcome outcome = m_lock.Acquire(m_path);
+        m_locked = m_locked || outcome == InstanceLock::Outcome::held;
+        return outcome;
+    }
     const InstanceLock& LockFile() const { return m_lock; }
     // Deletes the lock file and lets the lock go; nothing unless it was held.
     void Unlock() { m_lock.Release(); }
@@ -57,10 +62,11 @@ public:
         saved,            // the inventory is in the file
         earlierNotKept,   // a damaged file's contents still could not be kept aside: Reason()
         changedElsewhere, // another program's version stays (kept as a backup too)
+        lockLost,         // the lock was replaced and another copy has it now: Reason()
         failed,           // not written; the library said why, or the front end declined
     };
     Saved Save(const Answers& answers);
-    // Why the last Save answered earlierNotKept.
+    // Why the last Save answered earlierNotKept or lockLost.
     const std::string& Reason() const { return m_reason; }
     // Whether the data file is no longer the one read or last saved here.
     bool ChangedSinceRead() const;
@@ -98,6 +104,7 @@ private:
     VantryArray& m_accounts;
     std::string m_path;
     InstanceLock m_lock;
+    bool m_locked = false; // the lock was taken: every save makes sure it still holds it
     // A file that could not be read completely is kept aside before any save replaces it;
     // while that could not be done, saving is refused.
     bool m_earlierNotKept = false;

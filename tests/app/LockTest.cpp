@@ -2,6 +2,7 @@
 #include "GuiTest.h"
 #include "MainDlg.h"
 #include "MainWindowDriver.h"
+#include "ResourceIds.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -103,6 +105,40 @@ TEST_F(Lock, SecondCopyIsRefusedAndLeavesTheLockFileAlone)
     EXPECT_EQ(next.Said(), "held") << "a killed holder leaves no lock behind";
     EXPECT_EQ(next.Wait(), 0);
     EXPECT_FALSE(std::filesystem::exists("temp.flg")) << "a normal end deletes the file";
+}
+
+// Another program puts a new temp.flg in place of the running copy's, and a second copy
+// takes it: the first notices before it saves and writes nothing, and at its end it leaves
+// the second copy's lock where it is, so that a third copy is still kept out.
+TEST_F(Lock, ACopyWhoseLockWasReplacedSavesNothingAndLeavesTheNewLockAlone)
+{
+    WriteSampleInventory("vantry.dat");
+    const Bytes before = ReadFileBytes("vantry.dat");
+    {
+        CMainDlg dlg;
+        RunInsideModal(dlg, [&] {
+            std::ofstream("replacement") << "";
+            ASSERT_EQ(std::rename("replacement", "temp.flg"), 0);
+            Probe second("hold", Folder());
+            ASSERT_EQ(second.Said(), "held");
+            const ino_t secondLock = Inode("temp.flg");
+
+            dlg.SetModified(TRUE);
+            MessageBoxAnswer refused(QMessageBox::Ok);
+            ClickControl(dlg, IDC_SAVE);
+            EXPECT_EQ(refused.Seen().text, "Cannot write file vantry.dat: another copy of "
+                                           "Hoardwell holds its lock now.");
+            EXPECT_EQ(ReadFileBytes("vantry.dat"), before);
+            EXPECT_TRUE(dlg.IsModified());
+
+            MessageBoxAnswer dropThem(QMessageBox::No);
+            ClickControl(dlg, IDC_EXIT);
+            EXPECT_EQ(dropThem.Seen().text, "Save changes?");
+            EXPECT_EQ(Inode("temp.flg"), secondLock) << "the second copy's lock was deleted";
+            Probe third("try", Folder());
+            EXPECT_EQ(third.Said(), "refused");
+        });
+    }
 }
 
 TEST_F(Lock, ManyCopiesStartedTogetherLetExactlyOneIn)

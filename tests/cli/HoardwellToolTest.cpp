@@ -332,6 +332,19 @@ TEST_F(HoardwellTool, ExportsNeverOverwriteTheInventoryNorLeaveHalfFiles)
         EXPECT_NE(result.err.find(c.why), std::string::npos) << c.target << ": " << result.err;
         EXPECT_EQ(ReadFileBytes(m_dir.File(c.target)), inventory) << c.target;
     }
+    // The lock a running copy holds, or the name where the next one would take it.
+    const char* lockWhy = "it is the lock that keeps other copies of Hoardwell away";
+    for (const bool present : {false, true}) {
+        if (present)
+            std::ofstream(m_dir.File("temp.flg")) << "";
+        const Result result = Run("export --format json -o ./temp.flg");
+        EXPECT_EQ(result.status, 2) << present;
+        EXPECT_NE(result.err.find(lockWhy), std::string::npos) << result.err;
+        EXPECT_EQ(std::filesystem::exists(m_dir.File("temp.flg")), present);
+        if (present) {
+            EXPECT_EQ(Slurp(m_dir.File("temp.flg")), "");
+        }
+    }
 
     // Written files may hold at most a kilobyte: the export stops with EFBIG part-way.
     VantryArray large;
