@@ -86,21 +86,52 @@ CString VantryArray::GetLoadProblemReason() const
 
 int VantryArray::LoadData(CString path)
 {
+    // A file that changes while it is read (another program writing over it in place, or
+    // putting another file under its name) would give the start of one version and the
+    // rest of another: the read counts only when the file is the same before and after it,
+    // and the stamp kept is the one from before, so that a save asks about any change that
+    // came later. A file that keeps changing is reported as not read completely.
+    const size_t slotsBefore = m_slots.size();
+    int result = 0;
+    for (int attempt = 1;; ++attempt) {
+        const FileStamp before = FileStamp::Of(path);
+        result = ReadOnce(path);
+        const FileStamp after = FileStamp::Of(path);
+        if (before == after || (!before.exists && after.exists && after.size == 0)) {
+            m_fileStamp = after;
+            break;
+        }
+        // The accounts read go, and the table is as it was before the load.
+        for (size_t i = 0; i < slotsBefore && i < m_slots.size(); ++i)
+            slots::MakeNew(*m_slots[i]);
+        m_slots.resize(std::min(m_slots.size(), slotsBefore));
+        m_nCount = 0;
+        if (attempt == kReadAttempts) {
+            m_loadProblem = loadIncomplete;
+            m_loadError = CFileException(CFileException::genericException, EAGAIN, CString());
+            m_fileStamp = after;
+            result = 0;
+            break;
+        }
+    }
+    m_fileItems = CountItems();
+    return result;
+}
+
+int VantryArray::ReadOnce(const CString& path)
+{
     m_nCount = 0;
     m_bNullInUse = false;
     m_loadProblem = loadComplete;
     m_loadError = CFileException();
-    int result = 0;
     try {
-        result = ReadFile(path);
+        return ReadFile(path);
     } catch (const std::bad_alloc&) {
         AfxMessageBox(kOutOfMemory, MB_ICONERROR);
         m_loadProblem = loadIncomplete;
         m_loadError = CFileException(CFileException::genericException, ENOMEM, CString());
+        return 0;
     }
-    m_fileStamp = FileStamp::Of(path);
-    m_fileItems = CountItems();
-    return result;
 }
 
 int VantryArray::ReadFile(const CString& path)

@@ -121,6 +121,10 @@ public:
     void StoreSlot(CArchive& ar, int slot);
 
 private:
+    // How many times a file that changes while it is read is read again.
+    static constexpr int kReadAttempts = 4;
+    // One read of the file, from a table that holds nothing read yet.
+    int ReadOnce(const CString& path);
     int ReadFile(const CString& path);
     int WriteFile(const CString& path);
 
