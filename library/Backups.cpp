@@ -23,7 +23,8 @@ const char kFolderName[] = "backups";
 namespace
 {
 
-constexpr int kMaxSequence = 1000;
+// Two digits of sequence: a hundredth save in one second takes the next second's name.
+constexpr int kMaxSequence = 99;
 constexpr size_t kCopyBuffer = 1 << 20;
 
 std::function<std::time_t()>& Clock()
@@ -61,8 +62,13 @@ std::string NameFor(const std::string& dataFile, std::time_t when, int sequence)
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
     std::string name = stem + "-" + stamp;
-    if (sequence > 1)
-        name += "-" + std::to_string(sequence);
+    // "_02" sorts after the name without a sequence ('_' comes after '.') and, being two
+    // digits wide, "_10" after "_09".
+    if (sequence > 1) {
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "_%02d", sequence);
+        name += suffix;
+    }
     return name + extension;
 }
 
@@ -104,7 +110,8 @@ bool ParseName(const std::string& name, const std::string& stem, const std::stri
     const std::string rest = name.substr(at + 19, name.size() - extension.size() - at - 19);
     int sequence = 1;
     if (!rest.empty()) {
-        if (rest[0] != '-' || rest.size() < 2 || rest.size() > 5 ||
+        // "-2" is how earlier versions named the later saves of a second.
+        if ((rest[0] != '_' && rest[0] != '-') || rest.size() < 2 || rest.size() > 5 ||
             !ParseNumber(rest, 1, rest.size() - 1, &sequence) || sequence < 2)
             return false;
     }
@@ -232,13 +239,13 @@ std::string PlaceUnderFreeName(const CString& dataFile, std::string* reason,
         *reason = std::strerror(errno);
         return {};
     }
+    // The name tells the time of the save, whatever a kept name says; among the names of
+    // its second it comes after every one kept, so that none freed by the rule is used again.
     std::time_t when = Now();
     int sequence = 1;
     for (const Entry& kept : List(dataFile)) {
-        if (std::tie(kept.when, kept.sequence) >= std::tie(when, sequence)) {
-            when = kept.when;
+        if (kept.when == when && kept.sequence >= sequence)
             sequence = kept.sequence + 1;
-        }
     }
     for (int attempt = 0; attempt < kMaxSequence; ++attempt, ++sequence) {
         if (sequence > kMaxSequence) {
@@ -318,8 +325,10 @@ std::vector<Entry> ToRemove(const std::vector<Entry>& newestFirst, const std::st
     std::set<std::tuple<int, int, int>> days;
     for (size_t i = 0; i < newestFirst.size(); ++i) {
         const Entry& entry = newestFirst[i];
+        // The day its contents were made, as its file tells it: a name may lie.
+        const std::time_t made = static_cast<std::time_t>(entry.madeNs / 1000000000);
         std::tm local{};
-        localtime_r(&entry.when, &local);
+        localtime_r(&made, &local);
         const auto day = std::make_tuple(local.tm_year, local.tm_mon, local.tm_mday);
         // The first seen of a day is its newest.
         const bool newestOfItsDay =

@@ -11,11 +11,11 @@
 
 // Earlier versions of a data file, kept in the folder "backups" beside it (beside the file
 // itself: a name's links are followed) under the name of the file with the time of the save that
-// replaced them ("vantry-2026-12-17_09-30-00.dat", then "-2", "-3"... for later saves of that
-// second). Every save through the library keeps one. A new backup's name never sorts before one
-// already kept, and backups are ordered by when their contents were made, as their files tell it
-// (the time they were last written), not by their names: a name can lie, as after a clock that was
-// set ahead.
+// replaced them ("vantry-2026-12-17_09-30-00.dat", then "_02", "_03"... for later saves of
+// that second, which sort after it). Every save through the library keeps one. A name tells the
+// time of its save; backups are ordered, and their days told, by when their contents were made,
+// as their files tell it (the time they were last written), not by their names: a name can lie,
+// as after a clock that was set ahead, and such a name changes nothing of later ones.
 namespace backups
 {
 
@@ -27,7 +27,7 @@ struct Entry {
     std::string path;
     std::string name;
     std::time_t when = 0;      // local time, from the name
-    int sequence = 1;          // 2, 3... for the later saves of the same second
+    int sequence = 1;          // 2, 3... for the later saves of the same second ("_02")
     std::int64_t madeNs = 0;   // when the contents were made: the file's time, in nanoseconds
     bool madeInFuture = false; // made at a time still to come: by a clock set ahead
 };
@@ -55,7 +55,7 @@ VANTRYDEF_API std::string KeepCopy(const CString& dataFile, std::string* reason)
 VANTRYDEF_API std::string MoveIn(const CString& dataFile, const CString& file, std::string* reason);
 
 // The backups that the rule lets go: all but the 10 newest and the newest of each of the
-// 14 latest days with a save (by their names), and never the one at `justMade`, which the
+// 14 latest days with a save (by their files' times), and never the one at `justMade`, which the
 // save that asks has just kept. `newestFirst` as List gives them.
 VANTRYDEF_API std::vector<Entry> ToRemove(const std::vector<Entry>& newestFirst,
                                           const std::string& justMade);

@@ -55,6 +55,18 @@ protected:
         return table.SaveDataKeepingBackup(m_data.c_str(), withoutBackup);
     }
 
+    // The data file as if written at the clock's time: the clock that names the backups and
+    // the one that stamps the files agree.
+    void StampDataFile() const
+    {
+        const timespec times[2] = {{m_now, 0}, {m_now, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, m_data.c_str(), times, 0), 0);
+    }
+
+    // 09:30 of a day two months before the machine's today, so that the days after it
+    // are all in the past.
+    static std::time_t TwoMonthsAgo() { return (std::time(nullptr) / kDay - 60) * kDay + 34200; }
+
     std::vector<std::string> BackupNames() const
     {
         std::vector<std::string> names;
@@ -80,7 +92,7 @@ TEST_F(Backups, EachSaveKeepsTheFileItReplacesUnderTheTimeOfTheSave)
     m_now += 61;
     ASSERT_EQ(SaveWith(4, "Fourth"), 1);
     EXPECT_EQ(BackupNames(), (std::vector<std::string>{"vantry-2026-12-17_09-31-01.dat",
-                                                       "vantry-2026-12-17_09-30-00-2.dat",
+                                                       "vantry-2026-12-17_09-30-00_02.dat",
                                                        "vantry-2026-12-17_09-30-00.dat"}));
     const std::string folder = m_dir.File("backups");
     EXPECT_EQ(ReadFileBytes(folder + "/vantry-2026-12-17_09-30-00.dat"), first);
@@ -88,7 +100,7 @@ TEST_F(Backups, EachSaveKeepsTheFileItReplacesUnderTheTimeOfTheSave)
     // Each is a whole data file, and a link to what the data file was, not a copy.
     const std::vector<std::pair<std::string, const char*>> expected = {
         {"vantry-2026-12-17_09-30-00.dat", "First"},
-        {"vantry-2026-12-17_09-30-00-2.dat", "Second"},
+        {"vantry-2026-12-17_09-30-00_02.dat", "Second"},
         {"vantry-2026-12-17_09-31-01.dat", "Third"}};
     for (const auto& [name, account] : expected) {
         VantryArray backup;
@@ -142,14 +154,16 @@ TEST_F(Backups, KeepsTheTenNewestAndTheNewestOfFourteenDays)
         if (day % 4 == 3)
             continue; // no save that day
         for (int hour = 0; hour < 3; ++hour)
-            saves.push_back(kMorning + day * kDay + hour * 3600);
+            saves.push_back(TwoMonthsAgo() + day * kDay + hour * 3600);
     }
     for (const std::time_t when : saves) {
         m_now = when;
         ASSERT_EQ(SaveWith(5), 1);
+        StampDataFile();
     }
-    // Each save but the first left a backup named by its own time.
-    std::vector<std::time_t> backedUp(saves.begin() + 1, saves.end());
+    // Each save but the first kept the file the save before it wrote: the backups' files
+    // tell the times of all saves but the last.
+    std::vector<std::time_t> backedUp(saves.begin(), saves.end() - 1);
     std::set<std::time_t> expected(backedUp.end() - 10, backedUp.end());
     std::set<std::time_t> days;
     for (auto it = backedUp.rbegin(); it != backedUp.rend() && days.size() < 14; ++it) {
@@ -158,7 +172,7 @@ TEST_F(Backups, KeepsTheTenNewestAndTheNewestOfFourteenDays)
     }
     std::set<std::time_t> kept;
     for (const backups::Entry& entry : backups::List(m_data.c_str()))
-        kept.insert(entry.when);
+        kept.insert(static_cast<std::time_t>(entry.madeNs / 1000000000));
     EXPECT_EQ(kept, expected);
 }
 
@@ -217,42 +231,43 @@ TEST_F(Backups, AnotherWritersLargeFileIsCountedOneAccountAtATime)
         << "the 24 MiB file was held whole";
 }
 
-// Backups named in the future (a clock that was set ahead) neither push out the backups
-// made since nor lead a new one to a name that sorts before them; each save keeps the
-// backup it has just made.
-TEST_F(Backups, BackupsNamedInTheFutureNeitherPushOutNewOnesNorSortAfterThem)
+// A backup named and made in the future (by a clock that was set ahead) changes nothing of
+// the later ones: each save's backup is named by the time of the save, the days kept are the
+// fourteen latest by the files' times, and the ten newest are the latest saves'.
+TEST_F(Backups, ABackupFromTheFutureNeitherNamesLaterOnesNorShortensTheDaysKept)
 {
     ASSERT_EQ(SaveWith(1), 1);
     std::filesystem::create_directory(m_dir.File("backups"));
-    std::vector<std::string> future;
-    for (int day = 1; day <= 14; ++day) {
-        future.push_back(m_dir.File("backups/vantry-2027-01-" + std::string(day < 10 ? "0" : "") +
-                                    std::to_string(day) + "_12-00-00.dat"));
-        WriteFileBytes(future.back(), ReadFileBytes(m_data));
-        // Written while the clock said so.
-        const std::time_t then = 1798804800 + (day - 1) * kDay; // 2027-01-01 12:00
-        const timespec times[2] = {{then, 0}, {then, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, future.back().c_str(), times, 0), 0);
+    const std::string future = m_dir.File("backups/vantry-2099-01-01_12-00-00.dat");
+    WriteFileBytes(future, ReadFileBytes(m_data));
+    const std::time_t then = std::time(nullptr) + 400 * kDay;
+    const timespec times[2] = {{then, 0}, {then, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, future.c_str(), times, 0), 0);
+
+    std::set<std::string> named;
+    for (int day = 0; day < 20; ++day) {
+        m_now = TwoMonthsAgo() + day * kDay;
+        StampDataFile();
+        ASSERT_EQ(SaveWith(2 + day), 1);
+        std::tm local{};
+        gmtime_r(&m_now, &local);
+        char name[64];
+        std::strftime(name, sizeof name, "vantry-%Y-%m-%d_%H-%M-%S.dat", &local);
+        named.insert(name);
+        const std::vector<std::string> names = BackupNames();
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end())
+            << "save " << day << ": no backup named by its time";
     }
-    for (int save = 0; save < 12; ++save) {
-        const Bytes replaced = ReadFileBytes(m_data);
-        ASSERT_EQ(SaveWith(2 + save), 1);
-        m_now += 60;
-        const std::vector<backups::Entry> kept = backups::List(m_data.c_str());
-        ASSERT_FALSE(kept.empty());
-        EXPECT_EQ(ReadFileBytes(kept.front().path), replaced) << "save " << save;
-        // Every kept name tells an earlier time and sequence than the newest backup's.
-        for (size_t i = 1; i < kept.size(); ++i)
-            EXPECT_LT(std::tie(kept[i].when, kept[i].sequence),
-                      std::tie(kept.front().when, kept.front().sequence))
-                << kept[i].name << ", save " << save;
+    std::set<std::time_t> daysKept;
+    int newest = 0;
+    for (const backups::Entry& entry : backups::List(m_data.c_str())) {
+        if (entry.madeInFuture)
+            continue;
+        daysKept.insert(static_cast<std::time_t>(entry.madeNs / 1000000000) / kDay);
+        newest += named.count(entry.name) ? 1 : 0;
     }
-    // The 10 newest are the 10 latest saves' backups.
-    const std::vector<backups::Entry> kept = backups::List(m_data.c_str());
-    ASSERT_GE(kept.size(), 10u);
-    for (size_t i = 0; i < 10; ++i)
-        EXPECT_EQ(std::find(future.begin(), future.end(), kept[i].path), future.end())
-            << kept[i].name;
+    EXPECT_EQ(daysKept.size(), 14u);
+    EXPECT_EQ(newest, 14);
 }
 
 // Many saves in one second: the newest backups stay, and no name freed by the rule is
