@@ -8,10 +8,11 @@
 #include <memory>
 
 // Work beside the interface thread (WorkerThread) whose results come back to the thread that
-// made this object, each by an event of its own. A result still on its way when the work was
-// settled, stopped or destroyed is dropped: the caller has moved on. The event carries the
-// result whole and goes wherever Qt delivers it: nothing of it is shared with the work once
-// posted, so no lock or count of Qt's has to order the two threads.
+// made this object, in the order they were handed back, between the turns of its event loop
+// (a nested one too: they are no input). A result still on its way when the work was
+// settled, stopped or destroyed is dropped: the caller has moved on. The results pass under
+// a lock of the standard library's, never through Qt's event queue, so that the order
+// between the two threads is one the thread checker sees.
 class BesideWork
 {
 public:
@@ -37,7 +38,7 @@ public:
 
 private:
     class Mailbox;
-    std::unique_ptr<QObject> m_mailbox; // takes the results' events on this object's thread
+    std::unique_ptr<Mailbox> m_mailbox; // takes the results on this object's thread
     WorkerThread m_thread;
     // Read and written on this object's thread only; the work copies it at Start.
     std::shared_ptr<bool> m_listening = std::make_shared<bool>(false);
