@@ -18,8 +18,8 @@
 
 void CMainDlg::KeepUnsavedWork()
 {
-    m_unsavedWork = std::make_unique<UnsavedWork>(
-        UnsavedWork::Hooks{[this] { return IsModified() != FALSE; }, m_file});
+    m_unsavedWork = std::make_unique<UnsavedWork>(UnsavedWork::Hooks{
+        [this] { return IsModified() != FALSE; }, m_file, [this] { m_frontCalls.reset(); }});
     // The session ending: the user is asked where the session lets the program ask;
     // otherwise the changes are kept for the next start.
     auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());

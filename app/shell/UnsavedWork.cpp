@@ -190,6 +190,8 @@ void UnsavedWork::OnSignal()
         Write();
     // Ending here, whatever dialog is open, is the only sure way out of nested dialogs; the
     // lock goes first, as at a normal end.
+    if (m_hooks.beforeEnding)
+        m_hooks.beforeEnding();
     m_hooks.file.Unlock();
     std::_Exit(0);
 }

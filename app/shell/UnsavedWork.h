@@ -31,6 +31,9 @@ public:
     struct Hooks {
         std::function<bool()> modified;
         OpenInventory& file; // its table, where the recovery file goes, and the lock
+        // Let go of what else the program holds (its front-call socket) before a signal
+        // ends it.
+        std::function<void()> beforeEnding = {};
     };
 
     explicit UnsavedWork(Hooks hooks, QObject* parent = nullptr);

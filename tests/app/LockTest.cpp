@@ -1,4 +1,5 @@
 #include "Bytes.h"
+#include "FrontCall.h"
 #include "GuiTest.h"
 #include "MainDlg.h"
 #include "MainWindowDriver.h"
@@ -9,11 +10,15 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -242,4 +247,78 @@ TEST_F(Lock, ARefusedCopyBringsTheRunningOneToTheFront)
             return !running.Window()->isMinimized() && running.Window()->isActiveWindow();
         }));
     });
+}
+
+// The front call's socket lies where only the user can make names: the user's runtime
+// folder when it is theirs alone, or else a folder of the program's own that nobody else
+// may enter. A call is answered, and taken, only between processes of one user.
+TEST_F(Lock, TheFrontCallIsBetweenTheUsersOwnProcessesOnly)
+{
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedRuntime = saved ? saved : "";
+    const std::string runtime = Folder() + "/runtime";
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    EXPECT_EQ(frontcall::PathFor("temp.flg").rfind(runtime + "/hoardwin-", 0), 0u);
+    ASSERT_EQ(::chmod(runtime.c_str(), 0777), 0); // anybody's: not used
+    const std::string own = frontcall::PathFor("temp.flg");
+    struct stat folder {
+    };
+    ASSERT_EQ(::lstat(own.substr(0, own.rfind('/')).c_str(), &folder), 0) << own;
+    EXPECT_EQ(own.rfind(runtime, 0), std::string::npos) << own;
+    EXPECT_TRUE(S_ISDIR(folder.st_mode) && folder.st_uid == ::getuid() &&
+                (folder.st_mode & 077) == 0)
+        << own;
+    if (saved)
+        ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
+
+    // The user's own holder is called.
+    {
+        bool called = false;
+        frontcall::Listener holder("temp.flg", [&] { called = true; });
+        ASSERT_TRUE(holder.Listening());
+        EXPECT_TRUE(frontcall::CallHolder("temp.flg"));
+        EXPECT_TRUE(Eventually([&] { return called; }));
+    }
+
+    // Another user's process listening where a call would go is never taken for the holder.
+    if (::getuid() != 0)
+        GTEST_SKIP() << "another user's process needs root to start";
+    // A folder anybody may write in, as the shared temporary folder is.
+    std::string shared =
+        (std::filesystem::temp_directory_path() / "hoardwin-shared-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(shared.data()), nullptr);
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+    const std::string impostor = shared + "/hoardwin-impostor";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, impostor.c_str(), sizeof address.sun_path - 1);
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::chmod(impostor.c_str(), 0777) != 0 || ::listen(listener, 4) != 0)
+            ::_exit(3);
+        (void)!::write(ready[1], "r", 1);
+        for (;;)
+            ::close(::accept(listener, nullptr, nullptr));
+    }
+    ::close(ready[1]);
+    char signal = 0;
+    const bool listening = ::read(ready[0], &signal, 1) == 1;
+    ::close(ready[0]);
+    EXPECT_TRUE(listening) << "the other user's process could not listen";
+    if (listening) {
+        EXPECT_FALSE(frontcall::CallAt(impostor)) << "another user's socket answered the call";
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    std::filesystem::remove_all(shared);
 }

@@ -4,6 +4,7 @@
 
 #include "Backups.h"
 #include "Bytes.h"
+#include "FrontCall.h"
 #include "GuiTest.h"
 #include "InstanceLock.h"
 #include "MainDlg.h"
@@ -178,8 +179,8 @@ TEST_F(SafetyNet, UnsavedWorkIsWrittenWhileItChangesAndGoesWithSaveOrNo)
     ::unsetenv(UnsavedWork::kIntervalVariable);
 }
 
-// The session ends the program by a signal: the unsaved work is written, the lock is
-// released and the program ends at once, asking nothing.
+// The session ends the program by a signal: the unsaved work is written, the lock and the
+// front call's socket are released and the program ends at once, asking nothing.
 TEST_F(SafetyNet, EndingSignalsKeepUnsavedWorkAndReleaseTheLock)
 {
     struct Case {
@@ -192,11 +193,14 @@ TEST_F(SafetyNet, EndingSignalsKeepUnsavedWorkAndReleaseTheLock)
         const pid_t pid = StartRecoveryProbe(c.changes ? "changes" : "nochanges");
         ASSERT_GT(pid, 0);
         EXPECT_TRUE(std::filesystem::exists(InstanceLock::kFileName));
+        const std::string frontCall = frontcall::PathFor(InstanceLock::kFileName);
+        EXPECT_TRUE(std::filesystem::exists(frontCall)) << frontCall;
         ::kill(pid, c.signal);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         EXPECT_FALSE(std::filesystem::exists(InstanceLock::kFileName));
+        EXPECT_FALSE(std::filesystem::exists(frontCall)) << "the front call's socket stayed";
         if (c.changes)
             EXPECT_EQ(AccountsIn(UnsavedWork::kFileName),
                       QStringList({"Al", "Bo", "Cat", "Recovered"}));
