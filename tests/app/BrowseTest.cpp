@@ -576,7 +576,11 @@ TEST_F(BrowseLong, ARecoveryWriteOverlappingAWholeChangeHoldsOneState)
         // Long descriptions, so that the recovery file's bytes take several turns to make.
         Acct zed("Zed");
         Char hoard("Zed's hoard");
+#if defined(__SANITIZE_THREAD__)
+        const std::string longText(1 << 20, 'x'); // the checker's pace makes a turn short
+#else
         const std::string longText(8 << 20, 'x');
+#endif
         for (int i = 0; i < 4; ++i)
             hoard.AddItem(Item("Scroll", longText.c_str()));
         zed.AddChar(hoard);
