@@ -99,7 +99,8 @@ void CMainDlg::OnImport()
     bool read;
     {
         WaitCursor wait;
-        read = imported.Read(path.Bytes(), format, problems);
+        // A pipe or a device could keep the window waiting for ever: files only.
+        read = imported.Read(path.Bytes(), format, problems, true);
     }
     if (!read) {
         ShowMessageBox(Window(), ProblemsText(fileName, problems), "Import", MB_OK | MB_ICONERROR);

@@ -171,12 +171,15 @@ ImportedInventory::ImportedInventory() : m_inventory(std::make_unique<Inventory>
 ImportedInventory::~ImportedInventory() = default;
 
 bool ImportedInventory::Read(const std::string& input, const std::string& format,
-                             ImportProblems& problems)
+                             ImportProblems& problems, bool filesOnly)
 {
     try {
         ImportInput bytes; // gone before the table is built
-        if (!bytes.Open(input)) {
-            problems.Add(std::string("cannot be read: ") + std::strerror(errno));
+        if (!bytes.Open(input, filesOnly)) {
+            problems.Add(errno == ENOTSUP
+                             ? std::string("it is not a regular file (a pipe or a device is "
+                                           "imported by hoardwell import)")
+                             : std::string("cannot be read: ") + std::strerror(errno));
             return false;
         }
         const Format* chosen = FormatNamed(format);

@@ -42,8 +42,10 @@ public:
     ~ImportedInventory();
 
     // Reads `input` in `format` (json or csv) and checks it; false, with the problems, when
-    // it cannot be read, is malformed or breaks the file's rules.
-    bool Read(const std::string& input, const std::string& format, ImportProblems& problems);
+    // it cannot be read, is malformed or breaks the file's rules. With filesOnly, anything
+    // but a regular file (a pipe, a device, whose end may never come) is refused unread.
+    bool Read(const std::string& input, const std::string& format, ImportProblems& problems,
+              bool filesOnly = false);
     // Puts the inventory read after the accounts of `current`: a known account receives
     // the new characters, a known character the new items, names compared as the program
     // compares them. False, with the problems, when the whole would break the file's rules.

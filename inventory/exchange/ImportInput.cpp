@@ -18,11 +18,19 @@ ImportInput::~ImportInput()
         ::close(m_fd);
 }
 
-bool ImportInput::Open(const std::string& path)
+bool ImportInput::Open(const std::string& path, bool filesOnly)
 {
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (filesOnly ? O_NONBLOCK : 0));
     if (m_fd < 0)
         return false;
+    if (filesOnly) {
+        struct stat info {
+        };
+        if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            errno = ENOTSUP;
+            return false;
+        }
+    }
     try {
         // A small file takes a buffer of its own size. The byte-order mark is looked for in
         // the first three bytes, however a pipe delivers them.

@@ -30,8 +30,10 @@ public:
     ImportInput(const ImportInput&) = delete;
     ImportInput& operator=(const ImportInput&) = delete;
 
-    // False, with errno set, when the file cannot be opened or its first bytes read.
-    bool Open(const std::string& path);
+    // False, with errno set, when the file cannot be opened or its first bytes read. With
+    // filesOnly, anything but a regular file is refused (ENOTSUP) without waiting for it: a
+    // pipe nobody writes to is never waited for.
+    bool Open(const std::string& path, bool filesOnly = false);
 
     // The next byte (0-255), or kEnd. Throws ReadFailed.
     int Peek()

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -153,8 +154,14 @@ TEST_F(Exchange, AnImportWithProblemsListsThemAndChangesNothing)
         {"broken.json", QMessageBox::NoButton, "malformed JSON at line 1, column 33"},
         {"clash.csv", QMessageBox::No, "character \"bob\" appears twice"},
         {"sample.txt", QMessageBox::NoButton, "its name ends neither in .json nor in .csv"},
+        // Nothing that could keep the window waiting for ever: a pipe nobody writes to, a
+        // device that never ends.
+        {"pipe.csv", QMessageBox::NoButton, "it is not a regular file"},
+        {"zero.json", QMessageBox::NoButton, "it is not a regular file"},
     };
     std::ofstream("sample.txt") << kSampleListing;
+    ASSERT_EQ(::mkfifo("pipe.csv", 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", "zero.json"), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileName);
         CMainDlg dlg;
