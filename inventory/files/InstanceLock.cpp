@@ -75,6 +75,11 @@ InstanceLock::Outcome InstanceLock::Acquire(const std::string& dataFile)
         }
         if (NameStillLeadsTo(descriptor, m_path)) {
             m_descriptor = descriptor;
+            // The same file may be another copy's under another name, beside its own lock.
+            if (HoldDataFile() == Outcome::heldElsewhere) {
+                Release(); // this temp.flg is nobody else's: it goes as at an end
+                return Outcome::heldElsewhere;
+            }
             return Outcome::held;
         }
         ::close(descriptor);
@@ -89,8 +94,36 @@ InstanceLock::Outcome InstanceLock::Confirm()
     if (IsHeld()) {
         ::close(m_descriptor); // a lock on a file nobody can find keeps nobody away
         m_descriptor = -1;
+        if (m_dataDescriptor >= 0)
+            ::close(m_dataDescriptor);
+        m_dataDescriptor = -1;
     }
     return Acquire(m_dataFile);
+}
+
+InstanceLock::Outcome InstanceLock::HoldDataFile()
+{
+    if (!IsHeld())
+        return Outcome::unusable;
+    const int descriptor = ::open(m_dataFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {
+    };
+    if (descriptor < 0 || ::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return Outcome::held; // nothing to lock yet: the load or the save makes it
+    }
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        // Read only, the file may refuse no lock but another's; anything else is no reason
+        // to keep the user from the file that temp.flg already guards.
+        return error == EWOULDBLOCK ? Outcome::heldElsewhere : Outcome::held;
+    }
+    if (m_dataDescriptor >= 0)
+        ::close(m_dataDescriptor); // the file that the name led to before a save
+    m_dataDescriptor = descriptor;
+    return Outcome::held;
 }
 
 void InstanceLock::Release()
@@ -99,6 +132,9 @@ void InstanceLock::Release()
         return;
     if (NameStillLeadsTo(m_descriptor, m_path))
         ::unlink(m_path.c_str());
+    if (m_dataDescriptor >= 0)
+        ::close(m_dataDescriptor);
+    m_dataDescriptor = -1;
     ::close(m_descriptor);
     m_descriptor = -1;
 }

@@ -10,6 +10,10 @@
 // leaves the file alone: deleting it would silently break the running copy's lock.
 // Only a regular file under that very name serves: a link is never followed (nor a file
 // created through it), and a pipe or folder there is refused at once.
+// Beside it the data file itself is locked (flock on a descriptor of its own, read only), so
+// that two names of one file in different folders (a hard link, a bind mount) keep each
+// other out as well; a save puts another file under the name, so the writer takes that lock
+// again on the new file (HoldDataFile).
 class InstanceLock
 {
 public:
@@ -39,6 +43,10 @@ public:
     const std::string& Path() const { return m_path; }
     // Why the last Acquire answered unusable, in the system's words.
     const std::string& Reason() const { return m_reason; }
+    // Locks the data file under its name as it is now (after a save or the load that made
+    // it): heldElsewhere when another copy holds it under another name. Nothing happens
+    // while the lock is not held, or where no regular file is there to lock.
+    Outcome HoldDataFile();
     // Deletes the file while its name still leads to the one this copy locked (never a
     // file another copy put there since), then lets go of the lock; nothing happens unless
     // it was held.
@@ -49,6 +57,7 @@ private:
     Outcome Unusable(std::string reason);
 
     int m_descriptor = -1;
+    int m_dataDescriptor = -1; // the data file's, locked as well
     std::string m_dataFile;
     std::string m_path;
     std::string m_reason;

@@ -23,6 +23,7 @@ OpenInventory::Loaded OpenInventory::Load(const std::function<void(int read, int
     m_accounts.SetLoadProgress(progress);
     loaded.complete = m_accounts.LoadData(m_path.c_str()) == 1;
     m_accounts.SetLoadProgress({});
+    m_lock.HoldDataFile(); // the load may have made it
     if (loaded.complete)
         return loaded;
     // Something other than a file under the name is refused by every save anyway, and has
@@ -76,6 +77,7 @@ OpenInventory::Saved OpenInventory::Save(const Answers& answers)
     }
     if (m_accounts.SaveDataKeepingBackup(m_path.c_str(), answers.withoutBackup) != 1)
         return Saved::failed;
+    m_lock.HoldDataFile(); // the name leads to the new file now
     return Saved::saved;
 }
 

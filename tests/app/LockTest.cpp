@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -112,10 +114,12 @@ TEST_F(Lock, SecondCopyIsRefusedAndLeavesTheLockFileAlone)
     EXPECT_FALSE(std::filesystem::exists("temp.flg")) << "a normal end deletes the file";
 }
 
-// Another program puts a new temp.flg in place of the running copy's, and a second copy
-// takes it: the first notices before it saves and writes nothing, and at its end it leaves
-// the second copy's lock where it is, so that a third copy is still kept out.
-TEST_F(Lock, ACopyWhoseLockWasReplacedSavesNothingAndLeavesTheNewLockAlone)
+// Another program puts a new temp.flg in place of the running copy's. A second copy is
+// still kept out by the lock on the data file itself; where the new temp.flg is held (by a
+// copy that knows only temp.flg), the first copy notices before it saves and writes
+// nothing, and at its end it leaves that lock where it is. Once nobody holds the new one,
+// the first copy takes it and saves.
+TEST_F(Lock, ACopyWhoseLockWasReplacedSavesOnlyOnceItHoldsTheNewOne)
 {
     WriteSampleInventory("vantry.dat");
     const Bytes before = ReadFileBytes("vantry.dat");
@@ -124,9 +128,14 @@ TEST_F(Lock, ACopyWhoseLockWasReplacedSavesNothingAndLeavesTheNewLockAlone)
         RunInsideModal(dlg, [&] {
             std::ofstream("replacement") << "";
             ASSERT_EQ(std::rename("replacement", "temp.flg"), 0);
-            Probe second("hold", Folder());
-            ASSERT_EQ(second.Said(), "held");
-            const ino_t secondLock = Inode("temp.flg");
+            Probe second("try", Folder());
+            EXPECT_EQ(second.Said(), "refused") << "the data file's own lock keeps it out";
+            EXPECT_EQ(second.Wait(), 1);
+            std::ofstream("replacement") << ""; // the refused copy took the first away
+            ASSERT_EQ(std::rename("replacement", "temp.flg"), 0);
+            const int olderCopy = ::open("temp.flg", O_RDONLY | O_CLOEXEC);
+            ASSERT_EQ(::flock(olderCopy, LOCK_EX | LOCK_NB), 0);
+            const ino_t theirs = Inode("temp.flg");
 
             dlg.SetModified(TRUE);
             MessageBoxAnswer refused(QMessageBox::Ok);
@@ -136,14 +145,54 @@ TEST_F(Lock, ACopyWhoseLockWasReplacedSavesNothingAndLeavesTheNewLockAlone)
             EXPECT_EQ(ReadFileBytes("vantry.dat"), before);
             EXPECT_TRUE(dlg.IsModified());
 
-            MessageBoxAnswer dropThem(QMessageBox::No);
-            ClickControl(dlg, IDC_EXIT);
-            EXPECT_EQ(dropThem.Seen().text, "Save changes?");
-            EXPECT_EQ(Inode("temp.flg"), secondLock) << "the second copy's lock was deleted";
+            ::close(olderCopy);
+            ClickControl(dlg, IDC_SAVE);
+            EXPECT_FALSE(dlg.IsModified()) << "saved once the lock was free";
+            EXPECT_EQ(Inode("temp.flg"), theirs);
             Probe third("try", Folder());
             EXPECT_EQ(third.Said(), "refused");
         });
     }
+    EXPECT_FALSE(std::filesystem::exists("temp.flg")) << "held and so deleted at the end";
+}
+
+// An older copy holds the temp.flg put in place of this copy's: at its end this copy
+// leaves that file where it is.
+TEST_F(Lock, AtItsEndACopyLeavesALockFileThatIsNotItsOwn)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        std::ofstream("replacement") << "";
+        ASSERT_EQ(std::rename("replacement", "temp.flg"), 0);
+        const ino_t theirs = Inode("temp.flg");
+        ClickControl(dlg, IDC_EXIT);
+        EXPECT_EQ(Inode("temp.flg"), theirs) << "another's lock file was deleted";
+    });
+}
+
+// One file under two names in two folders (a hard link), each folder with a temp.flg of
+// its own: a copy in either keeps one in the other out, until it ends.
+TEST_F(Lock, CopiesInTwoFoldersOfOneFileKeepEachOtherOut)
+{
+    WriteSampleInventory("vantry.dat");
+    ASSERT_EQ(::mkdir("hard", 0700), 0);
+    ASSERT_EQ(::link("vantry.dat", "hard/vantry.dat"), 0);
+    const std::string other = Folder() + "/hard";
+    {
+        Probe holder("hold", Folder());
+        ASSERT_EQ(holder.Said(), "held");
+        Probe second("try", other);
+        EXPECT_EQ(second.Said(), "refused");
+        EXPECT_EQ(second.Wait(), 1);
+        EXPECT_FALSE(std::filesystem::exists("hard/temp.flg"));
+    }
+    Probe holder("hold", other);
+    ASSERT_EQ(holder.Said(), "held");
+    Probe second("try", Folder());
+    EXPECT_EQ(second.Said(), "refused");
+    holder.Kill();
+    Probe next("try", Folder());
+    EXPECT_EQ(next.Said(), "held");
 }
 
 TEST_F(Lock, ManyCopiesStartedTogetherLetExactlyOneIn)

@@ -696,14 +696,17 @@ TEST_F(Import, MergeAddsToWhatIsThereAndDryRunWritesNothing)
 TEST_F(Import, WaitsForNoRunningProgram)
 {
     WriteText("one.csv", "Account,Character,Item,Description\r\nSolo,,,\r\n");
-    // The data file is reached through a link from another folder too.
+    // The data file is reached through a link from another folder too, and by a hard link
+    // from a third, whose temp.flg is another file.
     std::filesystem::create_directory(m_dir.File("elsewhere"));
     ASSERT_EQ(::symlink("../vantry.dat", m_dir.File("elsewhere/link.dat").c_str()), 0);
+    std::filesystem::create_directory(m_dir.File("hard"));
+    ASSERT_EQ(::link(m_dir.File("vantry.dat").c_str(), m_dir.File("hard/vantry.dat").c_str()), 0);
     const Bytes before = ReadFileBytes(m_dir.File("vantry.dat"));
     {
         InstanceLock running; // as a running Hoardwin holds it
         ASSERT_EQ(running.Acquire(m_dir.File("vantry.dat")), InstanceLock::Outcome::held);
-        for (const char* file : {"vantry.dat", "elsewhere/link.dat"}) {
+        for (const char* file : {"vantry.dat", "elsewhere/link.dat", "hard/vantry.dat"}) {
             const Result refused = Run(std::string("--file ") + file + " import one.csv --replace");
             EXPECT_EQ(refused.status, 3) << file;
             EXPECT_NE(refused.err.find("in use by a running Hoardwell"), std::string::npos)
@@ -711,6 +714,8 @@ TEST_F(Import, WaitsForNoRunningProgram)
             EXPECT_EQ(ReadFileBytes(m_dir.File("vantry.dat")), before) << file;
         }
         EXPECT_EQ(Run("list").status, 0) << "reading needs no lock";
+        EXPECT_FALSE(std::filesystem::exists(m_dir.File("hard/temp.flg")))
+            << "the refused tool left its lock file";
     }
     // Through the link, the backup goes beside the file itself, where Hoardwin finds it.
     ASSERT_EQ(Run("--file elsewhere/link.dat import one.csv --replace").status, 0);
