@@ -15,10 +15,13 @@ std::string_view TextStore::Keep(std::string_view text)
     if (text.empty())
         return std::string_view("", 0); // never a null pointer, which some readers refuse
     if (text.size() > m_left) {
-        const std::size_t size = std::max(kBlockBytes, text.size());
+        // Each block twice the one before, so the room left unused stays below what is held.
+        const std::size_t size = std::max(m_nextBlock, text.size());
+        m_nextBlock = std::min(2 * m_nextBlock, kBlockBytes);
         std::unique_ptr<char[]> block(new char[size]); // not cleared: each byte is written first
         char* start = block.get();
-        TakePagesForWriting(start, size);     // a block is filled with texts as soon as it comes
+        if (size >= kBlockBytes)
+            TakePagesForWriting(start, size); // filled with texts as soon as it comes
         m_blocks.push_back(std::move(block)); // where this throws, the block still goes
         m_free = start;
         m_left = size;

@@ -11,16 +11,19 @@
 namespace exchange
 {
 
-// The bytes of an account's imported item texts, in blocks of 64 KiB: two million items
-// then take a few thousand allocations instead of millions, and no memory beside their
-// bytes. A kept text stays where it is until the store goes.
+// The bytes of an account's imported item texts, in blocks that grow with what they hold,
+// from 256 bytes to 64 KiB: two million items then take a few thousand allocations instead
+// of millions, and an account of a few short texts takes no more than they need. A kept
+// text stays where it is until the store goes.
 class TextStore
 {
 public:
     std::string_view Keep(std::string_view text);
 
 private:
+    static constexpr std::size_t kFirstBlockBytes = 256;
     static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+    std::size_t m_nextBlock = kFirstBlockBytes;
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_free = nullptr;
     std::size_t m_left = 0;

@@ -616,6 +616,16 @@ TEST_F(Import, MemoryIsBoundedByWhatTheImportBuilds)
     write("commas.csv", "", ',', 10'000'000, "");
     write("spaces.json", "", ' ', 50'000'000, head + R"("accounts":[]})");
     write("skipped.json", head + R"("junk":")", 'x', 50'000'000, R"(","accounts":[]})");
+    // As many accounts as the file holds, each of one short item: their texts take what
+    // they need, not a block of their own of tens of kilobytes each.
+    {
+        std::ofstream out(m_dir.File("accounts.json"), std::ios::binary);
+        out << head << R"("accounts":[)";
+        for (int a = 0; a < 255; ++a)
+            out << (a ? "," : "") << R"({"name":"A)" << a << R"(","characters":[{"name":"C)" << a
+                << R"(","items":[{"name":"Gem","description":"red"}]}]})";
+        out << "]}";
+    }
     // The tool's peak in megabytes, measured in a child of its own.
     const auto peak = [&](const std::string& arguments, int status) {
         return RunInChild([&] {
@@ -628,8 +638,12 @@ TEST_F(Import, MemoryIsBoundedByWhatTheImportBuilds)
     };
     const int alone = peak("list", 0);
     ASSERT_LT(alone, 255);
-    for (const auto& [file, status] : std::vector<std::pair<std::string, int>>{
-             {"brackets.json", 2}, {"commas.csv", 2}, {"spaces.json", 0}, {"skipped.json", 0}}) {
+    for (const auto& [file, status] :
+         std::vector<std::pair<std::string, int>>{{"brackets.json", 2},
+                                                  {"commas.csv", 2},
+                                                  {"spaces.json", 0},
+                                                  {"skipped.json", 0},
+                                                  {"accounts.json", 0}}) {
         const int megabytes = peak("import " + file + " --replace --dry-run", status);
         EXPECT_LT(megabytes, alone + 8) << file << " (255: another exit status)";
         std::filesystem::remove(m_dir.File(file));
