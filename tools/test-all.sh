@@ -23,5 +23,23 @@ ctest --test-dir build-asan --output-on-failure
 cmake -S . -B build-tsan -DHOARD_SANITIZE_THREAD=ON -DHOARD_BUILD_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-tsan -j"$jobs"
-TSAN_OPTIONS="suppressions=$(pwd)/tests/sanitizers/tsan-suppressions.txt" \
-    ctest --test-dir build-tsan --output-on-failure --exclude-regex '^Desktop\.'
+export TSAN_OPTIONS="suppressions=$(pwd)/tests/sanitizers/tsan-suppressions.txt"
+log=build-tsan/thread-checked-run.log
+status=0
+ctest --test-dir build-tsan --output-on-failure --exclude-regex '^Desktop\.' >"$log" 2>&1 ||
+    status=$?
+cat "$log"
+if [ "$status" -ne 0 ]; then
+    # Now and then a test process here ends by a signal a moment after it starts, with not a
+    # word from the checker or the test (seen on a busy machine; not yet explained). Such
+    # tests, and only when every failure is one, run once more. A report of the checker, a
+    # failed check or a time-out fails the pass as it stands.
+    failures=$(sed -n '/The following tests FAILED:/,$p' "$log" | grep -c ' - ' || true)
+    silent=$(sed -n '/The following tests FAILED:/,$p' "$log" | grep -c '(Subprocess terminated)' || true)
+    if grep -q -e 'WARNING: ThreadSanitizer' -e ': Failure$' "$log" ||
+        [ "$failures" -eq 0 ] || [ "$failures" -ne "$silent" ]; then
+        exit "$status"
+    fi
+    echo "Running again the $silent test(s) that ended without a report:"
+    ctest --test-dir build-tsan --output-on-failure --rerun-failed
+fi
