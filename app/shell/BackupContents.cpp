@@ -2,21 +2,25 @@
 
 #include "VantryArray.h"
 
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
 
-// A backup's file as it was when read: a changed file is read again.
+// A backup's file as it was when read: a changed file is read again, and so is one whose
+// permissions or owner changed (its change time), which may no longer be readable.
 struct Stamp {
     long long size;
     long long modifiedNs;
+    long long changedNs;
     bool operator==(const Stamp& other) const
     {
-        return size == other.size && modifiedNs == other.modifiedNs;
+        return size == other.size && modifiedNs == other.modifiedNs && changedNs == other.changedNs;
     }
 };
 
@@ -27,7 +31,18 @@ std::optional<Stamp> StampOf(const std::string& path)
     if (::stat(path.c_str(), &info) != 0)
         return std::nullopt;
     return Stamp{static_cast<long long>(info.st_size),
-                 static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
+                 static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec,
+                 static_cast<long long>(info.st_ctim.tv_sec) * 1000000000LL + info.st_ctim.tv_nsec};
+}
+
+// Whether the file can still be opened for reading, as a restore will.
+bool StillReadable(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    ::close(descriptor);
+    return true;
 }
 
 struct Kept {
@@ -58,7 +73,8 @@ std::optional<CString> BackupContents::Known(const backups::Entry& entry)
     const std::optional<Stamp> stamp = StampOf(entry.path);
     const std::lock_guard<std::mutex> hold(g_keptLock);
     const auto kept = KeptContents().find(entry.path);
-    if (!stamp || kept == KeptContents().end() || !(kept->second.stamp == *stamp))
+    if (!stamp || kept == KeptContents().end() || !(kept->second.stamp == *stamp) ||
+        !StillReadable(entry.path))
         return std::nullopt;
     return kept->second.contents;
 }

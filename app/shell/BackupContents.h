@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BesideWork.h"
 #include "Backups.h"
+#include "BesideWork.h"
 #include "CString.h"
 
 #include <functional>
@@ -24,7 +24,8 @@ public:
     BackupContents(const BackupContents&) = delete;
     BackupContents& operator=(const BackupContents&) = delete;
 
-    // What the backup holds, if it was read before and its file has not changed since.
+    // What the backup holds, if it was read before, its file has not changed since (nor its
+    // permissions) and it can still be opened.
     static std::optional<CString> Known(const backups::Entry& entry);
     // Reads the backup (quietly: a damaged one is said so in its text).
     static CString Read(const backups::Entry& entry);

@@ -2,6 +2,7 @@
 // file names: it never waits forever, never writes elsewhere through a link, keeps the
 // bytes of a damaged file even when the name is a link, and says what is wrong.
 
+#include "BackupContents.h"
 #include "Bytes.h"
 #include "ChildProcess.h"
 #include "DamagedFileBackup.h"
@@ -148,6 +149,31 @@ TEST_F(HostileFolder, AFolderThatTakesNoLockFileIsNotTakenForAnotherCopy)
                           lock.Reason() == "Permission denied";
         ::chmod(folder.c_str(), 0755);
         return said ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// Restore from Backup… shows what a backup holds from what it read before only while the
+// backup can still be read: one made unreadable since is read again, and found so.
+TEST_F(HostileFolder, ABackupThatBecameUnreadableIsNotShownAsItWas)
+{
+    const std::string folder = std::filesystem::current_path().string();
+    WriteSampleInventory("vantry.dat");
+    std::filesystem::create_directory("backups");
+    std::filesystem::copy_file("vantry.dat", "backups/vantry-2026-12-17_09-30-00.dat");
+    const int code = RunAsOrdinaryUser(folder, [&] {
+        const std::vector<backups::Entry> entries = backups::List("vantry.dat");
+        if (entries.size() != 1)
+            return 2;
+        const CString read = BackupContents::Read(entries.front());
+        const bool known = BackupContents::Known(entries.front()) == read;
+        ::chmod(entries.front().path.c_str(), 0);
+        const bool forgotten = !BackupContents::Known(entries.front());
+        const bool damaged = BackupContents::Read(entries.front()) == CString("   damaged");
+        return read == CString("   3 accounts, 3 characters, 4 items") && known && forgotten &&
+                       damaged
+                   ? 0
+                   : 1;
     });
     EXPECT_EQ(code, 0);
 }
