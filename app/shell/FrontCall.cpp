@@ -18,13 +18,13 @@ namespace frontcall
 namespace
 {
 
-// A folder of the user's alone: theirs, no link, nobody else may write in it.
-bool OnlyTheUsers(const std::string& folder)
+// A folder of the user's alone: theirs, no link, and none of the permissions in `others`.
+bool OnlyTheUsers(const std::string& folder, mode_t others)
 {
     struct stat info {
     };
     return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::getuid() && (info.st_mode & 022) == 0;
+           info.st_uid == ::getuid() && (info.st_mode & others) == 0;
 }
 
 // Where the sockets go: $XDG_RUNTIME_DIR, or a folder of the program's own in the shared
@@ -32,7 +32,7 @@ bool OnlyTheUsers(const std::string& folder)
 std::string SocketFolder(std::string* reason)
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime == '/' && OnlyTheUsers(runtime))
+    if (runtime && *runtime == '/' && OnlyTheUsers(runtime, 022)) // nobody else writes there
         return runtime;
     std::error_code failed;
     const std::string own =
@@ -42,9 +42,7 @@ std::string SocketFolder(std::string* reason)
         *reason = own + ": " + std::strerror(errno);
         return {};
     }
-    struct stat info {
-    };
-    if (!OnlyTheUsers(own) || ::lstat(own.c_str(), &info) != 0 || (info.st_mode & 077) != 0) {
+    if (!OnlyTheUsers(own, 077)) { // nobody else even enters
         *reason = own + " is not a folder of this user's alone";
         return {};
     }

@@ -101,14 +101,16 @@ std::string WhyNotExportTo(const std::string& path, const std::string& dataFile)
     // The lock is refused by its name too: made by an export, it would be no running
     // copy's, and replaced, the running copy's lock would keep nobody away.
     const std::string lock = InstanceLock::PathFor(dataFile);
+    const char* const isTheLock =
+        "it is the lock that keeps other copies of Hoardwell away from the inventory";
     if (SameName(path, lock))
-        return "it is the lock that keeps other copies of Hoardwell away from the inventory";
+        return isTheLock;
     struct stat target {
     };
     if (::stat(path.c_str(), &target) != 0)
         return {}; // a new file
     if (SameFile(target, lock))
-        return "it is the lock that keeps other copies of Hoardwell away from the inventory";
+        return isTheLock;
     if (SameFile(target, dataFile))
         return "it is the inventory's data file";
     if (SameFile(target, FolderOf(dataFile) + "/" + kRecoveryFileName))

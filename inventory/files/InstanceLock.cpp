@@ -105,6 +105,12 @@ InstanceLock::Outcome InstanceLock::HoldDataFile()
 {
     if (!IsHeld())
         return Outcome::unusable;
+    struct stat held {
+    }, named{};
+    if (m_dataDescriptor >= 0 && ::fstat(m_dataDescriptor, &held) == 0 &&
+        ::stat(m_dataFile.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+        return Outcome::held; // the name still leads to the file locked
     const int descriptor = ::open(m_dataFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat info {
     };
