@@ -24,6 +24,15 @@ void Report(const std::string& input, const exchange::ImportProblems& problems, 
     err << "hoardwell: nothing was written\n";
 }
 
+// What the written inventory holds that its import warned of; nothing stops for it.
+void Warn(const std::string& input, const exchange::ImportProblems& warnings, std::ostream& err)
+{
+    for (const std::string& warning : warnings.Listed())
+        err << "hoardwell: " << input << ": warning: " << warning << "\n";
+    if (warnings.NotListed() > 0)
+        err << "hoardwell: " << input << ": and " << warnings.NotListed() << " more warning(s)\n";
+}
+
 } // namespace
 
 int Import(const std::string& dataFile, const ImportOptions& options, std::ostream& out,
@@ -62,6 +71,7 @@ int Import(const std::string& dataFile, const ImportOptions& options, std::ostre
             return kBadInput;
         }
     }
+    Warn(options.input, imported.Warnings(), err);
     if (options.dryRun) {
         out << "would write " << imported.Counts() << " ("
             << (options.merge ? "merged" : "replaced") << "); nothing was written\n";
@@ -72,8 +82,7 @@ int Import(const std::string& dataFile, const ImportOptions& options, std::ostre
         Report(options.input, problems, err);
         return kBadInput;
     }
-    if (const int status = SaveWritten(file, {false, options.withoutBackup}, err);
-        status != kDone)
+    if (const int status = SaveWritten(file, {false, options.withoutBackup}, err); status != kDone)
         return status;
     out << "wrote " << counts << "\n";
     return kDone;

@@ -1,7 +1,8 @@
 // make_import_seeds json|csv FOLDER: the seed corpus of an import fuzzer: the format's own
 // examples (docs/formats.md), small generated inventories as the export writes them, and
 // inputs that once crashed an import or made it balloon: bare values, runs of brackets or
-// commas, white space before a sound document, one huge field, a byte-order mark.
+// commas, white space before a sound document, one huge field, a byte-order mark, many
+// accounts of one short item each, names that are the same by the program's rule or blank.
 
 #include "FormatTable.h"
 #include "InventoryGenerator.h"
@@ -30,6 +31,22 @@ std::string Exported(VantryArray& table, const char* format)
     return out.str();
 }
 
+// Accounts of one character of one short item each: each once took a text block of its own
+// far larger than what it held.
+std::string ManySmallAccounts(bool csv)
+{
+    std::string text = csv ? "Account,Character,Item,Description\r\n"
+                           : R"({"format":"hoardwell-inventory","version":1,"accounts":[)";
+    for (int a = 0; a < 60; ++a) {
+        const std::string n = std::to_string(a);
+        text += csv ? "A" + n + ",C" + n + ",I,d\r\n"
+                    : std::string(a ? "," : "") + R"({"name":"A)" + n +
+                          R"(","characters":[{"name":"C)" + n +
+                          R"(","items":[{"name":"I","description":"d"}]}]})";
+    }
+    return csv ? text : text + "]}";
+}
+
 std::vector<std::string> JsonSeeds()
 {
     const std::string head = R"({"format":"hoardwell-inventory","version":1,"accounts":[)";
@@ -53,7 +70,12 @@ std::vector<std::string> JsonSeeds()
             "18446744073709551615",
             std::string(10000, '['),
             R"({"accounts":)" + std::string(1000, '['),
-            head + "]}"};
+            head + "]}",
+            ManySmallAccounts(false),
+            head +
+                R"({"name":"Al","characters":[{"name":"Bob","items":[]}]},)"
+                R"({"name":"AL","characters":[{"name":"bob","items":[{"name":" ",)"
+                R"("description":""}]},{"name":"","items":[]}]},{"name":"  ","characters":[]}]})"};
 }
 
 std::vector<std::string> CsvSeeds()
@@ -69,7 +91,9 @@ std::vector<std::string> CsvSeeds()
             header + "Al,Bob,Tome," + std::string(100000, 't') + "\r\n",
             std::string(10000, ','),
             header + "Al,Bob,Sword\r\n",
-            header + "\"Al,Bob"};
+            header + "\"Al,Bob",
+            ManySmallAccounts(true),
+            header + "Al,Bob,,\r\nAL,BOB,x,\r\nBo,bob,\" \",\r\n\"\",,,\r\n"};
 }
 
 } // namespace

@@ -26,19 +26,33 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// The import's problems, as the command-line tool lists them.
+// Problems or warnings of an import, one per line as the command-line tool lists them.
+CString ListedText(const exchange::ImportProblems& found, const char* word)
+{
+    CString text;
+    for (const std::string& line : found.Listed())
+        text += CString("\n" + line);
+    if (found.NotListed() > 0) {
+        CString more;
+        more.Format("\nand %zu more %s(s)", found.NotListed(), word);
+        text += more;
+    }
+    return text;
+}
+
 CString ProblemsText(const CString& fileName, const exchange::ImportProblems& problems)
 {
     CString text;
     text.Format("\"%s\" was not imported; the inventory is unchanged.\n", fileName.GetString());
-    for (const std::string& problem : problems.Listed())
-        text += CString("\n" + problem);
-    if (problems.NotListed() > 0) {
-        CString more;
-        more.Format("\nand %zu more problem(s)", problems.NotListed());
-        text += more;
-    }
-    return text;
+    return text + ListedText(problems, "problem");
+}
+
+// What an import warned of, to follow a box's words; empty when there is nothing.
+CString WarningsText(const exchange::ImportProblems& warnings)
+{
+    if (!warnings.Any())
+        return CString();
+    return CString("\n\nOf the names it holds:") + ListedText(warnings, "warning");
 }
 
 QStringList Filters(bool readBack)
@@ -107,9 +121,10 @@ void CMainDlg::OnImport()
         return;
     }
     CString question;
-    question.Format("\"%s\" holds %s.\n\nReplace the current inventory with it, or merge it "
-                    "into the current inventory?",
-                    fileName.GetString(), imported.Counts().c_str());
+    question.Format("\"%s\" holds %s.%s\n\nReplace the current inventory with it, or merge "
+                    "it into the current inventory?",
+                    fileName.GetString(), imported.Counts().c_str(),
+                    WarningsText(imported.Warnings()).GetString());
     // Enter keeps the inventory: replacing it is a choice made with a click or its letter.
     const int answer = ShowMessageBox(Window(), question, "Import",
                                       MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3,
@@ -129,4 +144,10 @@ void CMainDlg::OnImport()
         return;
     }
     ReplaceInventoryUndoably(std::move(table), QStringLiteral("Import"));
+    if (answer == IDNO && imported.Warnings().Any()) {
+        CString text;
+        text.Format("\"%s\" was merged into the inventory.%s", fileName.GetString(),
+                    WarningsText(imported.Warnings()).GetString());
+        ShowMessageBox(Window(), text, "Import", MB_OK | MB_ICONINFORMATION);
+    }
 }

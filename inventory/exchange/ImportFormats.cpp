@@ -13,7 +13,8 @@
 #include <climits>
 #include <cstring>
 #include <new>
-#include <unordered_set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace exchange
@@ -26,36 +27,51 @@ const char kOutOfMemory[] = "there is not enough memory to import it";
 
 // The data file's rules, over the whole inventory as it would be written. The limits of
 // the windows (characters made, items moved) are not among them: whatever the file can
-// hold comes back.
-void CheckRules(const AccountList& inventory, ImportProblems& problems)
+// hold comes back. Names that are blank, or the same as another's by the program's rule,
+// are warned of, not refused: a data file can hold them, and its export brings them back.
+void CheckRules(const AccountList& inventory, ImportProblems& problems, ImportProblems& warnings)
 {
     if (inventory.size() > static_cast<size_t>(rules::kMaxAccounts))
         problems.Add(std::to_string(inventory.size()) + " accounts: the file holds at most " +
                      std::to_string(rules::kMaxAccounts));
     const auto tooLong = [](std::string_view text) { return text.size() > INT_MAX - 1u; };
-    std::unordered_set<std::string> accountNames, characterNames;
+    // The first record of each name: no two accounts, and no two characters anywhere.
+    std::unordered_map<std::string, const AcctIn*> accountNames;
+    std::unordered_map<std::string, std::pair<const AcctIn*, const CharIn*>> characterNames;
     for (size_t a = 0; a < inventory.size(); ++a) {
         const AcctIn& acct = inventory[a];
         if (rules::IsBlankName(acct.name))
-            problems.Add("account " + std::to_string(a + 1) + ": the name is blank");
-        if (!accountNames.insert(rules::NameKey(acct.name)).second)
-            problems.Add("account " + Quoted(acct.name) + " appears twice");
+            warnings.Add("account " + std::to_string(a + 1) + ": the name is blank");
+        if (const auto [first, added] = accountNames.emplace(rules::NameKey(acct.name), &acct);
+            !added)
+            warnings.Add("account " + Quoted(acct.name) + " has the same name as account " +
+                         Quoted(first->second->name));
         if (acct.characters.size() > static_cast<size_t>(SlotArray<Char>::kMaxCount))
             problems.Add("account " + Quoted(acct.name) + ": " +
                          std::to_string(acct.characters.size()) + " characters, at most " +
                          std::to_string(SlotArray<Char>::kMaxCount));
         for (const CharIn& holder : acct.characters) {
             if (rules::IsBlankName(holder.name))
-                problems.Add("account " + Quoted(acct.name) + ": a character's name is blank");
-            if (!characterNames.insert(rules::NameKey(holder.name)).second)
-                problems.Add("character " + Quoted(holder.name) + " appears twice");
+                warnings.Add("account " + Quoted(acct.name) + ": a character's name is blank");
+            if (const auto [first, added] =
+                    characterNames.emplace(rules::NameKey(holder.name), std::pair(&acct, &holder));
+                !added)
+                warnings.Add("character " + Quoted(holder.name) + " of account " +
+                             Quoted(acct.name) + " has the same name as character " +
+                             Quoted(first->second.second->name) + " of account " +
+                             Quoted(first->second.first->name));
             if (holder.items.size() > static_cast<size_t>(SlotArray<Item>::kMaxCount))
                 problems.Add("character " + Quoted(holder.name) + ": " +
                              std::to_string(holder.items.size()) + " items, at most " +
                              std::to_string(SlotArray<Item>::kMaxCount));
             for (const ItemIn& item : holder.items) {
-                if (rules::IsBlankName(item.name))
-                    problems.Add("character " + Quoted(holder.name) + ": an item's name is blank");
+                if (rules::IsBlankName(item.name)) {
+                    if (warnings.Listing())
+                        warnings.Add("character " + Quoted(holder.name) +
+                                     ": an item's name is blank");
+                    else
+                        warnings.AddUnlisted();
+                }
                 if (tooLong(item.name) || tooLong(item.description))
                     problems.Add("character " + Quoted(holder.name) +
                                  ": a text too long for the file");
@@ -85,14 +101,25 @@ AccountList FromTable(VantryArray& table)
 }
 
 // Adds the imported accounts to the current ones: a known account receives the new
-// characters, a known character of it the new items.
-void Merge(AccountList& into, const AccountList& added)
+// characters, a known character of it the new items. Where several records share a name
+// by the program's rule (in either inventory), the first receives them, and says so.
+void Merge(AccountList& into, const AccountList& added, ImportProblems& notes)
 {
     NamedInventory named(into);
     for (const AcctIn& acct : added) {
+        const size_t accounts = into.size();
         const size_t target = named.Account(acct.name);
+        if (into.size() == accounts && named.OneOfSeveral(target))
+            notes.Add("account " + Quoted(acct.name) + " was merged into account " +
+                      Quoted(into[target].name) + ", the first of that name");
         for (const CharIn& holder : acct.characters) {
+            const size_t characters = into[target].characters.size();
             CharIn& character = named.Character(target, holder.name);
+            if (into[target].characters.size() == characters &&
+                named.OneOfSeveral(target, character))
+                notes.Add("character " + Quoted(holder.name) + " was merged into character " +
+                          Quoted(character.name) + " of account " + Quoted(into[target].name) +
+                          ", the first of that name");
             for (const ItemIn& item : holder.items)
                 character.items.push_back(into[target].Keep(item.name, item.description));
         }
@@ -164,6 +191,7 @@ void ImportProblems::Append(const ImportProblems& other)
 
 struct ImportedInventory::Inventory {
     AccountList accounts;
+    ImportProblems warnings;
 };
 
 ImportedInventory::ImportedInventory() : m_inventory(std::make_unique<Inventory>()) {}
@@ -189,14 +217,16 @@ bool ImportedInventory::Read(const std::string& input, const std::string& format
         }
         chosen->read(bytes, m_inventory->accounts, problems);
         if (!problems.Any())
-            CheckRules(m_inventory->accounts, problems);
+            CheckRules(m_inventory->accounts, problems, m_inventory->warnings);
     } catch (const ImportInput::ReadFailed& failed) {
         problems.Add(std::string("cannot be read: ") + std::strerror(failed.error));
     } catch (const std::bad_alloc&) {
         problems.Add(kOutOfMemory);
     }
-    if (problems.Any())
+    if (problems.Any()) {
         AccountList().swap(m_inventory->accounts);
+        m_inventory->warnings = ImportProblems();
+    }
     return !problems.Any();
 }
 
@@ -204,13 +234,20 @@ bool ImportedInventory::MergeAfter(VantryArray& current, ImportProblems& problem
 {
     try {
         AccountList merged = FromTable(current);
-        Merge(merged, m_inventory->accounts);
-        CheckRules(merged, problems);
+        ImportProblems warnings;
+        Merge(merged, m_inventory->accounts, warnings);
+        CheckRules(merged, problems, warnings);
         m_inventory->accounts = std::move(merged);
+        m_inventory->warnings = std::move(warnings);
     } catch (const std::bad_alloc&) {
         problems.Add(kOutOfMemory);
     }
     return !problems.Any();
+}
+
+const ImportProblems& ImportedInventory::Warnings() const
+{
+    return m_inventory->warnings;
 }
 
 std::string ImportedInventory::Counts() const

@@ -42,14 +42,19 @@ public:
     ~ImportedInventory();
 
     // Reads `input` in `format` (json or csv) and checks it; false, with the problems, when
-    // it cannot be read, is malformed or breaks the file's rules. With filesOnly, anything
+    // it cannot be read, is malformed or breaks the file's rules. Blank names, and names
+    // the same as another's by the program's rule, are read and warned of. With filesOnly, anything
     // but a regular file (a pipe, a device, whose end may never come) is refused unread.
     bool Read(const std::string& input, const std::string& format, ImportProblems& problems,
               bool filesOnly = false);
     // Puts the inventory read after the accounts of `current`: a known account receives
     // the new characters, a known character the new items, names compared as the program
-    // compares them. False, with the problems, when the whole would break the file's rules.
+    // compares them; where several share a name, the first receives them. False, with the
+    // problems, when the whole would break the file's rules. The warnings are then the
+    // merged whole's, with a note for each record merged into one whose name reads otherwise.
     bool MergeAfter(VantryArray& current, ImportProblems& problems);
+    // What was warned of in the inventory that would be written: names blank or the same.
+    const ImportProblems& Warnings() const;
     // "N accounts, N characters, N items".
     std::string Counts() const;
     // Fills an empty table with the inventory, moving its texts there (this is then empty);

@@ -38,13 +38,20 @@ std::string Quoted(const std::string& name)
     return "\"" + ShownAsUtf8(CString(name)).Bytes() + "\"";
 }
 
-NamedInventory::NamedInventory(AccountList& inventory) : m_inventory(inventory)
+NamedInventory::NamedInventory(AccountList& inventory)
+    : m_inventory(inventory), m_accountsAtStart(inventory.size())
 {
     for (std::size_t a = 0; a < inventory.size(); ++a) {
-        m_accounts.emplace(rules::NameKey(inventory[a].name), a);
+        if (const auto [first, added] = m_accounts.emplace(rules::NameKey(inventory[a].name), a);
+            !added)
+            m_sharedAccounts.insert(first->second);
         m_characters.emplace_back();
+        m_charactersAtStart.push_back(inventory[a].characters.size());
         for (std::size_t c = 0; c < inventory[a].characters.size(); ++c)
-            m_characters.back().emplace(rules::NameKey(inventory[a].characters[c].name), c);
+            if (const auto [first, added] =
+                    m_characters.back().emplace(rules::NameKey(inventory[a].characters[c].name), c);
+                !added)
+                m_sharedCharacters.emplace(a, first->second);
     }
 }
 
@@ -54,6 +61,7 @@ std::size_t NamedInventory::Account(const std::string& name)
     if (added) {
         m_inventory.push_back({name, {}, {}});
         m_characters.emplace_back();
+        m_charactersAtStart.push_back(0);
     }
     return at->second;
 }
@@ -70,6 +78,18 @@ CharIn& NamedInventory::Character(std::size_t account, const std::string& name)
     if (added)
         characters.push_back({name, {}});
     return characters[at->second];
+}
+
+bool NamedInventory::OneOfSeveral(std::size_t account) const
+{
+    return account >= m_accountsAtStart || m_sharedAccounts.count(account) != 0;
+}
+
+bool NamedInventory::OneOfSeveral(std::size_t account, const CharIn& character) const
+{
+    const auto index =
+        static_cast<std::size_t>(&character - m_inventory[account].characters.data());
+    return index >= m_charactersAtStart[account] || m_sharedCharacters.count({account, index}) != 0;
 }
 
 } // namespace exchange

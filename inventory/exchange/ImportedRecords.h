@@ -2,9 +2,12 @@
 
 #include <cstddef>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 // An inventory as an import reads it, before it is checked and built into a table.
@@ -63,9 +66,19 @@ public:
     // Whether the inventory holds an account of that name.
     bool HasAccount(const std::string& name) const;
     CharIn& Character(std::size_t account, const std::string& name);
+    // Whether the record found is one of several of its name: several were there from the
+    // start (the first is found), or it was added since and is found again.
+    bool OneOfSeveral(std::size_t account) const;
+    bool OneOfSeveral(std::size_t account, const CharIn& character) const;
 
 private:
     AccountList& m_inventory;
+    std::size_t m_accountsAtStart;
+    std::vector<std::size_t> m_charactersAtStart;
+    // The first records of names held more than once from the start (accounts, and
+    // characters by account and index).
+    std::unordered_set<std::size_t> m_sharedAccounts;
+    std::set<std::pair<std::size_t, std::size_t>> m_sharedCharacters;
     std::unordered_map<std::string, std::size_t> m_accounts;
     std::vector<std::unordered_map<std::string, std::size_t>> m_characters;
 };

@@ -142,9 +142,12 @@ TEST_F(Exchange, ImportReplacesOrMergesAfterAskingAndTheChangeIsSavedAsAlways)
 TEST_F(Exchange, AnImportWithProblemsListsThemAndChangesNothing)
 {
     std::ofstream("broken.json", std::ios::binary) << R"({"format":"hoardwell-inventory",)";
-    // Fine on its own; merged, its "bob" is the sample's Bob a second time.
-    std::ofstream("clash.csv", std::ios::binary)
-        << "Account,Character,Item,Description\r\nOther,bob,Cup,\r\n";
+    // Fine on its own; merged, its accounts and the sample's are more than the file holds.
+    std::ofstream crowd("crowd.csv", std::ios::binary);
+    crowd << "Account,Character,Item,Description\r\n";
+    for (int a = 0; a < 253; ++a)
+        crowd << "A" << a << ",,,\r\n";
+    crowd.close();
     struct Case {
         const char* fileName;
         QMessageBox::StandardButton questionAnswer; // NoButton: no question comes
@@ -152,7 +155,7 @@ TEST_F(Exchange, AnImportWithProblemsListsThemAndChangesNothing)
     };
     const Case cases[] = {
         {"broken.json", QMessageBox::NoButton, "malformed JSON at line 1, column 33"},
-        {"clash.csv", QMessageBox::No, "character \"bob\" appears twice"},
+        {"crowd.csv", QMessageBox::No, "256 accounts: the file holds at most 255"},
         {"sample.txt", QMessageBox::NoButton, "its name ends neither in .json nor in .csv"},
         // Nothing that could keep the window waiting for ever: a pipe nobody writes to, a
         // device that never ends.
@@ -182,6 +185,34 @@ TEST_F(Exchange, AnImportWithProblemsListsThemAndChangesNothing)
             EXPECT_FALSE(dlg.IsModified());
         });
     }
+}
+
+// Names the windows never make but a data file can hold (here the same name in two cases,
+// a name left blank) are imported with a word on each, before the choice and after a merge.
+TEST_F(Exchange, AnImportTellsOfNamesTheSameOrBlankAndAMergeOfWhereTheyWent)
+{
+    std::ofstream("same.csv", std::ios::binary)
+        << "Account,Character,Item,Description\r\nZed,Eve,,\r\nYan,EVE,,\r\nYan,Ivy,\" \",\r\n";
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        MessageBoxesInTurn boxes({QMessageBox::No, QMessageBox::Ok});
+        ChooseFile(dlg, "Import\u2026", "Import", "same.csv");
+        ASSERT_EQ(boxes.Seen().size(), 2);
+        EXPECT_EQ(boxes.Seen()[0].text,
+                  "\"same.csv\" holds 2 accounts, 3 characters, 1 items.\n\nOf the names it "
+                  "holds:\ncharacter \"EVE\" of account \"Yan\" has the same name as character "
+                  "\"Eve\" of account \"Zed\"\ncharacter \"Ivy\": an item's name is blank\n\n"
+                  "Replace the current inventory with it, or merge it into the current "
+                  "inventory?");
+        const SeenMessageBox& merged = boxes.Seen()[1];
+        EXPECT_EQ(merged.icon, QMessageBox::Information);
+        EXPECT_TRUE(merged.text.startsWith("\"same.csv\" was merged into the inventory."))
+            << merged.text.toStdString();
+        EXPECT_TRUE(merged.text.contains("character \"EVE\" of account \"Yan\" has the same name"))
+            << merged.text.toStdString();
+        EXPECT_EQ(Rows(AccountList(dlg)), QStringList({"Al", "Bo", "Cat", "Zed", "Yan"}));
+        EXPECT_TRUE(dlg.IsModified());
+    });
 }
 
 } // namespace

@@ -458,14 +458,6 @@ TEST_F(Import, BadInputIsRefusedWholeWithEveryProblemListed)
          "",
          {"account 1: \"name\" is an object but not", "account 2: \"name\" is an object but not",
           "account 2: \"characters\" is not a list (at line 1, column 135)"}},
-        {"blank and duplicate names",
-         "in.json",
-         accounts(
-             R"([{"name":"  ","characters":[]},{"name":"Al","characters":[{"name":"Bob","items":[]}]},)"
-             R"({"name":"aL","characters":[{"name":"BOB","items":[{"name":" ","description":""}]}]}])"),
-         "",
-         {"account 1: the name is blank", "account \"aL\" appears twice",
-          "character \"BOB\" appears twice", "character \"BOB\": an item's name is blank"}},
         {"too many accounts",
          "in.json",
          accounts(many),
@@ -528,11 +520,11 @@ TEST_F(Import, BadInputIsRefusedWholeWithEveryProblemListed)
          "",
          {"the first row is not Account,Character,Item,Description"}},
         {"short row", "in.csv", csvHead + "Al,Bob,Sword\r\n", "", {"row 2: 3 fields, not 4"}},
-        {"a merge that duplicates a character",
-         "in.csv",
-         csvHead + "Cy,bob,,\r\n",
+        {"a merge past the file's accounts",
+         "in.json",
+         accounts(many.substr(0, many.find(R"({"name":"A253")") - 1) + "]"),
          "--merge",
-         {"character \"bob\" appears twice"}},
+         {"256 accounts: the file holds at most 255"}},
     };
     const Bytes before = ReadFileBytes(m_dir.File("vantry.dat"));
     for (const Case& c : cases) {
@@ -593,6 +585,80 @@ TEST_F(Import, WhatTheProgramHoldsComesBackByteForByte)
         ASSERT_EQ(Run("--file " + folder + "/vantry.dat export -o again.json").status, 0);
         EXPECT_EQ(Slurp(m_dir.File("again.json")), Slurp(m_dir.File("all.json"))) << input;
     }
+}
+
+// Names a data file can hold but the windows never make: the same name in another case or
+// code page, a character's name in two accounts, blank names. They come back as they are,
+// each with a warning; a merge puts what it brings into the first record of the name.
+TEST_F(Import, NamesTheSameOrBlankComeBackWithAWarningEach)
+{
+    VantryArray table;
+    Acct al("Al"), upper("AL"), cafe8("Caf\xE9"), cafe("Caf\xC3\xA9"), blank("  ");
+    Char bob("Bob");
+    bob.AddItem(Item("Sword", "sharp"));
+    al.AddChar(bob);
+    al.AddChar(Char("BOB"));
+    Char lower("bob");
+    lower.AddItem(Item::AsStored(" ", " "));
+    upper.AddChar(lower);
+    blank.AddChar(Char(CString("")));
+    for (Acct* acct : {&al, &upper, &cafe8, &cafe, &blank})
+        table.Add(acct);
+    ASSERT_EQ(table.SaveData(m_dir.File("original.dat").c_str()), 1);
+    const Bytes original = ReadFileBytes(m_dir.File("original.dat"));
+
+    ASSERT_EQ(Run("--file original.dat export -o all.json").status, 0);
+    std::filesystem::create_directory(m_dir.File("copy"));
+    const Result imported = Run("--file copy/vantry.dat import all.json --replace");
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(ReadFileBytes(m_dir.File("copy/vantry.dat")), original);
+    for (const char* warning :
+         {"all.json: warning: account \"AL\" has the same name as account \"Al\"",
+          "warning: account \"Caf\xC3\xA9\" has the same name as account \"Caf\xC3\xA9\"",
+          "warning: character \"bob\" of account \"AL\" has the same name as character \"Bob\" "
+          "of account \"Al\"",
+          "warning: character \"bob\": an item's name is blank",
+          "warning: account 5: the name is blank",
+          "warning: account \"  \": a character's name is blank"})
+        EXPECT_NE(imported.err.find(warning), std::string::npos)
+            << "no \"" << warning << "\" in\n"
+            << imported.err;
+
+    WriteText("more.json",
+              R"({"format":"hoardwell-inventory","version":1,"accounts":[{"name":"aL",)"
+              R"("characters":[{"name":"boB","items":[{"name":"Gem","description":" "}]}]}]})");
+    const Result merged = Run("--file copy/vantry.dat import more.json --merge");
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_NE(merged.err.find("warning: account \"aL\" was merged into account \"Al\", the "
+                              "first of that name"),
+              std::string::npos)
+        << merged.err;
+    EXPECT_NE(merged.err.find("warning: character \"boB\" was merged into character \"Bob\" of "
+                              "account \"Al\", the first of that name"),
+              std::string::npos)
+        << merged.err;
+    VantryArray after;
+    ASSERT_EQ(after.LoadData(m_dir.File("copy/vantry.dat").c_str()), 1);
+    ASSERT_EQ(after.GetCount(), 5);
+    EXPECT_EQ(after[0]->GetSingleChar(0)->GetCount(), 2);
+    EXPECT_EQ(after[0]->GetSingleChar(0)->GetSingleItem(1)->GetName(), CString("Gem"));
+    EXPECT_EQ(after[1]->GetSingleChar(0)->GetCount(), 1);
+
+    // CSV joins rows of one account name, but a character's name in two accounts stays two.
+    VantryArray twoBobs;
+    Acct first("Al"), second("Bo");
+    first.AddChar(Char("Bob"));
+    second.AddChar(Char("bob"));
+    for (Acct* acct : {&first, &second})
+        twoBobs.Add(acct);
+    ASSERT_EQ(twoBobs.SaveData(m_dir.File("bobs.dat").c_str()), 1);
+    ASSERT_EQ(Run("--file bobs.dat export -o bobs.csv").status, 0);
+    std::filesystem::create_directory(m_dir.File("fromcsv"));
+    const Result fromCsv = Run("--file fromcsv/vantry.dat import bobs.csv --replace");
+    ASSERT_EQ(fromCsv.status, 0) << fromCsv.err;
+    EXPECT_EQ(ReadFileBytes(m_dir.File("fromcsv/vantry.dat")),
+              ReadFileBytes(m_dir.File("bobs.dat")));
+    EXPECT_NE(fromCsv.err.find("warning: character \"bob\""), std::string::npos) << fromCsv.err;
 }
 
 // What an import holds depends on what it builds, not on what else its input holds: runs of
