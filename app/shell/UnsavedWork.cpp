@@ -1,11 +1,9 @@
 #include "UnsavedWork.h"
 
-#include "CArchive.h"
-#include "CMemFile.h"
 #include "OpenInventory.h"
 #include "QuietMessages.h"
+#include "SnapshotProcess.h"
 
-#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -19,8 +17,6 @@ namespace
 {
 
 constexpr int kDefaultIntervalMs = 60 * 1000;
-// The bytes are made this long at a time, well within a frame.
-constexpr qint64 kMakingMs = 4;
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // The signal handler only writes to a pipe; the main loop does the work.
@@ -46,17 +42,6 @@ int IntervalMs()
 }
 
 } // namespace
-
-// The bytes being made, and the changes they hold.
-struct UnsavedWork::Making {
-    Making(unsigned long changesHeld, std::size_t reserved) : changes(changesHeld), file(reserved)
-    {
-    }
-    unsigned long changes;
-    CMemFile file;
-    CArchive archive{&file, CArchive::store};
-    int nextSlot = 0;
-};
 
 UnsavedWork::UnsavedWork(Hooks hooks, QObject* parent)
     : QObject(parent), m_hooks(std::move(hooks)), m_timer(new QTimer(this))
@@ -109,61 +94,20 @@ void UnsavedWork::Discard()
 
 void UnsavedWork::WriteIfChanged()
 {
-    if (m_hooks.modified() && m_changes != m_changesWritten && !Writing())
-        StartMaking();
-}
-
-void UnsavedWork::StartMaking()
-{
-    try {
-        // Room for all of it at once: growing a buffer of a hundred megabytes would copy it,
-        // all in one turn. Untouched room costs no memory.
-        const auto items = static_cast<std::size_t>(m_hooks.file.Accounts().CountItems());
-        m_making = std::make_unique<Making>(m_changes, items * 96 + (1 << 20));
-        if (!m_hooks.file.Accounts().StoreHead(m_making->archive)) {
-            m_making.reset(); // more accounts than a file holds: the save says so
-            return;
-        }
-    } catch (...) {
-        m_making.reset();
+    if (!m_hooks.modified() || m_changes == m_changesWritten)
+        return;
+    if (Writing()) {
+        m_due = true; // the next write starts as soon as this one ends
         return;
     }
-    QTimer::singleShot(0, this, &UnsavedWork::MakeSome);
-}
-
-void UnsavedWork::MakeSome()
-{
-    if (!m_making)
-        return;
-    if (m_making->changes != m_changes || !m_hooks.modified()) {
-        m_making.reset(); // changed meanwhile: made again from the start
-        if (m_hooks.modified())
-            StartMaking();
-        return;
-    }
-    VantryArray& inventory = m_hooks.file.Accounts();
-    QElapsedTimer clock;
-    clock.start();
-    try {
-        while (m_making->nextSlot < inventory.SlotsToStore() && clock.elapsed() < kMakingMs)
-            inventory.StoreSlot(m_making->archive, m_making->nextSlot++);
-        if (m_making->nextSlot < inventory.SlotsToStore()) {
-            QTimer::singleShot(0, this, &UnsavedWork::MakeSome);
-            return;
-        }
-        m_making->archive.Close();
-    } catch (...) {
-        m_making.reset(); // out of memory: the next interval tries again
-        return;
-    }
-    const unsigned long changes = m_making->changes;
-    std::string bytes = m_making->file.TakeBytes();
-    m_making.reset();
-    m_writer.Start([this, bytes = std::move(bytes), changes](BesideWork& writer) mutable {
-        const bool written = m_hooks.file.WriteRecovery(bytes);
-        // Let go here, not in the join that the result leads to: returning a hundred
-        // megabytes to the system takes a while.
-        std::string().swap(bytes);
+    m_due = false;
+    const unsigned long changes = m_changes;
+    OpenInventory& file = m_hooks.file;
+    const pid_t writing = snapshot::Start([&file] { return file.WriteRecoveryQuietly() ? 0 : 1; });
+    if (writing < 0)
+        return; // no process to spare: the next interval tries again
+    m_writer.Start([this, writing, changes](BesideWork& writer) {
+        const bool written = snapshot::Wait(writing) == 0;
         writer.HandBack([this, written, changes] { Written(written, changes); });
     });
 }
@@ -173,11 +117,13 @@ void UnsavedWork::Written(bool written, unsigned long changes)
     m_writer.Join();
     if (written)
         m_changesWritten = changes;
+    if (m_due)
+        WriteIfChanged();
 }
 
 void UnsavedWork::Settle()
 {
-    m_making.reset();
+    m_due = false;
     m_writer.Settle(); // its result no longer matters: the caller writes or discards
 }
 

@@ -16,11 +16,13 @@ class OpenInventory;
 // Unsaved work kept against a crash, a kill or the end of the session: while there are
 // changes not yet written, the inventory goes to "vantry.dat.recovery" (replacing the
 // previous one only once it is complete on the disk) at most once per interval and only
-// when something changed since the last write. The interface never waits for it: the bytes
-// are made a few slots at a time between the turns of the event loop (made again from the
-// start when the inventory changes meanwhile), and a thread of their own writes them.
-// SIGTERM, SIGHUP and SIGINT write it and end the program at once, releasing the lock
-// first. Where the file goes and how its bytes reach the disk is the open inventory's.
+// when something changed since the last write. The interface never waits for it, and
+// editing never holds it back: each write is made by a snapshot of the program
+// (snapshot::Start), which holds the inventory as it was when the write started whatever
+// is edited meanwhile, and a thread waits for it. A write is never more than an interval
+// and a write behind the last change. SIGTERM, SIGHUP and SIGINT write it and end the
+// program at once, releasing the lock first. Where the file goes and how its bytes reach
+// the disk is the open inventory's.
 class UnsavedWork : public QObject
 {
 public:
@@ -44,29 +46,26 @@ public:
     // Writes the inventory now, saying nothing on failure; false when it is not on the
     // disk.
     bool Write();
-    // Whether a write spread over the event loop is under way (being made or written).
-    bool Writing() const { return m_making || m_writer.Started(); }
-    // Whether the bytes of such a write are still being made, between the turns.
-    bool MakingBytes() const { return m_making != nullptr; }
+    // Whether a write of the snapshot is under way.
+    bool Writing() const { return m_writer.Started(); }
+    // How many of the changes so far the file on the disk holds.
+    unsigned long ChangesWritten() const { return m_changesWritten; }
     // The changes were saved, or the user chose to drop them.
     void Discard();
 
 private:
-    struct Making;
     void WriteIfChanged();
-    void StartMaking();
-    void MakeSome();
     void Written(bool written, unsigned long changes);
-    // Waits for a write under way and drops one being made.
+    // Waits for a write under way.
     void Settle();
     void OnSignal();
 
     Hooks m_hooks;
     unsigned long m_changes = 0;
     unsigned long m_changesWritten = 0;
+    bool m_due = false; // an interval ended while a write was under way
     QTimer* m_timer;
     QSocketNotifier* m_signals = nullptr;
-    std::unique_ptr<Making> m_making;
     // A result still on its way is dropped once the write it reports on was waited for.
     BesideWork m_writer;
 };

@@ -1,6 +1,7 @@
 #include "OpenInventory.h"
 
 #include "Backups.h"
+#include "CArchive.h"
 #include "DamagedFileBackup.h"
 #include "FileStamp.h"
 #include "PathNames.h"
@@ -81,14 +82,19 @@ OpenInventory::Saved OpenInventory::Save(const Answers& answers)
     return Saved::saved;
 }
 
-bool OpenInventory::WriteRecovery(const std::string& bytes) const
+bool OpenInventory::WriteRecoveryQuietly()
 {
     try {
         ReplacementFile out(RecoveryPath().c_str());
         CFileException error;
         if (!out.Open(&error))
             return false;
-        out.File().Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        CArchive ar(&out.File(), CArchive::store, 1 << 20);
+        if (!m_accounts.StoreHead(ar))
+            return false; // more accounts than a file holds: the save says so
+        for (int slot = 0; slot < m_accounts.SlotsToStore(); ++slot)
+            m_accounts.StoreSlot(ar, slot);
+        ar.Close();
         out.Commit();
         return true;
     } catch (...) {

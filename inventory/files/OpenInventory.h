@@ -73,9 +73,9 @@ public:
 
     // Unsaved work, kept against a crash: "<data file>.recovery" beside the data file.
     std::string RecoveryPath() const { return m_path + ".recovery"; }
-    // Puts these bytes (a whole data file, made from the table) in place of the recovery
-    // file once they are on the disk; false when they are not. Any thread may call it.
-    bool WriteRecovery(const std::string& bytes) const;
+    // The table as the recovery file, in its place once the whole is on the disk; false,
+    // saying nothing, when it is not. For a snapshot of the program, where nobody answers.
+    bool WriteRecoveryQuietly();
     // The table as the recovery file, at once; the library says why when it fails.
     bool SaveRecovery();
     // The unsaved work was saved, or let go.

@@ -563,10 +563,10 @@ TEST_F(BrowseLong, AQuestionAskedDuringALongSortCanBeAnswered)
     });
 }
 
-// A recovery write being made when the whole inventory changes (an undo of an import,
-// which All Items then sorts again at length) is made again from the new inventory: every
-// recovery file written holds what a save of one state writes, never the head of one
-// inventory and the accounts of another.
+// A recovery write under way when the whole inventory changes (an undo of an import, which
+// All Items then sorts again at length) writes the inventory as the write found it, and the
+// next write the new one: every recovery file written holds what a save of one state
+// writes, never the head of one inventory and the accounts of another.
 TEST_F(BrowseLong, ARecoveryWriteOverlappingAWholeChangeHoldsOneState)
 {
     {
@@ -624,15 +624,7 @@ TEST_F(BrowseLong, ARecoveryWriteOverlappingAWholeChangeHoldsOneState)
             written.push_back(ReadFileBytes(UnsavedWork::kFileName));
         });
         watch.start();
-        const auto createAccount = [&dlg](const QString& name) {
-            DialogScript create("Create New Account", [&name](QWidget* d) {
-                TypeText(d, name);
-                ClickButton(d, "OK");
-            });
-            ClickControl(dlg, IDC_NEW_ACCOUNT);
-            EXPECT_TRUE(create.Seen());
-        };
-        createAccount("Xan"); // unsaved, so that the undos end on unsaved work too
+        CreateAccount(dlg, "Xan"); // unsaved, so that the undos end on unsaved work too
 
         MessageBoxAnswer replace(QMessageBox::Yes);
         ChooseFile(dlg, "Import\u2026", "Import", "more.json");
@@ -642,21 +634,21 @@ TEST_F(BrowseLong, ARecoveryWriteOverlappingAWholeChangeHoldsOneState)
         ASSERT_TRUE(Eventually([&] {
             return !writer()->Writing() && !written.empty() && written.back() == imported;
         }));
-        createAccount("Yan");
+        CreateAccount(dlg, "Yan");
         const Bytes importedAndAdded = bytesOfASave("imported-and-added.dat");
         ASSERT_TRUE(Eventually([&] {
             return !writer()->Writing() && !written.empty() && written.back() == importedAndAdded;
         }));
 
         // Yan is taken back (no row of All Items changes); the undo of the import comes while
-        // the recovery write that this starts is being made (no other write can start before
+        // the recovery write that this starts is under way (no other write can start before
         // that undo: nothing else changes).
         bool undone = false;
         int accountsBeforeTheUndo = 0;
         QTimer typing;
         typing.setInterval(0);
         QObject::connect(&typing, &QTimer::timeout, [&] {
-            if (undone || !writer()->MakingBytes())
+            if (undone || !writer()->Writing())
                 return;
             undone = true;
             accountsBeforeTheUndo = inventory.GetCount();

@@ -172,3 +172,13 @@ void ChooseFile(CMainDlg& dlg, const QString& entry, const QString& caption,
     ASSERT_TRUE(ChooseMenuEntry(dlg.MenuBar(), "File", entry));
     ASSERT_TRUE(picker.Seen()) << caption.toStdString();
 }
+
+void CreateAccount(CMainDlg& dlg, const QString& name)
+{
+    DialogScript create("Create New Account", [&name](QWidget* dialog) {
+        TypeText(dialog, name);
+        ClickButton(dialog, "OK");
+    });
+    ClickControl(dlg, IDC_NEW_ACCOUNT);
+    EXPECT_TRUE(create.Seen());
+}

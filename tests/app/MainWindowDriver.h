@@ -48,3 +48,5 @@ bool IsEnabled(CMainDlg& dlg, UINT button);
 // the name over what the field holds and presses Enter.
 void ChooseFile(CMainDlg& dlg, const QString& entry, const QString& caption,
                 const QString& fileName);
+// New Account from its button, the name typed into its dialog and OK clicked.
+void CreateAccount(CMainDlg& dlg, const QString& name);

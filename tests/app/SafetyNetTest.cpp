@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdlib>
@@ -159,7 +160,7 @@ TEST_F(SafetyNet, UnsavedWorkIsWrittenWhileItChangesAndGoesWithSaveOrNo)
         AddAccount(dlg, "Zed");
         ASSERT_TRUE(QTest::qWaitFor(written, 5000));
         EXPECT_EQ(AccountsIn(UnsavedWork::kFileName), QStringList({"Al", "Bo", "Cat", "Zed"}));
-        // Made a few slots at a time and written by a thread, it is what a save writes.
+        // Written by a snapshot of the program, it is what a save writes.
         ASSERT_EQ(dlg.Document().Accounts().SaveData("saved.dat"), 1);
         EXPECT_EQ(ReadFileBytes(UnsavedWork::kFileName), ReadFileBytes("saved.dat"));
         const auto firstWrite = std::filesystem::last_write_time(UnsavedWork::kFileName);
@@ -175,6 +176,63 @@ TEST_F(SafetyNet, UnsavedWorkIsWrittenWhileItChangesAndGoesWithSaveOrNo)
         ClickControl(dlg, IDC_EXIT);
         EXPECT_EQ(dropThem.Seen().text, "Save changes?");
         EXPECT_FALSE(written()) << "the user let them go";
+    });
+    ::unsetenv(UnsavedWork::kIntervalVariable);
+}
+
+// Editing without a pause never holds the unsaved work back: each write holds the inventory
+// as it was when it started, whatever is edited meanwhile, and the next follows within an
+// interval. Making the bytes of this inventory takes longer than the pause between two
+// edits.
+TEST_F(SafetyNet, UnsavedWorkKeepsUpWithEditingWithoutAPause)
+{
+    {
+        // Tens of megabytes in few records: long to make, quick to load.
+        VantryArray large;
+        const std::string text(1 << 20, 't');
+        for (int a = 0; a < 64; ++a) {
+            Acct acct(CString(("A" + std::to_string(a)).c_str()));
+            Char holder("Scribe");
+            holder.AddItem(Item("Tome", text.c_str()));
+            acct.AddChar(holder);
+            large.Add(&acct);
+        }
+        ASSERT_EQ(large.SaveData("vantry.dat"), 1);
+    }
+    ::setenv(UnsavedWork::kIntervalVariable, "50", 1);
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        CreateAccount(dlg, "Xan"); // stays: every state edited below is unsaved work
+        CreateAccount(dlg, "Yan"); // taken back and brought back again and again
+        QStringList before = Rows(AccountList(dlg)), after = before;
+        before.removeAll("Yan");
+
+        std::string seen;
+        QStringList versions; // what each recovery file written while editing held
+        QTimer editing;
+        editing.setInterval(1);
+        int edits = 0;
+        QObject::connect(&editing, &QTimer::timeout, [&] {
+            PressKey(dlg.Window(), Qt::Key_Z,
+                     edits++ % 2 ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+            struct stat now;
+            if (::stat(UnsavedWork::kFileName, &now) != 0)
+                return;
+            const std::string stamp =
+                std::to_string(now.st_ino) + ' ' + std::to_string(now.st_mtim.tv_nsec);
+            if (stamp == seen)
+                return;
+            seen = stamp;
+            const QStringList held = AccountsIn(UnsavedWork::kFileName);
+            versions << (held == before ? "without Yan" : held == after ? "with Yan" : "mixed");
+        });
+        std::filesystem::remove(UnsavedWork::kFileName);
+        editing.start();
+        (void)QTest::qWaitFor([&] { return versions.size() >= 3; }, 30000); // checked below
+        editing.stop();
+        EXPECT_GE(versions.size(), 3) << "in " << edits << " edits";
+        EXPECT_FALSE(versions.contains("mixed")) << versions.join(", ").toStdString();
+        dlg.SetModified(FALSE);
     });
     ::unsetenv(UnsavedWork::kIntervalVariable);
 }

@@ -62,16 +62,6 @@ void ChooseBob(CMainDlg& dlg)
     ClickRow(CharacterList(dlg), 0);
 }
 
-void CreateAccount(CMainDlg& dlg, const QString& name)
-{
-    DialogScript dialog("Create New Account", [&](QWidget* d) {
-        TypeText(d, name);
-        ClickButton(d, "OK");
-    });
-    ClickControl(dlg, IDC_NEW_ACCOUNT);
-    EXPECT_TRUE(dialog.Seen());
-}
-
 void ChooseSwordAndAxe(CMainDlg& dlg)
 {
     ClickRow(AccountList(dlg), 0);
