@@ -52,7 +52,20 @@ pid_t Start(const std::function<int()>& work)
     ::_exit(answer); // nothing of the program's own ending runs here
 }
 
-int Wait(pid_t process)
+void AwaitEnd(pid_t process)
+{
+    siginfo_t ended{};
+    while (::waitid(P_PID, static_cast<id_t>(process), &ended, WEXITED | WNOWAIT) != 0 &&
+           errno == EINTR) {
+    }
+}
+
+void Stop(pid_t process)
+{
+    ::kill(process, SIGKILL);
+}
+
+int Collect(pid_t process)
 {
     int status = 0;
     pid_t ended;

@@ -12,9 +12,14 @@ namespace snapshot
 {
 
 // Starts `work` in the snapshot; its answer (0 to 125) is the snapshot's exit status. The
-// process started, or -1 when none could be.
+// process started, or -1 when none could be. Until it is collected its number stays its
+// own, so that stopping it can never reach another process.
 pid_t Start(const std::function<int()>& work);
-// Waits for it to end: its answer, or -1 when it was ended otherwise or cannot be waited for.
-int Wait(pid_t process);
+// Waits for it to end, leaving it to be collected; any thread may wait.
+void AwaitEnd(pid_t process);
+// Ends it at once, wherever its work is.
+void Stop(pid_t process);
+// Waits for it to end and lets it go: its answer, or -1 when it was ended otherwise.
+int Collect(pid_t process);
 
 } // namespace snapshot

@@ -106,15 +106,18 @@ void UnsavedWork::WriteIfChanged()
     const pid_t writing = snapshot::Start([&file] { return file.WriteRecoveryQuietly() ? 0 : 1; });
     if (writing < 0)
         return; // no process to spare: the next interval tries again
+    m_snapshot = writing;
     m_writer.Start([this, writing, changes](BesideWork& writer) {
-        const bool written = snapshot::Wait(writing) == 0;
-        writer.HandBack([this, written, changes] { Written(written, changes); });
+        snapshot::AwaitEnd(writing);
+        writer.HandBack([this, changes] { Written(changes); });
     });
 }
 
-void UnsavedWork::Written(bool written, unsigned long changes)
+void UnsavedWork::Written(unsigned long changes)
 {
     m_writer.Join();
+    const bool written = snapshot::Collect(m_snapshot) == 0;
+    m_snapshot = -1;
     if (written)
         m_changesWritten = changes;
     if (m_due)
@@ -124,7 +127,14 @@ void UnsavedWork::Written(bool written, unsigned long changes)
 void UnsavedWork::Settle()
 {
     m_due = false;
-    m_writer.Settle(); // its result no longer matters: the caller writes or discards
+    // Its file no longer matters: the caller writes one now or lets it go. Stopped, it
+    // leaves the file before it whole.
+    if (m_snapshot > 0)
+        snapshot::Stop(m_snapshot);
+    m_writer.Settle();
+    if (m_snapshot > 0)
+        snapshot::Collect(m_snapshot);
+    m_snapshot = -1;
 }
 
 void UnsavedWork::OnSignal()

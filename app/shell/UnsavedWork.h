@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 
 class QSocketNotifier;
 class QTimer;
@@ -55,15 +56,16 @@ public:
 
 private:
     void WriteIfChanged();
-    void Written(bool written, unsigned long changes);
-    // Waits for a write under way.
+    void Written(unsigned long changes);
+    // Stops a write under way.
     void Settle();
     void OnSignal();
 
     Hooks m_hooks;
     unsigned long m_changes = 0;
     unsigned long m_changesWritten = 0;
-    bool m_due = false; // an interval ended while a write was under way
+    bool m_due = false;    // an interval ended while a write was under way
+    pid_t m_snapshot = -1; // the snapshot writing, until it is collected
     QTimer* m_timer;
     QSocketNotifier* m_signals = nullptr;
     // A result still on its way is dropped once the write it reports on was waited for.

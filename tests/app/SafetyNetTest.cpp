@@ -232,7 +232,25 @@ TEST_F(SafetyNet, UnsavedWorkKeepsUpWithEditingWithoutAPause)
         editing.stop();
         EXPECT_GE(versions.size(), 3) << "in " << edits << " edits";
         EXPECT_FALSE(versions.contains("mixed")) << versions.join(", ").toStdString();
-        dlg.SetModified(FALSE);
+
+        // A save while a write is under way stops it: no recovery file, nor a part of one.
+        bool saved = false;
+        QTimer saving;
+        saving.setInterval(0);
+        QObject::connect(&saving, &QTimer::timeout, [&] {
+            if (saved || !dlg.UnsavedWorkWriter()->Writing())
+                return;
+            saved = true;
+            ClickControl(dlg, IDC_SAVE);
+        });
+        CreateAccount(dlg, "Zed");
+        saving.start();
+        ASSERT_TRUE(Eventually([&] { return saved; }));
+        EXPECT_FALSE(dlg.IsModified());
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            EXPECT_EQ(entry.path().filename().string().rfind(UnsavedWork::kFileName, 0),
+                      std::string::npos)
+                << entry.path();
     });
     ::unsetenv(UnsavedWork::kIntervalVariable);
 }
