@@ -22,22 +22,23 @@ struct ButtonLook {
     UINT id;
     int icon;
     const char* tooltip;
+    UINT list; // the list the command acts on, which has the keyboard after it; 0: none
 };
 
 // In the order the tooltips are registered.
 constexpr ButtonLook kButtonLooks[] = {
-    {IDC_NEW_ACCOUNT, IDI_NEW_ACCOUNT, "Create New Account"},
-    {IDC_DELETE_ACCOUNTS, IDI_DELETE_ACCOUNT, "Delete Account(s)"},
-    {IDC_NEW_CHAR, IDI_NEW_CHAR, "Create New Character"},
-    {IDC_DELETE_CHARS, IDI_DELETE_CHAR, "Delete Character(s)"},
-    {IDC_ADD_ITEM, IDI_ADD_ITEM, "Add Item"},
-    {IDC_REMOVE_ITEMS, IDI_REMOVE_ITEM, "Remove Item(s)"},
-    {IDC_VIEW_ITEM, IDI_VIEW_ITEM, "View/Edit Item Details"},
-    {IDC_TRANSFER, IDI_TRANSFER, "Transfer Item(s) To Another Character"},
-    {IDC_SAVE, IDI_SAVE, "Save Data"},
-    {IDC_EXIT, IDI_EXIT, "Exit Hoardwell"},
-    {IDC_ABOUT, IDI_ABOUT, "About Hoardwell"},
-    {IDC_SEARCH_ITEM, IDI_SEARCH, "Search Item"},
+    {IDC_NEW_ACCOUNT, IDI_NEW_ACCOUNT, "Create New Account", IDC_LIST_ACCOUNTS},
+    {IDC_DELETE_ACCOUNTS, IDI_DELETE_ACCOUNT, "Delete Account(s)", IDC_LIST_ACCOUNTS},
+    {IDC_NEW_CHAR, IDI_NEW_CHAR, "Create New Character", IDC_LIST_CHARS},
+    {IDC_DELETE_CHARS, IDI_DELETE_CHAR, "Delete Character(s)", IDC_LIST_CHARS},
+    {IDC_ADD_ITEM, IDI_ADD_ITEM, "Add Item", IDC_LIST_ITEMS},
+    {IDC_REMOVE_ITEMS, IDI_REMOVE_ITEM, "Remove Item(s)", IDC_LIST_ITEMS},
+    {IDC_VIEW_ITEM, IDI_VIEW_ITEM, "View/Edit Item Details", IDC_LIST_ITEMS},
+    {IDC_TRANSFER, IDI_TRANSFER, "Transfer Item(s) To Another Character", IDC_LIST_ITEMS},
+    {IDC_SAVE, IDI_SAVE, "Save Data", 0},
+    {IDC_EXIT, IDI_EXIT, "Exit Hoardwell", 0},
+    {IDC_ABOUT, IDI_ABOUT, "About Hoardwell", 0},
+    {IDC_SEARCH_ITEM, IDI_SEARCH, "Search Item", 0},
 };
 
 } // namespace
@@ -130,6 +131,8 @@ BOOL CMainDlg::OnInitDialog()
         QWidget* button = Button(look.id).GetSafeHwnd();
         button->setToolTip(QString::fromLatin1(look.tooltip));
         button->setAccessibleName(QString::fromLatin1(look.tooltip));
+        if (look.list != 0)
+            ReturnKeyboardAfterClicks(button, look.list);
     }
 
     UpdateControls();

@@ -92,6 +92,9 @@ public:
 
     void OnClose() override;
     void OnEnterKey() override;
+    // After each click on the button and the command it runs, the list the command acted
+    // on has the keyboard (where it is in sight), not the button or the next one in turn.
+    void ReturnKeyboardAfterClicks(QWidget* button, UINT list);
 
     void OnUndo();
     void OnRedo();

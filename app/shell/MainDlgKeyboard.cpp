@@ -81,3 +81,16 @@ void CMainDlg::OnEnterKey()
     if (button && button->window() == Window() && button->isEnabled())
         button->click();
 }
+
+void CMainDlg::ReturnKeyboardAfterClicks(QWidget* button, UINT list)
+{
+    // Connected after the button's command, so this runs once the command has ended (its
+    // dialogs closed); where the window is not active yet, it gives this list the keyboard
+    // when it is.
+    QObject::connect(qobject_cast<QAbstractButton*>(button), &QAbstractButton::clicked, Window(),
+                     [this, list] {
+                         QWidget* target = GetDlgItem(list);
+                         if (Window() && target && target->isVisible() && target->isEnabled())
+                             target->setFocus(Qt::OtherFocusReason);
+                     });
+}

@@ -190,11 +190,10 @@ void ListBoxView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ListBoxView::keyPressEvent(QKeyEvent* event)
 {
-    // In a single-selection list with nothing selected, the first arrow selects the row at
-    // the caret (row 0 at first) instead of moving past it.
-    const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
-    if (arrow && selectionMode() == QAbstractItemView::SingleSelection &&
-        event->modifiers() == Qt::NoModifier && ChooseCaretRowIfNoneChosen())
+    // In a list with nothing selected, the first move selects the row it leads to: an arrow
+    // the row at the caret (row 0 at first) instead of moving past it, Home, End and the
+    // page keys theirs, even where the caret already stands on it.
+    if (event->modifiers() == Qt::NoModifier && ChooseRowIfNoneChosen(event->key()))
         return;
     const int before = m_selectionChanges;
     UniformRowView::keyPressEvent(event);
@@ -202,13 +201,32 @@ void ListBoxView::keyPressEvent(QKeyEvent* event)
         Notify(LBN_SELCHANGE);
 }
 
-bool ListBoxView::ChooseCaretRowIfNoneChosen()
+bool ListBoxView::ChooseRowIfNoneChosen(int key)
 {
     if (selectionModel()->hasSelection() || m_model->rowCount() == 0)
         return false;
-    const QModelIndex caret = currentIndex().isValid() ? currentIndex() : m_model->index(0);
-    selectionModel()->setCurrentIndex(caret, QItemSelectionModel::ClearAndSelect);
-    scrollTo(caret);
+    QModelIndex row = currentIndex().isValid() ? currentIndex() : m_model->index(0);
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        break;
+    case Qt::Key_Home:
+        row = moveCursor(MoveHome, Qt::NoModifier);
+        break;
+    case Qt::Key_End:
+        row = moveCursor(MoveEnd, Qt::NoModifier);
+        break;
+    case Qt::Key_PageUp:
+        row = moveCursor(MovePageUp, Qt::NoModifier);
+        break;
+    case Qt::Key_PageDown:
+        row = moveCursor(MovePageDown, Qt::NoModifier);
+        break;
+    default:
+        return false;
+    }
+    selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    scrollTo(row);
     Notify(LBN_SELCHANGE);
     return true;
 }

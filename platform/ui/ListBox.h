@@ -24,7 +24,10 @@ public:
 
     // With nothing selected, selects the row at the caret (row 0 before any) as the user's
     // choice, reported like one; false when something was selected or there is no row.
-    bool ChooseCaretRowIfNoneChosen();
+    bool ChooseCaretRowIfNoneChosen() { return ChooseRowIfNoneChosen(Qt::Key_Down); }
+    // The same for the row a navigation key leads to (an arrow: the caret's row); false
+    // for any other key.
+    bool ChooseRowIfNoneChosen(int key);
 
     // The width in pixels that the list can be scrolled across.
     void SetHorizontalExtent(int pixels);

@@ -9,6 +9,7 @@
 #include "ResourceIds.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QWindow>
@@ -159,6 +160,74 @@ TEST_F(Keyboard, EnterChoosesTheCaretRowMovesOnAndNeverLeaves)
             EXPECT_TRUE(dlg.Window()->isVisible());
         });
     }
+}
+
+// The first move in a fresh list selects the row it leads to, as the user's choice (the
+// character list follows it): an arrow the first row, Home the first, End and Page Down the
+// last of the three accounts, even where the caret already stands on that row.
+TEST_F(Keyboard, TheFirstMoveInAListWithNothingChosenSelectsWhereItLeads)
+{
+    struct Case {
+        Qt::Key key;
+        int row;
+    };
+    for (const Case c :
+         {Case{Qt::Key_Down, 0}, Case{Qt::Key_Up, 0}, Case{Qt::Key_Home, 0}, Case{Qt::Key_End, 2},
+          Case{Qt::Key_PageDown, 2}, Case{Qt::Key_PageUp, 0}}) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        CMainDlg dlg;
+        RunInsideModal(dlg, [&] {
+            ASSERT_EQ(QApplication::focusWidget(), dlg.GetDlgItem(IDC_LIST_ACCOUNTS));
+            ASSERT_EQ(AccountList(dlg).GetSelCount(), 0);
+            PressKeyInActiveWindow(dlg, c.key);
+            EXPECT_EQ(AccountList(dlg).GetSelectedRows(), std::vector<int>{c.row});
+            EXPECT_EQ(Rows(CharacterList(dlg)),
+                      c.row == 0 ? QStringList({"Bob", "Cy"}) : QStringList({"Dan"}));
+            PressKeyInActiveWindow(dlg, Qt::Key_Down);
+            EXPECT_EQ(AccountList(dlg).GetSelectedRows(), std::vector<int>{std::min(c.row + 1, 2)})
+                << "then keys move as usual";
+        });
+    }
+}
+
+// A command run from its button leaves the keyboard with the list it acted on, so that the
+// next key (Enter, an arrow) goes on there, not to the button or the one after it.
+TEST_F(Keyboard, AfterAButtonsCommandTheListItActedOnHasTheKeyboard)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        {
+            DialogScript create("Create New Account", [](QWidget* d) {
+                TypeText(d, "Zed");
+                ClickButton(d, "OK");
+            });
+            ClickControl(dlg, IDC_NEW_ACCOUNT);
+            ASSERT_TRUE(create.Seen());
+            EXPECT_EQ(QApplication::focusWidget(), dlg.GetDlgItem(IDC_LIST_ACCOUNTS));
+        }
+        ClickRow(AccountList(dlg), 0);
+        ClickRow(CharacterList(dlg), 0);
+        ClickRow(ItemList(dlg), 0);
+        {
+            DialogScript transfer("Transfer Items", [](QWidget* d) {
+                CListBox accounts, chars;
+                accounts.Attach(d->findChild<QWidget*>(QStringLiteral("toAccountList")), 0);
+                chars.Attach(d->findChild<QWidget*>(QStringLiteral("toCharacterList")), 0);
+                ClickRow(accounts, 0);
+                ClickRow(chars, 1); // Cy
+                ClickButton(d, "OK");
+            });
+            ClickControl(dlg, IDC_TRANSFER); // disabled once its items are gone
+            ASSERT_TRUE(transfer.Seen());
+            EXPECT_EQ(Rows(ItemList(dlg)), QStringList({"Shield", "Axe"}));
+            ASSERT_EQ(QApplication::focusWidget(), dlg.GetDlgItem(IDC_LIST_ITEMS));
+        }
+        DialogScript details("Item Details", [](QWidget* d) { ClickButton(d, "Cancel"); });
+        PressKeyInActiveWindow(dlg, Qt::Key_Down);
+        PressKeyInActiveWindow(dlg, Qt::Key_Return);
+        EXPECT_TRUE(details.Seen()) << "Enter opens the item, not About";
+        dlg.SetModified(FALSE);
+    });
 }
 
 TEST_F(Keyboard, MenusShowTheKeysAndHaveMnemonics)
