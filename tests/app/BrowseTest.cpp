@@ -283,7 +283,8 @@ TEST_F(Browse, DoubleClickOrEnterSelectsTheItemInTheMainWindow)
     });
 }
 
-// All Items opens wholly on its screen, beside the main window where there is room.
+// All Items opens wholly on its screen and, where the screen has room for both, never over
+// the main window: beside it, beside it moved aside, or beside it made narrower.
 TEST(BrowsePlace, WhollyOnTheScreenAndBesideTheMainWindowWhereThereIsRoom)
 {
     const QRect screen(0, 0, 1280, 800);
@@ -292,22 +293,41 @@ TEST(BrowsePlace, WhollyOnTheScreenAndBesideTheMainWindowWhereThereIsRoom)
         const char* name;
         QRect mainFrame;
         QRect expected;
+        QRect mainAfter; // empty: where it was
     };
     const Case cases[] = {
-        {"room on the right", {0, 0, 480, 400}, {488, 0, 770, 555}},
-        {"room on the left only", {790, 100, 480, 400}, {12, 100, 770, 555}},
-        {"no room aside: over it, as far aside as fits",
-         {300, 300, 480, 400},
-         {510, 245, 770, 555}},
-        {"the main window low on the screen", {0, 600, 480, 400}, {488, 245, 770, 555}},
-        {"the main window partly off the screen", {1100, -50, 480, 400}, {322, 0, 770, 555}},
+        {"room on the right", {0, 0, 480, 400}, {488, 0, 770, 555}, {}},
+        {"room on the left only", {790, 100, 480, 400}, {12, 100, 770, 555}, {}},
+        {"centred on the screen: the main window moves left",
+         {400, 200, 480, 400},
+         {510, 200, 770, 555},
+         {22, 200, 480, 400}},
+        {"right of the centre: it moves right", {560, 100, 480, 400}, {0, 100, 770, 555},
+         {778, 100, 480, 400}},
+        {"the main window low on the screen", {0, 600, 480, 400}, {488, 245, 770, 555}, {}},
+        {"the main window partly off the screen",
+         {1100, -50, 480, 400},
+         {322, 0, 770, 555},
+         {}},
+        {"a main window too wide for both: narrower, on the side with more room",
+         {0, 0, 800, 400},
+         {808, 0, 472, 555},
+         {}},
+        {"no room for half of it on either side: over it, as far aside as fits",
+         {200, 300, 900, 400},
+         {510, 245, 770, 555},
+         {}},
     };
     for (const Case& c : cases) {
-        const QRect placed = FrameBeside(c.mainFrame, frame, screen);
-        EXPECT_TRUE(screen.contains(placed)) << c.name;
-        EXPECT_EQ(placed, c.expected) << c.name;
+        const SideBySide placed = FrameBeside(c.mainFrame, frame, screen);
+        EXPECT_TRUE(screen.contains(placed.window)) << c.name;
+        EXPECT_EQ(placed.window, c.expected) << c.name;
+        EXPECT_EQ(placed.main, c.mainAfter.isEmpty() ? c.mainFrame : c.mainAfter) << c.name;
+        if (!c.mainAfter.isEmpty() || c.expected.width() < frame.width()) {
+            EXPECT_FALSE(placed.window.intersects(placed.main)) << c.name;
+        }
     }
-    EXPECT_EQ(FrameBeside({0, 0, 480, 400}, {770, 900}, screen), QRect(488, 0, 770, 800))
+    EXPECT_EQ(FrameBeside({0, 0, 480, 400}, {770, 900}, screen).window, QRect(488, 0, 770, 800))
         << "taller than the screen: made to fit";
 }
 

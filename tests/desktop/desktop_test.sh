@@ -273,8 +273,22 @@ if wait_for in_front "All Items"; then
             y + $(size_of "$browse" Height) + frame_bottom <= screen_h))
     }
     check "its frame lies on the ${screen_w}x${screen_h} screen" on_screen
+    # The screen has room for both: the main window stays in sight, moved aside if need be.
+    apart() {
+        local bx by mx my
+        bx=$(absolute "$browse" X)
+        by=$(absolute "$browse" Y)
+        mx=$(absolute "$main" X)
+        my=$(absolute "$main" Y)
+        ((bx >= mx + $(size_of "$main" Width) || mx >= bx + $(size_of "$browse" Width) ||
+            by >= my + $(size_of "$main" Height) || my >= by + $(size_of "$browse" Height)))
+    }
+    check "it leaves the main window in sight" wait_for apart
     xdotool windowactivate --sync "$main" 2>/dev/null
     check "the main window comes back to the front" wait_for active
+    left_x=$(absolute "$main" X)
+    origin_x=$left_x
+    origin_y=$(absolute "$main" Y)
 else
     fail "Ctrl+L opens All Items"
 fi
