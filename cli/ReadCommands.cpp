@@ -1,6 +1,7 @@
 #include "ReadCommands.h"
 
 #include "AlignedPages.h"
+#include "Counts.h"
 #include "InventoryWalk.h"
 #include "MatchAhead.h"
 #include "NameRule.h"
@@ -141,8 +142,7 @@ int Check(const std::string& dataFile, std::ostream& out, std::ostream& err)
     int characters = 0;
     for (int i = 0; i < table.GetCount(); ++i)
         characters += table[i]->GetCount();
-    out << table.GetCount() << " accounts, " << characters << " characters, " << table.CountItems()
-        << " items\n";
+    out << text::InventoryCounts(table.GetCount(), characters, table.CountItems()) << "\n";
     return complete ? kDone : kBadInput;
 }
 

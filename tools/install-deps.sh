@@ -12,3 +12,8 @@ $as_root apt-get install -y --no-install-recommends \
     xvfb openbox xdotool x11-utils \
     dpkg-dev lintian \
     at-spi2-core dbus-x11 python3-pyatspi
+# Two locales that group digits differently ("2,088,959", "2.088.959"), for the tests of
+# counts as the user's locale writes them.
+$as_root apt-get install -y --no-install-recommends locales
+$as_root localedef -i en_US -c -f UTF-8 en_US.UTF-8
+$as_root localedef -i de_DE -c -f UTF-8 de_DE.UTF-8

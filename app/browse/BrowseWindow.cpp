@@ -1,8 +1,9 @@
 #include "BrowseWindow.h"
 
-#include "BrowseChanges.h"
 #include "BesideWork.h"
+#include "BrowseChanges.h"
 #include "BrowseModel.h"
+#include "Counts.h"
 #include "InputHeld.h"
 #include "TextCodec.h"
 #include "VantryArray.h"
@@ -310,9 +311,10 @@ bool BrowseWindow::SortWhileWaiting(RowList& rows, const RowOrder& order, SortSt
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool stoppable = start == SortStart::byUser;
-    m_count->setText(stoppable
-                         ? QStringLiteral("Sorting %1 items\u2026 (Escape stops)").arg(rows.size())
-                         : QStringLiteral("Sorting %1 items\u2026").arg(rows.size()));
+    const QString sorting = QStringLiteral("Sorting %1\u2026")
+                                .arg(QString::fromStdString(text::Counted(
+                                    static_cast<long long>(rows.size()), "item", "items")));
+    m_count->setText(stoppable ? sorting + QStringLiteral(" (Escape stops)") : sorting);
     bool stopped = false;
     std::exception_ptr failure;
     QEventLoop waiting;
@@ -388,9 +390,11 @@ void BrowseWindow::ShowRows(std::shared_ptr<const RowList> rows)
 
 void BrowseWindow::UpdateCount()
 {
-    QString text = QStringLiteral("%1 of %2 items")
-                       .arg(m_filterJob ? m_filterJob->Passed() : m_model->Rows().size())
-                       .arg(m_ordered->size());
+    const auto shown =
+        static_cast<long long>(m_filterJob ? m_filterJob->Passed() : m_model->Rows().size());
+    QString text = QString::fromStdString(
+        text::Grouped(shown) + " of " +
+        text::Counted(static_cast<long long>(m_ordered->size()), "item", "items"));
     if (m_filterJob)
         text += QStringLiteral(" \u2014 filtering\u2026");
     m_count->setText(text);

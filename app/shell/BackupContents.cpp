@@ -1,5 +1,6 @@
 #include "BackupContents.h"
 
+#include "Counts.h"
 #include "VantryArray.h"
 
 #include <fcntl.h>
@@ -86,8 +87,8 @@ CString BackupContents::Read(const backups::Entry& entry)
     const VantryArray::StoredCounts stored = VantryArray::CountStored(CString(entry.path));
     CString contents = "   damaged";
     if (stored.complete)
-        contents.Format("   %d accounts, %lld characters, %lld items", stored.accounts,
-                        stored.characters, stored.items);
+        contents = CString(
+            "   " + text::InventoryCounts(stored.accounts, stored.characters, stored.items));
     if (before && StampOf(entry.path) == before) {
         const std::lock_guard<std::mutex> hold(g_keptLock);
         KeptContents()[entry.path] = {*before, contents};

@@ -2,6 +2,7 @@
 
 #include "MainDlg.h"
 
+#include "Counts.h"
 #include "DataFileName.h"
 #include "ExportFile.h"
 #include "FileDialog.h"
@@ -81,12 +82,22 @@ void CMainDlg::OnExport()
         written = exchange::ExportToFile(Accounts(), exchange::ExportFormatOf(path.Bytes()),
                                          path.Bytes(), kDataFileName, &reason);
     }
+    CString text;
     if (!written) {
-        CString text;
         text.Format("The inventory could not be written to \"%s\": %s.",
                     BaseNameOf(path.Bytes()).c_str(), reason.c_str());
         ShowMessageBox(Window(), text, "Export", MB_OK | MB_ICONERROR);
+        return;
     }
+    // Nothing else in sight changes: a word that it worked, and where it went.
+    long long characters = 0;
+    for (int a = 0; a < Accounts().GetCount(); ++a)
+        characters += Accounts()[a]->GetCount();
+    text.Format("The inventory (%s) was written to \"%s\".",
+                text::InventoryCounts(Accounts().GetCount(), characters, Accounts().CountItems())
+                    .c_str(),
+                BaseNameOf(path.Bytes()).c_str());
+    ShowMessageBox(Window(), text, "Export", MB_OK | MB_ICONINFORMATION);
 }
 
 void CMainDlg::OnImport()

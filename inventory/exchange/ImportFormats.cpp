@@ -2,6 +2,7 @@
 
 #include "CArchive.h"
 #include "CMemFile.h"
+#include "Counts.h"
 #include "FormatTable.h"
 #include "ImportInput.h"
 #include "ImportedRecords.h"
@@ -258,8 +259,9 @@ std::string ImportedInventory::Counts() const
         for (const CharIn& holder : acct.characters)
             items += holder.items.size();
     }
-    return std::to_string(m_inventory->accounts.size()) + " accounts, " +
-           std::to_string(characters) + " characters, " + std::to_string(items) + " items";
+    return text::InventoryCounts(static_cast<long long>(m_inventory->accounts.size()),
+                                 static_cast<long long>(characters),
+                                 static_cast<long long>(items));
 }
 
 bool ImportedInventory::Build(VantryArray& table, ImportProblems& problems)

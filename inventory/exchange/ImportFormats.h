@@ -55,7 +55,7 @@ public:
     bool MergeAfter(VantryArray& current, ImportProblems& problems);
     // What was warned of in the inventory that would be written: names blank or the same.
     const ImportProblems& Warnings() const;
-    // "N accounts, N characters, N items".
+    // "N accounts, N characters, N items", as counts are shown (text::InventoryCounts).
     std::string Counts() const;
     // Fills an empty table with the inventory, moving its texts there (this is then empty);
     // false, with the problem, when memory ran out (the table then holds part of it).

@@ -3,6 +3,7 @@
 
 #include "BrowseWindow.h"
 #include "Bytes.h"
+#include "Counts.h"
 #include "ExportFile.h"
 #include "GuiTest.h"
 #include "MainDlg.h"
@@ -481,10 +482,11 @@ TEST_F(BrowseLong, EscapeStopsALongSortAndLeavesTheRowsAsTheyWere)
             PressKey(browse, Qt::Key_Escape);
         });
         ClickHeader(browse, 2);
-        EXPECT_EQ(shownWhileSorting, "Sorting 153600 items\u2026 (Escape stops)");
+        const QString items = QString::fromStdString(text::Grouped(153600)); // as the locale has it
+        EXPECT_EQ(shownWhileSorting, "Sorting " + items + " items\u2026 (Escape stops)");
         EXPECT_EQ(browse->Table()->horizontalHeader()->sortIndicatorSection(), -1);
         EXPECT_EQ(FirstRows(browse), before);
-        EXPECT_EQ(browse->CountLine()->text(), "153600 of 153600 items");
+        EXPECT_EQ(browse->CountLine()->text(), items + " of " + items + " items");
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
         ClickHeader(browse, 2);

@@ -43,8 +43,13 @@ TEST_F(Exchange, ExportWritesTheWindowsInventoryInTheFormatOfTheName)
 {
     CMainDlg dlg;
     RunInsideModal(dlg, [&] {
+        MessageBoxesInTurn written({QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok});
         ChooseFile(dlg, "Export\u2026", "Export", "listing.txt");
         EXPECT_EQ(Slurp("listing.txt"), kSampleListing);
+        ASSERT_EQ(written.Seen().size(), 1);
+        EXPECT_EQ(written.Seen()[0].text, "The inventory (3 accounts, 3 characters, 4 items) was "
+                                          "written to \"listing.txt\".");
+        EXPECT_EQ(written.Seen()[0].icon, QMessageBox::Information);
         ChooseFile(dlg, "Export\u2026", "Export", "sheet.csv");
         EXPECT_EQ(Slurp("sheet.csv"),
                   "\"Account\",\"Character\",\"Item\",\"Description\"\r\n"
@@ -116,7 +121,7 @@ TEST_F(Exchange, ImportReplacesOrMergesAfterAskingAndTheChangeIsSavedAsAlways)
             ChooseFile(dlg, "Import\u2026", "Import", "more.json");
             ASSERT_TRUE(question.Seen().seen);
             EXPECT_EQ(question.Seen().text,
-                      "\"more.json\" holds 2 accounts, 1 characters, 1 items.\n\nReplace the "
+                      "\"more.json\" holds 2 accounts, 1 character, 1 item.\n\nReplace the "
                       "current inventory with it, or merge it into the current inventory?");
             EXPECT_EQ(question.Seen().caption, "Import");
             EXPECT_EQ(question.Seen().buttons,
@@ -199,7 +204,7 @@ TEST_F(Exchange, AnImportTellsOfNamesTheSameOrBlankAndAMergeOfWhereTheyWent)
         ChooseFile(dlg, "Import\u2026", "Import", "same.csv");
         ASSERT_EQ(boxes.Seen().size(), 2);
         EXPECT_EQ(boxes.Seen()[0].text,
-                  "\"same.csv\" holds 2 accounts, 3 characters, 1 items.\n\nOf the names it "
+                  "\"same.csv\" holds 2 accounts, 3 characters, 1 item.\n\nOf the names it "
                   "holds:\ncharacter \"EVE\" of account \"Yan\" has the same name as character "
                   "\"Eve\" of account \"Zed\"\ncharacter \"Ivy\": an item's name is blank\n\n"
                   "Replace the current inventory with it, or merge it into the current "

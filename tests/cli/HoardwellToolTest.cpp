@@ -190,9 +190,32 @@ TEST_F(HoardwellTool, CheckSaysWhetherTheFileIsWhole)
     WriteFileBytes(m_dir.File("vantry.dat"), bytes);
     result = Run("check");
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out, "1 accounts, 1 characters, 3 items\n");
+    EXPECT_EQ(result.out, "1 account, 1 character, 3 items\n");
     EXPECT_NE(result.err.find("vantry.dat is damaged: 1 account(s) were read"), std::string::npos)
         << result.err;
+}
+
+// Counts are written as the user's locale writes numbers, the noun in the singular for one.
+TEST_F(HoardwellTool, CountsFollowTheLocaleAndTheSingular)
+{
+    VantryArray table;
+    Acct hoard("Hoard");
+    Char keeper("Keeper");
+    for (int i = 0; i < 1234; ++i)
+        keeper.AddItem(Item("Coin", "gold"));
+    hoard.AddChar(keeper);
+    table.Add(&hoard);
+    ASSERT_EQ(table.SaveData(m_dir.File("vantry.dat").c_str()), 1);
+    struct Case {
+        const char* locale;
+        const char* counts;
+    };
+    for (const Case c : {Case{"C", "1 account, 1 character, 1234 items\n"},
+                         Case{"en_US.UTF-8", "1 account, 1 character, 1,234 items\n"},
+                         Case{"de_DE.UTF-8", "1 account, 1 character, 1.234 items\n"}}) {
+        const Result result = Run("check", std::string("LC_ALL=") + c.locale + " ");
+        EXPECT_EQ(result.out, c.counts) << c.locale << ": " << result.err;
+    }
 }
 
 TEST_F(HoardwellTool, UsageHelpAndVersion)
@@ -580,7 +603,7 @@ TEST_F(Import, WhatTheProgramHoldsComesBackByteForByte)
         const Result imported =
             Run("--file " + folder + "/vantry.dat import " + input + " --replace");
         ASSERT_EQ(imported.status, 0) << input << ": " << imported.err;
-        EXPECT_EQ(imported.out, "wrote 1 accounts, 70 characters, 131 items\n");
+        EXPECT_EQ(imported.out, "wrote 1 account, 70 characters, 131 items\n");
         EXPECT_EQ(ReadFileBytes(m_dir.File(folder + "/vantry.dat")), original) << input;
         ASSERT_EQ(Run("--file " + folder + "/vantry.dat export -o again.json").status, 0);
         EXPECT_EQ(Slurp(m_dir.File("again.json")), Slurp(m_dir.File("all.json"))) << input;

@@ -1,0 +1,48 @@
+#include "Counts.h"
+
+#include <locale>
+#include <sstream>
+#include <stdexcept>
+
+namespace text
+{
+
+namespace
+{
+
+// The user's locale as the environment names it, read once; one this system does not
+// have counts as the C locale.
+const std::locale& UsersLocale()
+{
+    static const std::locale users = [] {
+        try {
+            return std::locale("");
+        } catch (const std::runtime_error&) {
+            return std::locale::classic();
+        }
+    }();
+    return users;
+}
+
+} // namespace
+
+std::string Grouped(long long number)
+{
+    std::ostringstream text;
+    text.imbue(UsersLocale());
+    text << number;
+    return text.str();
+}
+
+std::string Counted(long long number, const char* singular, const char* plural)
+{
+    return Grouped(number) + ' ' + (number == 1 ? singular : plural);
+}
+
+std::string InventoryCounts(long long accounts, long long characters, long long items)
+{
+    return Counted(accounts, "account", "accounts") + ", " +
+           Counted(characters, "character", "characters") + ", " + Counted(items, "item", "items");
+}
+
+} // namespace text
