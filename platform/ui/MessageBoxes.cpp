@@ -4,6 +4,7 @@
 #include "Wnd.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSpacerItem>
 
 namespace
 {
@@ -106,6 +108,24 @@ void ScrollIfTooTall(QMessageBox& box)
     grid->addWidget(area, row, column, rowSpan, columnSpan);
 }
 
+// Room beside a title for what a window manager puts in the title bar: an icon, three
+// buttons and their margins.
+constexpr int kTitleBarExtra = 120;
+
+// A box at least as wide as its caption needs in the title bar (in the bold face most
+// window managers use there), so that the caption is never cut short.
+void WideEnoughForTheCaption(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont title = box.font();
+    title.setBold(true);
+    const int width = QFontMetrics(title).horizontalAdvance(box.windowTitle()) + kTitleBarExtra;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 } // namespace
 
 int ShowMessageBox(QWidget* owner, const CString& text, const CString& caption, UINT type)
@@ -160,6 +180,7 @@ int ShowMessageBox(QWidget* owner, const CString& text, const CString& caption, 
     label(first, labels.first);
     label(second, labels.second);
     ScrollIfTooTall(box);
+    WideEnoughForTheCaption(box);
 
     box.Centre(box.sizeHint());
     box.exec();

@@ -4,6 +4,7 @@
 #include "ResourceIds.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -463,6 +464,12 @@ TEST_F(Editing, DeletingCharactersAndItemsClearsWhatDependedOnThem)
     EXPECT_EQ(items.Seen().caption, "Remove Items");
     EXPECT_EQ(chars->Seen().text, "Deleting characters:\n\nBob\n\nAre you sure?");
     EXPECT_EQ(chars->Seen().caption, "Delete Characters");
+    // Wide enough for its caption in a bold title and a title bar's icon and buttons.
+    QFont title = QApplication::font();
+    title.setBold(true);
+    for (const SeenMessageBox& box : {items.Seen(), chars->Seen()})
+        EXPECT_GE(box.place.width(), QFontMetrics(title).horizontalAdvance(box.caption) + 100)
+            << box.caption.toStdString() << ": " << box.place.width();
 }
 
 TEST_F(Editing, RemovingMoreThan255SelectedItemsRemovesEveryOne)
