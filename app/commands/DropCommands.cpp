@@ -24,8 +24,22 @@ void CMainDlg::AcceptItemDrops()
                    m_pCurAcct->GetSingleChar(row) != m_pCurChar;
         },
         [this](int row) { OnItemsDroppedOnCharacter(row); });
+    // An account takes a drop only where one of its characters can take the items: the
+    // transfer dialog it opens then has somewhere to lead.
     m_listAccounts.View()->AcceptDrops(
-        kItemsType, [this](int row) { return m_pCurChar && row < Accounts().GetCount(); },
+        kItemsType,
+        [this](int row) {
+            if (!m_pCurChar || row >= Accounts().GetCount())
+                return false;
+            m_listItems.FetchSelection();
+            const int selected = m_listItems.GetSelCount();
+            const Acct& account = *Accounts()[row];
+            for (int c = 0; c < account.GetCount(); ++c)
+                if (account.GetSingleChar(c) != m_pCurChar &&
+                    !edit::RefuseMove(Accounts(), selected, {row, c}, ""))
+                    return true;
+            return false;
+        },
         [this](int row) { TransferWithDialog(row); });
 }
 
@@ -41,9 +55,8 @@ void CMainDlg::OnItemsDroppedOnCharacter(int row)
     if (destination == m_pCurChar)
         return;
     // The transfer dialog's rule: room for all of them, or none moves.
-    if (const edit::Verdict full = edit::RefuseMove(Accounts(), selected,
-                                                    {CurrentAccountIndex(), row},
-                                                    "were dropped on it")) {
+    if (const edit::Verdict full = edit::RefuseMove(
+            Accounts(), selected, {CurrentAccountIndex(), row}, "were dropped on it")) {
         ShowRefusal(*full);
         return;
     }

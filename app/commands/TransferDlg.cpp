@@ -65,12 +65,26 @@ void CTransferDlg::OnSelChangeToChars()
         return;
     m_pToChar = m_pToAcct->GetSingleChar(row);
     const edit::Where to{m_listToAccounts.GetCurSel(), row};
-    if (edit::RefuseMove(*m_pAccounts, m_nItems, to, "") || m_pToChar == m_pFromChar) {
-        m_pToChar = nullptr;
-        m_strTo = m_strToPrefix;
-    } else {
-        m_btnOK.EnableWindow(TRUE);
-        m_strTo += ShownAsUtf8(m_pToChar->GetName());
+    // A destination that cannot take the items says why, beside its name and in full where
+    // the pointer or a screen reader asks.
+    std::string why;
+    const char* mark = "";
+    if (m_pToChar == m_pFromChar) {
+        why = "The items are this character's already.";
+        mark = " (where they are)";
+    } else if (const edit::Verdict full = edit::RefuseMove(*m_pAccounts, m_nItems, to, "to move")) {
+        why = full->text;
+        mark = " (full)";
     }
+    const QString reason = QString::fromStdString(why);
+    if (QWidget* toPath = GetDlgItem(IDC_TO_PATH)) {
+        toPath->setToolTip(reason);
+        toPath->setAccessibleDescription(reason);
+    }
+    m_strTo += ShownAsUtf8(m_pToChar->GetName()) + mark;
+    if (why.empty())
+        m_btnOK.EnableWindow(TRUE);
+    else
+        m_pToChar = nullptr;
     UpdateData(FALSE);
 }

@@ -9,6 +9,7 @@
 #include "VantryArray.h"
 
 #include <QGuiApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,10 @@ protected:
                                        {{"Bob", {"Sword", "Shield", "Axe"}},
                                         {"Cy", {}},
                                         {"Full", std::vector<std::string>(127, "x")}}},
-                                      {"Cat", {{"Dan", {"Gem"}}}}});
+                                      {"Cat", {{"Dan", {"Gem"}}}},
+                                      {"Empty", {}},
+                                      {"Packed",
+                                       {{"Stuffed", std::vector<std::string>(127, "y")}}}});
     }
 
     // Al's Bob chosen, with Sword and Axe selected.
@@ -112,6 +116,25 @@ TEST_F(DragDrop, OntoAnAccountTheTransferDialogAsksForItsCharacter)
         EXPECT_EQ(ItemsOf(dlg.Document().Accounts()[1]->GetSingleChar(0)),
                   QStringList({"Gem", "Axe", "Sword"}));
         EXPECT_EQ(Rows(ItemList(dlg)), QStringList({"Shield"}));
+    });
+}
+
+// An account none of whose characters can take the items refuses the drop (the pointer
+// shows no drop there): no dialog opens that could lead nowhere, and nothing moves.
+TEST_F(DragDrop, OntoAnAccountWhereNoCharacterCanTakeThemTheDropIsRefused)
+{
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        ChooseSwordAndAxe(dlg);
+        for (const int account : {2, 3}) { // no character; one with room for one item
+            SCOPED_TRACE(account);
+            DialogScript transfer("Transfer Items", [](QWidget* d) { ClickButton(d, "Cancel"); });
+            DragItemsOnto(dlg, AccountList(dlg), account);
+            QTest::qWait(300);
+            EXPECT_FALSE(transfer.Seen());
+            EXPECT_FALSE(dlg.IsModified());
+            EXPECT_EQ(Rows(ItemList(dlg)), QStringList({"Sword", "Shield", "Axe"}));
+        }
     });
 }
 

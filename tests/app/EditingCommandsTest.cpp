@@ -512,12 +512,18 @@ TEST_F(Editing, TransferMovesTheRowsInReverseOrderAndRefusesUnfitDestinations)
             };
             click(accounts, 0);
             EXPECT_EQ(LabelText(d, "toPath"), "Main\\");
+            const auto why = [d] { return d->findChild<QWidget*>("toPath")->toolTip(); };
             click(chars, 0); // the source itself
             EXPECT_FALSE(OkEnabled(d));
-            EXPECT_EQ(LabelText(d, "toPath"), "Main\\");
+            EXPECT_EQ(LabelText(d, "toPath"), "Main\\Alice (where they are)");
+            EXPECT_EQ(why(), "The items are this character's already.");
             click(chars, 1); // 125 items
             EXPECT_EQ(OkEnabled(d), selected == 3);
-            EXPECT_EQ(LabelText(d, "toPath"), selected == 3 ? "Main\\Roomy" : "Main\\");
+            EXPECT_EQ(LabelText(d, "toPath"),
+                      selected == 3 ? "Main\\Roomy" : "Main\\Roomy (full)");
+            EXPECT_EQ(why(), selected == 3
+                                 ? ""
+                                 : "\"Roomy\" has room for 3 more item(s); 4 to move.");
             ClickButton(d, selected == 3 ? "OK" : "Cancel");
         });
         RunInsideModal(dlg, [&] {
@@ -562,7 +568,7 @@ TEST_F(Editing, TransferToAnotherAccountAndNoneIntoAFullCharacter)
         ClickRow(accounts, 1);
         ClickRow(chars, 0);
         EXPECT_FALSE(OkEnabled(d)) << "128 items already";
-        EXPECT_EQ(LabelText(d, "toPath"), "Alt\\");
+        EXPECT_EQ(LabelText(d, "toPath"), "Alt\\Full (full)");
         ClickRow(chars, 1);
         EXPECT_EQ(LabelText(d, "toPath"), "Alt\\Em");
         ClickButton(d, "OK");
