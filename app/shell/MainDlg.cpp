@@ -135,6 +135,9 @@ BOOL CMainDlg::OnInitDialog()
             ReturnKeyboardAfterClicks(button, look.list);
     }
 
+    // A first start meets an empty window: it says where to begin.
+    m_listAccounts.View()->SetEmptyHint(
+        QStringLiteral("No accounts yet \u2014 New Account (Ctrl+N) starts one"));
     UpdateControls();
     if (m_bRecoveredAtStart)
         SetModified(TRUE);

@@ -231,7 +231,17 @@ void UniformRowView::paintEvent(QPaintEvent* event)
     initViewItemOption(&option);
     const QStyle::State state = option.state;
     const bool enabled = state & QStyle::State_Enabled;
-    const QModelIndex current = currentIndex();
+    if (RowCount() == 0 && !m_emptyHint.isEmpty()) {
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        const int margin = fontMetrics().height() / 2;
+        painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_emptyHint);
+        return;
+    }
+    // The caret shows where the list has the keyboard, on the first row before any is
+    // current (where the first arrow goes).
+    const QModelIndex current =
+        currentIndex().isValid() ? currentIndex() : model()->index(0, 0, rootIndex());
     const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
     const QModelIndex hover = viewport()->underMouse()
                                   ? indexAt(viewport()->mapFromGlobal(QCursor::pos()))
@@ -290,5 +300,14 @@ void UniformRowView::currentChanged(const QModelIndex& current, const QModelInde
 void UniformRowView::RowsCounted()
 {
     updateGeometries();
+    viewport()->update();
+    if (!m_emptyHint.isEmpty())
+        setAccessibleDescription(RowCount() == 0 ? m_emptyHint : QString());
+}
+
+void UniformRowView::SetEmptyHint(const QString& hint)
+{
+    m_emptyHint = hint;
+    setAccessibleDescription(RowCount() == 0 ? hint : QString());
     viewport()->update();
 }

@@ -21,6 +21,9 @@ public:
     // The height of every row: a line of text in the view's font, as the item delegate
     // sizes it.
     int RowHeight() const;
+    // What the list shows, and a screen reader reads as its description, while it has no
+    // row; none by default.
+    void SetEmptyHint(const QString& hint);
 
 protected:
     // The width in pixels of the widest row.
@@ -49,4 +52,5 @@ private:
     int TopRow() const;
 
     mutable int m_rowHeight = 0; // 0: measured when next asked
+    QString m_emptyHint;
 };

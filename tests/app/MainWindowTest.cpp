@@ -4,9 +4,11 @@
 #include "MainWindowDriver.h"
 #include "ResourceIds.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -54,6 +56,44 @@ protected:
 
     WorkingFolder m_folder;
 };
+
+// The list with the keyboard shows it from the start, on the row the first arrow takes; an
+// empty first start shows, and a screen reader reads, where to begin, until there is an
+// account.
+TEST(FirstStart, TheEmptyAccountListSaysWhereToBeginAndTheKeyboardShows)
+{
+    WorkingFolder folder; // no data file
+    CMainDlg dlg;
+    RunInsideModal(dlg, [&] {
+        QWidget* accounts = dlg.GetDlgItem(IDC_LIST_ACCOUNTS);
+        ASSERT_EQ(QApplication::focusWidget(), accounts);
+        const QString hint = "No accounts yet \u2014 New Account (Ctrl+N) starts one";
+        const auto described = [accounts] {
+            return QAccessible::queryAccessibleInterface(accounts)->text(QAccessible::Description);
+        };
+        EXPECT_EQ(described(), hint);
+        auto* viewport = static_cast<QAbstractScrollArea*>(accounts)->viewport();
+        const auto painted = [viewport] { return viewport->grab().toImage(); };
+        const QImage withHint = painted();
+        const QColor base = withHint.pixelColor(withHint.width() - 2, withHint.height() - 2);
+        bool drawn = false;
+        for (int y = 0; y < withHint.height() && !drawn; ++y)
+            for (int x = 0; x < withHint.width() && !drawn; ++x)
+                drawn = withHint.pixelColor(x, y) != base;
+        EXPECT_TRUE(drawn) << "the hint is not painted";
+
+        CreateAccount(dlg, "Zed");
+        EXPECT_EQ(described(), "");
+        // The caret row shows the keyboard; without it the row is painted otherwise.
+        accounts->setFocus(Qt::TabFocusReason);
+        static_cast<QAbstractItemView*>(accounts)->setCurrentIndex({});
+        AccountList(dlg).SetSel(-1, FALSE);
+        const QImage focused = painted();
+        dlg.GetDlgItem(IDC_LIST_CHARS)->setFocus(Qt::TabFocusReason);
+        EXPECT_NE(painted(), focused) << "no sign of the keyboard on the list";
+        dlg.SetModified(FALSE);
+    });
+}
 
 TEST_F(MainWindow, StartsWithTheAccountsListedAndOnlyFourButtonsEnabled)
 {
