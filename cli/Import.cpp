@@ -15,6 +15,15 @@ namespace cli
 namespace
 {
 
+// What an import warned of (names blank or the same); nothing stops for it.
+void Warn(const std::string& input, const exchange::ImportProblems& warnings, std::ostream& err)
+{
+    for (const std::string& warning : warnings.Listed())
+        err << "hoardwell: " << input << ": warning: " << warning << "\n";
+    if (warnings.NotListed() > 0)
+        err << "hoardwell: " << input << ": and " << warnings.NotListed() << " more warning(s)\n";
+}
+
 void Report(const std::string& input, const exchange::ImportProblems& problems, std::ostream& err)
 {
     for (const std::string& problem : problems.Listed())
@@ -22,15 +31,6 @@ void Report(const std::string& input, const exchange::ImportProblems& problems, 
     if (problems.NotListed() > 0)
         err << "hoardwell: " << input << ": and " << problems.NotListed() << " more problem(s)\n";
     err << "hoardwell: nothing was written\n";
-}
-
-// What the written inventory holds that its import warned of; nothing stops for it.
-void Warn(const std::string& input, const exchange::ImportProblems& warnings, std::ostream& err)
-{
-    for (const std::string& warning : warnings.Listed())
-        err << "hoardwell: " << input << ": warning: " << warning << "\n";
-    if (warnings.NotListed() > 0)
-        err << "hoardwell: " << input << ": and " << warnings.NotListed() << " more warning(s)\n";
 }
 
 } // namespace
@@ -51,6 +51,7 @@ int Import(const std::string& dataFile, const ImportOptions& options, std::ostre
     exchange::ImportedInventory imported;
     exchange::ImportProblems problems;
     if (!imported.Read(options.input, format, problems)) {
+        Warn(options.input, imported.Warnings(), err);
         Report(options.input, problems, err);
         return kBadInput;
     }

@@ -128,7 +128,9 @@ void CMainDlg::OnImport()
         read = imported.Read(path.Bytes(), format, problems, true);
     }
     if (!read) {
-        ShowMessageBox(Window(), ProblemsText(fileName, problems), "Import", MB_OK | MB_ICONERROR);
+        ShowMessageBox(Window(),
+                       ProblemsText(fileName, problems) + WarningsText(imported.Warnings()),
+                       "Import", MB_OK | MB_ICONERROR);
         return;
     }
     CString question;

@@ -41,6 +41,8 @@ void CheckRules(const AccountList& inventory, ImportProblems& problems, ImportPr
     std::unordered_map<std::string, std::pair<const AcctIn*, const CharIn*>> characterNames;
     for (size_t a = 0; a < inventory.size(); ++a) {
         const AcctIn& acct = inventory[a];
+        // Where a record lies, by number and name: "account 2 "Al", character 1 "Bob"".
+        const std::string account = "account " + std::to_string(a + 1) + " " + Quoted(acct.name);
         if (rules::IsBlankName(acct.name))
             warnings.Add("account " + std::to_string(a + 1) + ": the name is blank");
         if (const auto [first, added] = accountNames.emplace(rules::NameKey(acct.name), &acct);
@@ -48,12 +50,15 @@ void CheckRules(const AccountList& inventory, ImportProblems& problems, ImportPr
             warnings.Add("account " + Quoted(acct.name) + " has the same name as account " +
                          Quoted(first->second->name));
         if (acct.characters.size() > static_cast<size_t>(SlotArray<Char>::kMaxCount))
-            problems.Add("account " + Quoted(acct.name) + ": " +
-                         std::to_string(acct.characters.size()) + " characters, at most " +
-                         std::to_string(SlotArray<Char>::kMaxCount));
-        for (const CharIn& holder : acct.characters) {
+            problems.Add(account + ": " + std::to_string(acct.characters.size()) +
+                         " characters, at most " + std::to_string(SlotArray<Char>::kMaxCount));
+        for (size_t c = 0; c < acct.characters.size(); ++c) {
+            const CharIn& holder = acct.characters[c];
+            const std::string character =
+                account + ", character " + std::to_string(c + 1) + " " + Quoted(holder.name);
             if (rules::IsBlankName(holder.name))
-                warnings.Add("account " + Quoted(acct.name) + ": a character's name is blank");
+                warnings.Add(account + ", character " + std::to_string(c + 1) +
+                             ": the name is blank");
             if (const auto [first, added] =
                     characterNames.emplace(rules::NameKey(holder.name), std::pair(&acct, &holder));
                 !added)
@@ -62,20 +67,19 @@ void CheckRules(const AccountList& inventory, ImportProblems& problems, ImportPr
                              Quoted(first->second.second->name) + " of account " +
                              Quoted(first->second.first->name));
             if (holder.items.size() > static_cast<size_t>(SlotArray<Item>::kMaxCount))
-                problems.Add("character " + Quoted(holder.name) + ": " +
-                             std::to_string(holder.items.size()) + " items, at most " +
-                             std::to_string(SlotArray<Item>::kMaxCount));
-            for (const ItemIn& item : holder.items) {
+                problems.Add(character + ": " + std::to_string(holder.items.size()) +
+                             " items, at most " + std::to_string(SlotArray<Item>::kMaxCount));
+            for (size_t i = 0; i < holder.items.size(); ++i) {
+                const ItemIn& item = holder.items[i];
+                const auto where = [&] { return character + ", item " + std::to_string(i + 1); };
                 if (rules::IsBlankName(item.name)) {
                     if (warnings.Listing())
-                        warnings.Add("character " + Quoted(holder.name) +
-                                     ": an item's name is blank");
+                        warnings.Add(where() + ": the name is blank");
                     else
                         warnings.AddUnlisted();
                 }
                 if (tooLong(item.name) || tooLong(item.description))
-                    problems.Add("character " + Quoted(holder.name) +
-                                 ": a text too long for the file");
+                    problems.Add(where() + ": a text too long for the file");
             }
         }
     }
@@ -217,17 +221,16 @@ bool ImportedInventory::Read(const std::string& input, const std::string& format
             return false;
         }
         chosen->read(bytes, m_inventory->accounts, problems);
-        if (!problems.Any())
-            CheckRules(m_inventory->accounts, problems, m_inventory->warnings);
+        // What was read is checked against the file's rules even after a fault of form, so
+        // that one pass lists every problem.
+        CheckRules(m_inventory->accounts, problems, m_inventory->warnings);
     } catch (const ImportInput::ReadFailed& failed) {
         problems.Add(std::string("cannot be read: ") + std::strerror(failed.error));
     } catch (const std::bad_alloc&) {
         problems.Add(kOutOfMemory);
     }
-    if (problems.Any()) {
-        AccountList().swap(m_inventory->accounts);
-        m_inventory->warnings = ImportProblems();
-    }
+    if (problems.Any())
+        AccountList().swap(m_inventory->accounts); // its warnings stay, listed with them
     return !problems.Any();
 }
 

@@ -53,7 +53,8 @@ public:
     // problems, when the whole would break the file's rules. The warnings are then the
     // merged whole's, with a note for each record merged into one whose name reads otherwise.
     bool MergeAfter(VantryArray& current, ImportProblems& problems);
-    // What was warned of in the inventory that would be written: names blank or the same.
+    // What was warned of in the inventory that would be written (names blank or the same),
+    // or, where the import was refused, in what was read of it.
     const ImportProblems& Warnings() const;
     // "N accounts, N characters, N items", as counts are shown (text::InventoryCounts).
     std::string Counts() const;

@@ -206,7 +206,7 @@ TEST_F(Exchange, AnImportTellsOfNamesTheSameOrBlankAndAMergeOfWhereTheyWent)
         EXPECT_EQ(boxes.Seen()[0].text,
                   "\"same.csv\" holds 2 accounts, 3 characters, 1 item.\n\nOf the names it "
                   "holds:\ncharacter \"EVE\" of account \"Yan\" has the same name as character "
-                  "\"Eve\" of account \"Zed\"\ncharacter \"Ivy\": an item's name is blank\n\n"
+                  "\"Eve\" of account \"Zed\"\naccount 2 \"Yan\", character 2 \"Ivy\", item 1: the name is blank\n\n"
                   "Replace the current inventory with it, or merge it into the current "
                   "inventory?");
         const SeenMessageBox& merged = boxes.Seen()[1];

@@ -486,6 +486,13 @@ TEST_F(Import, BadInputIsRefusedWholeWithEveryProblemListed)
          accounts(many),
          "",
          {"256 accounts: the file holds at most 255"}},
+        {"a value of the wrong type and a blank name: both in one pass",
+         "in.json",
+         accounts(R"([{"name":5,"characters":[]},{"name":"Al","characters":[{"name":"B",)"
+                  R"("items":[{"name":" ","description":"d"}]}]}])"),
+         "",
+         {"account 1: \"name\" is not a text",
+          "warning: account 2 \"Al\", character 1 \"B\", item 1: the name is blank"}},
         {"a bare number",
          "in.json",
          "1",
@@ -640,9 +647,9 @@ TEST_F(Import, NamesTheSameOrBlankComeBackWithAWarningEach)
           "warning: account \"Caf\xC3\xA9\" has the same name as account \"Caf\xC3\xA9\"",
           "warning: character \"bob\" of account \"AL\" has the same name as character \"Bob\" "
           "of account \"Al\"",
-          "warning: character \"bob\": an item's name is blank",
+          "warning: account 2 \"AL\", character 1 \"bob\", item 1: the name is blank",
           "warning: account 5: the name is blank",
-          "warning: account \"  \": a character's name is blank"})
+          "warning: account 5 \"  \", character 1: the name is blank"})
         EXPECT_NE(imported.err.find(warning), std::string::npos)
             << "no \"" << warning << "\" in\n"
             << imported.err;
