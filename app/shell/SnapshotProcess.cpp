@@ -26,7 +26,19 @@ void CloseInheritedDescriptors()
         ::close(static_cast<int>(fd));
 }
 
+volatile std::sig_atomic_t g_stopAsked = 0;
+
+extern "C" void NoteStop(int)
+{
+    g_stopAsked = 1;
+}
+
 } // namespace
+
+bool StopAsked()
+{
+    return g_stopAsked != 0;
+}
 
 pid_t Start(const std::function<int()>& work)
 {
@@ -38,8 +50,9 @@ pid_t Start(const std::function<int()>& work)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent)
         ::_exit(126);
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGPIPE})
+    for (const int signal : {SIGHUP, SIGINT, SIGPIPE})
         std::signal(signal, SIG_DFL);
+    std::signal(SIGTERM, NoteStop); // Stop: ended where the work can stop cleanly
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -62,7 +75,7 @@ void AwaitEnd(pid_t process)
 
 void Stop(pid_t process)
 {
-    ::kill(process, SIGKILL);
+    ::kill(process, SIGTERM);
 }
 
 int Collect(pid_t process)

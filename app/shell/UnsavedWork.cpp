@@ -103,7 +103,8 @@ void UnsavedWork::WriteIfChanged()
     m_due = false;
     const unsigned long changes = m_changes;
     OpenInventory& file = m_hooks.file;
-    const pid_t writing = snapshot::Start([&file] { return file.WriteRecoveryQuietly() ? 0 : 1; });
+    const pid_t writing =
+        snapshot::Start([&file] { return file.WriteRecoveryQuietly(snapshot::StopAsked) ? 0 : 1; });
     if (writing < 0)
         return; // no process to spare: the next interval tries again
     m_snapshot = writing;
@@ -128,7 +129,7 @@ void UnsavedWork::Settle()
 {
     m_due = false;
     // Its file no longer matters: the caller writes one now or lets it go. Stopped, it
-    // leaves the file before it whole.
+    // leaves the file before it whole and nothing of its own.
     if (m_snapshot > 0)
         snapshot::Stop(m_snapshot);
     m_writer.Settle();

@@ -82,7 +82,7 @@ OpenInventory::Saved OpenInventory::Save(const Answers& answers)
     return Saved::saved;
 }
 
-bool OpenInventory::WriteRecoveryQuietly()
+bool OpenInventory::WriteRecoveryQuietly(const std::function<bool()>& stopped)
 {
     try {
         ReplacementFile out(RecoveryPath().c_str());
@@ -92,9 +92,14 @@ bool OpenInventory::WriteRecoveryQuietly()
         CArchive ar(&out.File(), CArchive::store, 1 << 20);
         if (!m_accounts.StoreHead(ar))
             return false; // more accounts than a file holds: the save says so
-        for (int slot = 0; slot < m_accounts.SlotsToStore(); ++slot)
+        for (int slot = 0; slot < m_accounts.SlotsToStore(); ++slot) {
+            if (stopped())
+                return false; // the unfinished file goes with `out`
             m_accounts.StoreSlot(ar, slot);
+        }
         ar.Close();
+        if (stopped())
+            return false;
         out.Commit();
         return true;
     } catch (...) {

@@ -75,7 +75,9 @@ public:
     std::string RecoveryPath() const { return m_path + ".recovery"; }
     // The table as the recovery file, in its place once the whole is on the disk; false,
     // saying nothing, when it is not. For a snapshot of the program, where nobody answers.
-    bool WriteRecoveryQuietly();
+    // Once `stopped` answers true, before the new file takes the old one's place, it
+    // stops and leaves the old one as it was, and nothing of the new one.
+    bool WriteRecoveryQuietly(const std::function<bool()>& stopped);
     // The table as the recovery file, at once; the library says why when it fails.
     bool SaveRecovery();
     // The unsaved work was saved, or let go.

@@ -215,23 +215,32 @@ TEST_F(SafetyNet, UnsavedWorkKeepsUpWithEditingWithoutAPause)
         QObject::connect(&editing, &QTimer::timeout, [&] {
             PressKey(dlg.Window(), Qt::Key_Z,
                      edits++ % 2 ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+            // Each version is read through a name of its own: the next write replaces the
+            // recovery file's name, never these bytes, and a load of a name replaced while
+            // it reads is, rightly, no load.
+            std::filesystem::remove("version");
+            std::error_code missing;
+            std::filesystem::create_hard_link(UnsavedWork::kFileName, "version", missing);
             struct stat now;
-            if (::stat(UnsavedWork::kFileName, &now) != 0)
+            if (missing || ::stat("version", &now) != 0)
                 return;
-            const std::string stamp =
-                std::to_string(now.st_ino) + ' ' + std::to_string(now.st_mtim.tv_nsec);
+            const std::string stamp = std::to_string(now.st_ino);
             if (stamp == seen)
                 return;
             seen = stamp;
-            const QStringList held = AccountsIn(UnsavedWork::kFileName);
-            versions << (held == before ? "without Yan" : held == after ? "with Yan" : "mixed");
+            const QStringList held = AccountsIn("version");
+            versions << (held == before  ? "without Yan"
+                         : held == after ? "with Yan"
+                                         : held.join(" ").right(40));
         });
         std::filesystem::remove(UnsavedWork::kFileName);
         editing.start();
         (void)QTest::qWaitFor([&] { return versions.size() >= 3; }, 30000); // checked below
         editing.stop();
         EXPECT_GE(versions.size(), 3) << "in " << edits << " edits";
-        EXPECT_FALSE(versions.contains("mixed")) << versions.join(", ").toStdString();
+        for (const QString& version : versions)
+            EXPECT_TRUE(version == "without Yan" || version == "with Yan") << version.toStdString();
+        std::filesystem::remove("version");
 
         // A save while a write is under way stops it: no recovery file, nor a part of one.
         bool saved = false;
