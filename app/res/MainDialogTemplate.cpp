@@ -61,5 +61,7 @@ DialogTemplate AboutDialogTemplate()
                 {ControlKind::Text, -1, "Hoardwell v" HOARDWELL_VERSION_SHORT, 40, 10, 77, 8,
                  kStyleNoPrefix},
                 {ControlKind::DefPushButton, 1, "OK", 155, 7, 50, 14, 0, 0, "okButton"},
+                {ControlKind::Text, IDC_ABOUT_DETAILS, "", 40, 26, 165, 38, kStyleNoPrefix, 0,
+                 "aboutDetails"},
             }};
 }

@@ -80,6 +80,9 @@ enum SearchControlId : unsigned {
 // The restore dialog's list.
 enum RestoreControlId : unsigned { IDC_BACKUP_LIST = 1030 };
 
+// About's line of where the inventory lives and what it holds.
+enum AboutControlId : unsigned { IDC_ABOUT_DETAILS = 1042 };
+
 // Commands of the main window that only its menus and keys reach (no button carries them).
 enum MenuCommandId : unsigned {
     IDC_RESTORE_BACKUP = 1029,

@@ -3,6 +3,7 @@
 #include "AboutDlg.h"
 #include "Backups.h"
 #include "BrowseWindow.h"
+#include "Counts.h"
 #include "DataFileName.h"
 #include "LoadProgress.h"
 #include "MessageBoxes.h"
@@ -12,6 +13,7 @@
 #include "UnsavedWork.h"
 #include "WindowPlace.h"
 
+#include <filesystem>
 #include <iterator>
 #include <stdexcept>
 
@@ -244,6 +246,18 @@ bool CMainDlg::WriteInventory()
 
 void CMainDlg::OnAbout()
 {
-    CAboutDlg about(this);
+    // Where the inventory lives, how large its file is and what the window holds.
+    std::error_code unknown;
+    const std::filesystem::path file = std::filesystem::absolute(kDataFileName, unknown);
+    const auto bytes = std::filesystem::file_size(file, unknown);
+    long long characters = 0;
+    for (int a = 0; a < Accounts().GetCount(); ++a)
+        characters += Accounts()[a]->GetCount();
+    std::string details = "Inventory: " + file.string() + "\n";
+    if (!unknown)
+        details += text::SizeOfFile(static_cast<long long>(bytes)) + "; ";
+    details += "shown: " +
+               text::InventoryCounts(Accounts().GetCount(), characters, Accounts().CountItems());
+    CAboutDlg about(this, CString(details));
     about.DoModal();
 }

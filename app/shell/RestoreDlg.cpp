@@ -1,5 +1,6 @@
 #include "RestoreDlg.h"
 
+#include "Counts.h"
 #include "ResourceIds.h"
 
 #include <QFontDatabase>
@@ -12,18 +13,6 @@ namespace
 
 // What a backup not yet read shows in place of what it holds.
 const char kReading[] = "   reading\u2026";
-
-CString SizeText(long long bytes)
-{
-    CString text;
-    if (bytes < 1024)
-        text.Format("%lld bytes", bytes);
-    else if (bytes < 1024 * 1024)
-        text.Format("%.1f KB", static_cast<double>(bytes) / 1024);
-    else
-        text.Format("%.1f MB", static_cast<double>(bytes) / (1024 * 1024));
-    return text;
-}
 
 } // namespace
 
@@ -50,7 +39,7 @@ CString CRestoreDlg::Describe(const backups::Entry& entry, const CString& conten
     struct stat info {
     };
     if (::stat(entry.path.c_str(), &info) == 0)
-        row += "   " + SizeText(static_cast<long long>(info.st_size));
+        row += CString("   " + text::SizeOfFile(static_cast<long long>(info.st_size)));
     return row;
 }
 

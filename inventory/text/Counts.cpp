@@ -1,5 +1,6 @@
 #include "Counts.h"
 
+#include <cstdio>
 #include <locale>
 #include <sstream>
 #include <stdexcept>
@@ -43,6 +44,18 @@ std::string InventoryCounts(long long accounts, long long characters, long long 
 {
     return Counted(accounts, "account", "accounts") + ", " +
            Counted(characters, "character", "characters") + ", " + Counted(items, "item", "items");
+}
+
+std::string SizeOfFile(long long bytes)
+{
+    char text[64];
+    if (bytes < 1024)
+        std::snprintf(text, sizeof text, "%lld bytes", bytes);
+    else if (bytes < 1024 * 1024)
+        std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024);
+    else
+        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024 * 1024));
+    return text;
 }
 
 } // namespace text

@@ -13,5 +13,7 @@ std::string Grouped(long long number);
 std::string Counted(long long number, const char* singular, const char* plural);
 // "255 accounts, 16,320 characters, 1 item".
 std::string InventoryCounts(long long accounts, long long characters, long long items);
+// A file's size as Restore from Backup… and About show it: "512 bytes", "1.2 KB", "115.5 MB".
+std::string SizeOfFile(long long bytes);
 
 } // namespace text

@@ -151,6 +151,30 @@ TEST_F(MainWindow, IsAnOrdinaryTopLevelWindowWhoseDialogsStayItsOwn)
     EXPECT_TRUE(about.Seen());
 }
 
+// About tells where the inventory lives (to copy, for a backup of one's own), the size of
+// its file and what the window holds, unsaved changes included.
+TEST_F(MainWindow, AboutTellsWhereTheInventoryLivesAndWhatItHolds)
+{
+    const std::string folder = std::filesystem::current_path().string();
+    const auto size = std::filesystem::file_size("vantry.dat");
+    CMainDlg dlg;
+    QString details;
+    DialogScript about("About Hoardwin", [&details](QWidget* d) {
+        auto* label = d->findChild<QLabel*>(QStringLiteral("aboutDetails"));
+        ASSERT_NE(label, nullptr);
+        details = label->text();
+        ClickButton(d, "OK");
+    });
+    RunInsideModal(dlg, [&] {
+        CreateAccount(dlg, "Zed");
+        PressKey(dlg.Window(), Qt::Key_F1);
+    });
+    ASSERT_TRUE(about.Seen());
+    EXPECT_EQ(details, QString::fromStdString("Inventory: " + folder + "/vantry.dat\n" +
+                                              std::to_string(size) +
+                                              " bytes; shown: 4 accounts, 3 characters, 4 items"));
+}
+
 TEST_F(MainWindow, MissingDataFileStartsEmptyAndIsCreated)
 {
     std::filesystem::remove("vantry.dat");
