@@ -139,10 +139,7 @@ int Check(const std::string& dataFile, std::ostream& out, std::ostream& err)
 {
     VantryArray table;
     const bool complete = LoadForReading(dataFile, table, err);
-    int characters = 0;
-    for (int i = 0; i < table.GetCount(); ++i)
-        characters += table[i]->GetCount();
-    out << text::InventoryCounts(table.GetCount(), characters, table.CountItems()) << "\n";
+    out << text::InventoryCounts(table) << "\n";
     return complete ? kDone : kBadInput;
 }
 

@@ -250,14 +250,10 @@ void CMainDlg::OnAbout()
     std::error_code unknown;
     const std::filesystem::path file = std::filesystem::absolute(kDataFileName, unknown);
     const auto bytes = std::filesystem::file_size(file, unknown);
-    long long characters = 0;
-    for (int a = 0; a < Accounts().GetCount(); ++a)
-        characters += Accounts()[a]->GetCount();
     std::string details = "Inventory: " + file.string() + "\n";
     if (!unknown)
         details += text::SizeOfFile(static_cast<long long>(bytes)) + "; ";
-    details += "shown: " +
-               text::InventoryCounts(Accounts().GetCount(), characters, Accounts().CountItems());
+    details += "shown: " + text::InventoryCounts(Accounts());
     CAboutDlg about(this, CString(details));
     about.DoModal();
 }

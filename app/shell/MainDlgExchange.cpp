@@ -90,13 +90,8 @@ void CMainDlg::OnExport()
         return;
     }
     // Nothing else in sight changes: a word that it worked, and where it went.
-    long long characters = 0;
-    for (int a = 0; a < Accounts().GetCount(); ++a)
-        characters += Accounts()[a]->GetCount();
     text.Format("The inventory (%s) was written to \"%s\".",
-                text::InventoryCounts(Accounts().GetCount(), characters, Accounts().CountItems())
-                    .c_str(),
-                BaseNameOf(path.Bytes()).c_str());
+                text::InventoryCounts(Accounts()).c_str(), BaseNameOf(path.Bytes()).c_str());
     ShowMessageBox(Window(), text, "Export", MB_OK | MB_ICONINFORMATION);
 }
 

@@ -42,7 +42,10 @@ void CheckRules(const AccountList& inventory, ImportProblems& problems, ImportPr
     for (size_t a = 0; a < inventory.size(); ++a) {
         const AcctIn& acct = inventory[a];
         // Where a record lies, by number and name: "account 2 "Al", character 1 "Bob"".
-        const std::string account = "account " + std::to_string(a + 1) + " " + Quoted(acct.name);
+        // Made only for a message: most records have none.
+        const auto account = [&] {
+            return "account " + std::to_string(a + 1) + " " + Quoted(acct.name);
+        };
         if (rules::IsBlankName(acct.name))
             warnings.Add("account " + std::to_string(a + 1) + ": the name is blank");
         if (const auto [first, added] = accountNames.emplace(rules::NameKey(acct.name), &acct);
@@ -50,14 +53,16 @@ void CheckRules(const AccountList& inventory, ImportProblems& problems, ImportPr
             warnings.Add("account " + Quoted(acct.name) + " has the same name as account " +
                          Quoted(first->second->name));
         if (acct.characters.size() > static_cast<size_t>(SlotArray<Char>::kMaxCount))
-            problems.Add(account + ": " + std::to_string(acct.characters.size()) +
+            problems.Add(account() + ": " + std::to_string(acct.characters.size()) +
                          " characters, at most " + std::to_string(SlotArray<Char>::kMaxCount));
         for (size_t c = 0; c < acct.characters.size(); ++c) {
             const CharIn& holder = acct.characters[c];
-            const std::string character =
-                account + ", character " + std::to_string(c + 1) + " " + Quoted(holder.name);
+            const auto character = [&] {
+                return account() + ", character " + std::to_string(c + 1) + " " +
+                       Quoted(holder.name);
+            };
             if (rules::IsBlankName(holder.name))
-                warnings.Add(account + ", character " + std::to_string(c + 1) +
+                warnings.Add(account() + ", character " + std::to_string(c + 1) +
                              ": the name is blank");
             if (const auto [first, added] =
                     characterNames.emplace(rules::NameKey(holder.name), std::pair(&acct, &holder));
@@ -67,11 +72,11 @@ void CheckRules(const AccountList& inventory, ImportProblems& problems, ImportPr
                              Quoted(first->second.second->name) + " of account " +
                              Quoted(first->second.first->name));
             if (holder.items.size() > static_cast<size_t>(SlotArray<Item>::kMaxCount))
-                problems.Add(character + ": " + std::to_string(holder.items.size()) +
+                problems.Add(character() + ": " + std::to_string(holder.items.size()) +
                              " items, at most " + std::to_string(SlotArray<Item>::kMaxCount));
             for (size_t i = 0; i < holder.items.size(); ++i) {
                 const ItemIn& item = holder.items[i];
-                const auto where = [&] { return character + ", item " + std::to_string(i + 1); };
+                const auto where = [&] { return character() + ", item " + std::to_string(i + 1); };
                 if (rules::IsBlankName(item.name)) {
                     if (warnings.Listing())
                         warnings.Add(where() + ": the name is blank");
@@ -263,8 +268,7 @@ std::string ImportedInventory::Counts() const
             items += holder.items.size();
     }
     return text::InventoryCounts(static_cast<long long>(m_inventory->accounts.size()),
-                                 static_cast<long long>(characters),
-                                 static_cast<long long>(items));
+                                 static_cast<long long>(characters), static_cast<long long>(items));
 }
 
 bool ImportedInventory::Build(VantryArray& table, ImportProblems& problems)

@@ -1,5 +1,7 @@
 #include "Counts.h"
 
+#include "VantryArray.h"
+
 #include <cstdio>
 #include <locale>
 #include <sstream>
@@ -44,6 +46,14 @@ std::string InventoryCounts(long long accounts, long long characters, long long 
 {
     return Counted(accounts, "account", "accounts") + ", " +
            Counted(characters, "character", "characters") + ", " + Counted(items, "item", "items");
+}
+
+std::string InventoryCounts(VantryArray& table)
+{
+    long long characters = 0;
+    for (int a = 0; a < table.GetCount(); ++a)
+        characters += table[a]->GetCount();
+    return InventoryCounts(table.GetCount(), characters, table.CountItems());
 }
 
 std::string SizeOfFile(long long bytes)

@@ -435,14 +435,8 @@ TEST_F(Browse, StaysTrueToTheInventoryAndNeverShowsADeletedRecord)
 
         // A transfer: "a sword" moves to Al's Cy.
         ClickRow(ItemList(dlg), 2);
-        DialogScript transfer("Transfer Items", [](QWidget* d) {
-            CListBox accounts, chars;
-            accounts.Attach(d->findChild<QWidget*>(QStringLiteral("toAccountList")), 0);
-            chars.Attach(d->findChild<QWidget*>(QStringLiteral("toCharacterList")), 0);
-            ClickRow(accounts, 0);
-            ClickRow(chars, 0); // Cy: Bob is gone
-            ClickButton(d, "OK");
-        });
+        // To Al's Cy: Bob is gone
+        DialogScript transfer("Transfer Items", [](QWidget* d) { TransferTo(d, 0, 0); });
         ClickControl(dlg, IDC_TRANSFER);
         ASSERT_TRUE(transfer.Seen());
         WaitForFilter(browse);

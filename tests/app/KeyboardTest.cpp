@@ -209,14 +209,8 @@ TEST_F(Keyboard, AfterAButtonsCommandTheListItActedOnHasTheKeyboard)
         ClickRow(CharacterList(dlg), 0);
         ClickRow(ItemList(dlg), 0);
         {
-            DialogScript transfer("Transfer Items", [](QWidget* d) {
-                CListBox accounts, chars;
-                accounts.Attach(d->findChild<QWidget*>(QStringLiteral("toAccountList")), 0);
-                chars.Attach(d->findChild<QWidget*>(QStringLiteral("toCharacterList")), 0);
-                ClickRow(accounts, 0);
-                ClickRow(chars, 1); // Cy
-                ClickButton(d, "OK");
-            });
+            // To Al's Cy
+            DialogScript transfer("Transfer Items", [](QWidget* d) { TransferTo(d, 0, 1); });
             ClickControl(dlg, IDC_TRANSFER); // disabled once its items are gone
             ASSERT_TRUE(transfer.Seen());
             EXPECT_EQ(Rows(ItemList(dlg)), QStringList({"Shield", "Axe"}));

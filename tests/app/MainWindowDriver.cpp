@@ -182,3 +182,13 @@ void CreateAccount(CMainDlg& dlg, const QString& name)
     ClickControl(dlg, IDC_NEW_ACCOUNT);
     EXPECT_TRUE(create.Seen());
 }
+
+void TransferTo(QWidget* transferDialog, int accountRow, int characterRow)
+{
+    CListBox accounts, chars;
+    accounts.Attach(transferDialog->findChild<QWidget*>(QStringLiteral("toAccountList")), 0);
+    chars.Attach(transferDialog->findChild<QWidget*>(QStringLiteral("toCharacterList")), 0);
+    ClickRow(accounts, accountRow);
+    ClickRow(chars, characterRow);
+    ClickButton(transferDialog, "OK");
+}

@@ -50,3 +50,5 @@ void ChooseFile(CMainDlg& dlg, const QString& entry, const QString& caption,
                 const QString& fileName);
 // New Account from its button, the name typed into its dialog and OK clicked.
 void CreateAccount(CMainDlg& dlg, const QString& name);
+// In the transfer dialog: chooses the destination by its rows and clicks OK.
+void TransferTo(QWidget* transferDialog, int accountRow, int characterRow);

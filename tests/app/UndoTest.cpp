@@ -126,14 +126,8 @@ TEST_F(Undo, EachItemChangeIsUndoneSlotForSlotAndRedone)
         {"transfer",
          [](CMainDlg& dlg) {
              ChooseSwordAndAxe(dlg);
-             DialogScript transfer("Transfer Items", [](QWidget* d) {
-                 CListBox accounts, chars;
-                 accounts.Attach(d->findChild<QWidget*>(QStringLiteral("toAccountList")), 0);
-                 chars.Attach(d->findChild<QWidget*>(QStringLiteral("toCharacterList")), 0);
-                 ClickRow(accounts, 0);
-                 ClickRow(chars, 1); // Cy
-                 ClickButton(d, "OK");
-             });
+             // To Al's Cy
+             DialogScript transfer("Transfer Items", [](QWidget* d) { TransferTo(d, 0, 1); });
              ClickControl(dlg, IDC_TRANSFER);
              EXPECT_TRUE(transfer.Seen());
          },
