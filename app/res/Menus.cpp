@@ -40,7 +40,11 @@ MenuTemplate MainMenuTemplate()
                   {"&Transfer To...\tCtrl+T", IDC_TRANSFER},
                   kSeparator,
                   {"A&ll Items\u2026\tCtrl+L", IDC_ALL_ITEMS}}},
-                {"&Help", {{"&About Hoardwell\tF1", IDC_ABOUT}}},
+                {"&Help",
+                 {{"Hoardwell &Help", IDC_HELP_GUIDE},
+                  {"&Keyboard Shortcuts", IDC_KEYBOARD_SHORTCUTS},
+                  kSeparator,
+                  {"&About Hoardwell\tF1", IDC_ABOUT}}},
             }};
 }
 

@@ -98,6 +98,8 @@ enum MenuCommandId : unsigned {
     IDC_UNDO = 1039,
     IDC_REDO = 1040,
     IDC_DUPLICATE_ITEMS = 1041,
+    IDC_HELP_GUIDE = 1043,         // Hoardwell Help, the short guide
+    IDC_KEYBOARD_SHORTCUTS = 1044, // the table of keys
 };
 
 // Registers every template, menu and string with the window layer; call once at start.

@@ -1,6 +1,7 @@
 #include "MainDlg.h"
 
 #include "AboutDlg.h"
+#include "HelpWindows.h"
 #include "Backups.h"
 #include "BrowseWindow.h"
 #include "Counts.h"
@@ -73,6 +74,8 @@ void CMainDlg::MapShellHandlers()
 {
     MapCommand(IDC_SAVE, &CMainDlg::OnSave);
     MapCommand(IDC_ABOUT, &CMainDlg::OnAbout);
+    MapCommand(IDC_HELP_GUIDE, &CMainDlg::OnHelpGuide);
+    MapCommand(IDC_KEYBOARD_SHORTCUTS, &CMainDlg::OnKeyboardShortcuts);
     MapCommand(IDC_EXIT, &CMainDlg::OnExit);
     MapCommand(IDC_RESTORE_BACKUP, &CMainDlg::OnRestoreBackup);
     MapCommand(IDC_EXPORT, &CMainDlg::OnExport);

@@ -17,6 +17,8 @@
 #include <vector>
 
 class BrowseWindow;
+class GuideWindow;
+class ShortcutsWindow;
 class UnsavedWork;
 
 // The main window: the accounts, the characters of the current account and the items of
@@ -24,7 +26,8 @@ class UnsavedWork;
 // is declared here once; each part of the program defines its handlers in its own files:
 // start-up and shutdown (MainDlg.cpp), selection (MainDlgSelection.cpp), saving and
 // leaving (MainDlgSaving.cpp), context menus (MainDlgContextMenu.cpp), backups and unsaved
-// work (MainDlgRecovery.cpp), export and import (MainDlgExchange.cpp), undo and redo
+// work (MainDlgRecovery.cpp), export and import (MainDlgExchange.cpp), the help windows
+// (MainDlgHelp.cpp), undo and redo
 // (MainDlgUndo.cpp), the lists following the document's changes (MainDlgChanges.cpp), the
 // editing commands (app/commands/) and the search (app/search/). The inventory, its history
 // and its saved state belong to the document; the window performs commands on it and
@@ -58,6 +61,8 @@ public:
     void OnSave();
     void OnExit();
     void OnAbout();
+    void OnHelpGuide();
+    void OnKeyboardShortcuts();
     void OnRestoreBackup();
     void OnExport();
     void OnImport();
@@ -181,6 +186,8 @@ private:
     std::unique_ptr<frontcall::Listener> m_frontCalls; // while the lock is held
     std::unique_ptr<UnsavedWork> m_unsavedWork;
     std::unique_ptr<BrowseWindow> m_browse;
+    std::unique_ptr<GuideWindow> m_guide;
+    std::unique_ptr<ShortcutsWindow> m_shortcuts;
     // The position of the current account and character.
     int CurrentAccountIndex() const;
     int CurrentCharacterIndex() const;

@@ -4,6 +4,7 @@
 #include "MainDlg.h"
 
 #include "BrowseWindow.h"
+#include "HelpWindows.h"
 #include "MessageBoxes.h"
 #include "ResourceIds.h"
 #include "UnsavedWork.h"
@@ -35,7 +36,9 @@ bool CMainDlg::EndAfterAskingToSave(int result)
 
 void CMainDlg::OnDestroy()
 {
-    m_browse.reset(); // it goes with this window
+    m_browse.reset(); // they go with this window
+    m_guide.reset();
+    m_shortcuts.reset();
     windowplace::Keep(Window());
     CDialog::OnDestroy();
 }
