@@ -4,6 +4,7 @@
 #include "ResourceIds.h"
 #include "TextCodec.h"
 #include "VantryArray.h"
+#include "WindowPlace.h"
 
 CTransferDlg::CTransferDlg(CString source, VantryArray* accounts, int items, Char* fromChar,
                            CWnd* parent)
@@ -27,6 +28,7 @@ void CTransferDlg::DoDataExchange(CDataExchange* dx)
 BOOL CTransferDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    windowplace::RestoreSize(Window(), windowplace::kTransferDialog);
     m_strFrom = m_strSource;
     UpdateData(FALSE);
     for (int i = 0; i < m_pAccounts->GetCount(); ++i)
@@ -36,6 +38,12 @@ BOOL CTransferDlg::OnInitDialog()
         OnSelChangeToAccounts();
     }
     return TRUE;
+}
+
+void CTransferDlg::OnDestroy()
+{
+    windowplace::KeepSize(windowplace::kTransferDialog, Window()->size());
+    CDialog::OnDestroy();
 }
 
 void CTransferDlg::OnSelChangeToAccounts()

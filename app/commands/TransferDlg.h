@@ -25,6 +25,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
+    void OnDestroy() override;
 
 private:
     void OnSelChangeToAccounts();

@@ -41,6 +41,20 @@ DialogTemplate ItemDetailsDialogTemplate()
         }};
 }
 
+namespace
+{
+
+// A larger Transfer: the two lists share the growth across and take it all down; OK and
+// Cancel keep to the right edge, the paths grow across.
+constexpr ControlLayout kLeftHalf{0, 0, 50, 100};
+constexpr ControlLayout kRightHalf{50, 0, 50, 100};
+constexpr ControlLayout kLeftHeading{0, 0, 50, 0};
+constexpr ControlLayout kRightHeading{50, 0, 50, 0};
+constexpr ControlLayout kAcross{0, 0, 100, 0};
+constexpr ControlLayout kRightEdge{100, 0, 0, 0};
+
+} // namespace
+
 DialogTemplate TransferDialogTemplate()
 {
     return {
@@ -53,16 +67,20 @@ DialogTemplate TransferDialogTemplate()
         0,
         {
             {ControlKind::ListBox, IDC_TO_ACCOUNTS, "", 7, 54, 85, 77, kStyleSingleSelection, 0,
-             "toAccountList"},
+             "toAccountList", kLeftHalf},
             {ControlKind::ListBox, IDC_TO_CHARS, "", 93, 54, 85, 77, kStyleSingleSelection, 0,
-             "toCharacterList"},
-            {ControlKind::DefPushButton, 1, "OK", 137, 7, 41, 13, kStyleDisabled, 0, "okButton"},
-            {ControlKind::PushButton, 2, "Cancel", 137, 24, 41, 13, 0, 0, "cancelButton"},
-            {ControlKind::Text, IDC_FROM_PATH, "<from>", 27, 9, 102, 8, 0, 0, "fromPath"},
-            {ControlKind::Text, IDC_TO_PATH, "<to>", 27, 26, 102, 8, 0, 0, "toPath"},
+             "toCharacterList", kRightHalf},
+            {ControlKind::DefPushButton, 1, "OK", 137, 7, 41, 13, kStyleDisabled, 0, "okButton",
+             kRightEdge},
+            {ControlKind::PushButton, 2, "Cancel", 137, 24, 41, 13, 0, 0, "cancelButton",
+             kRightEdge},
+            {ControlKind::Text, IDC_FROM_PATH, "<from>", 27, 9, 102, 8, 0, 0, "fromPath", kAcross},
+            {ControlKind::Text, IDC_TO_PATH, "<to>", 27, 26, 102, 8, 0, 0, "toPath", kAcross},
             {ControlKind::Text, -1, "From:", 7, 9, 19, 8},
             {ControlKind::Text, -1, "To:", 9, 26, 14, 8},
-            {ControlKind::Text, -1, " Accounts:", 7, 41, 85, 11, kStyleSunken},
-            {ControlKind::Text, -1, " Characters:", 93, 41, 85, 11, kStyleSunken},
-        }};
+            {ControlKind::Text, -1, " Accounts:", 7, 41, 85, 11, kStyleSunken, 0, "", kLeftHeading},
+            {ControlKind::Text, -1, " Characters:", 93, 41, 85, 11, kStyleSunken, 0, "",
+             kRightHeading},
+        },
+        true};
 }

@@ -10,6 +10,17 @@ ControlTemplate IconButton(int id, const char* text, int x, const char* name)
     return {ControlKind::PushButton, id, text, x, 9, 18, 18, kStyleIconButton, 0, name};
 }
 
+// A larger window: the accounts and the characters share the growth across, and the upper
+// lists and the item list share it down. About and Exit keep to the right edge.
+constexpr ControlLayout kLeftHalfUpper{0, 0, 50, 50};
+constexpr ControlLayout kRightHalfUpper{50, 0, 50, 50};
+constexpr ControlLayout kAcrossLower{0, 50, 100, 50};
+constexpr ControlLayout kLeftHeading{0, 0, 50, 0};
+constexpr ControlLayout kRightHeading{50, 0, 50, 0};
+constexpr ControlLayout kAcross{0, 0, 100, 0};
+constexpr ControlLayout kAcrossMidway{0, 50, 100, 0};
+constexpr ControlLayout kRightEdge{100, 0, 0, 0};
+
 } // namespace
 
 // The main window: three lists below a row of twelve icon buttons.
@@ -23,9 +34,12 @@ DialogTemplate MainDialogTemplate()
             IDR_MAINMENU,
             IDR_MAINFRAME,
             {
-                {ControlKind::ListBox, IDC_LIST_ACCOUNTS, "", 7, 44, 108, 73, 0, 0, "accountList"},
-                {ControlKind::ListBox, IDC_LIST_CHARS, "", 118, 44, 108, 73, 0, 0, "characterList"},
-                {ControlKind::ListBox, IDC_LIST_ITEMS, "", 7, 135, 219, 81, 0, 0, "itemList"},
+                {ControlKind::ListBox, IDC_LIST_ACCOUNTS, "", 7, 44, 108, 73, 0, 0, "accountList",
+                 kLeftHalfUpper},
+                {ControlKind::ListBox, IDC_LIST_CHARS, "", 118, 44, 108, 73, 0, 0, "characterList",
+                 kRightHalfUpper},
+                {ControlKind::ListBox, IDC_LIST_ITEMS, "", 7, 135, 219, 81, 0, 0, "itemList",
+                 kAcrossLower},
                 {ControlKind::PushButton, IDC_SAVE, "SV", 10, 9, 18, 18,
                  kStyleIconButton | kStyleDisabled, 0, "saveButton"},
                 IconButton(IDC_SEARCH_ITEM, "SCH", 27, "searchItemButton"),
@@ -37,14 +51,17 @@ DialogTemplate MainDialogTemplate()
                 IconButton(IDC_REMOVE_ITEMS, "DI", 135, "removeItemsButton"),
                 IconButton(IDC_VIEW_ITEM, "EI", 152, "viewItemButton"),
                 IconButton(IDC_TRANSFER, "TSF", 169, "transferButton"),
-                IconButton(IDC_ABOUT, "ABT", 189, "aboutButton"),
-                IconButton(IDC_EXIT, "EXT", 206, "exitButton"),
-                {ControlKind::Frame, -1, "", 7, 7, 219, 23},
-                {ControlKind::Text, -1, " Accounts:", 7, 31, 108, 11, kStyleSunken},
-                {ControlKind::Text, -1, " Characters:", 118, 31, 108, 11, kStyleSunken},
+                Following(IconButton(IDC_ABOUT, "ABT", 189, "aboutButton"), kRightEdge),
+                Following(IconButton(IDC_EXIT, "EXT", 206, "exitButton"), kRightEdge),
+                {ControlKind::Frame, -1, "", 7, 7, 219, 23, 0, 0, "", kAcross},
+                {ControlKind::Text, -1, " Accounts:", 7, 31, 108, 11, kStyleSunken, 0, "",
+                 kLeftHeading},
+                {ControlKind::Text, -1, " Characters:", 118, 31, 108, 11, kStyleSunken, 0, "",
+                 kRightHeading},
                 {ControlKind::Text, IDC_ITEM_LIST_HEADING, " Item List:", 7, 121, 219, 11,
-                 kStyleSunken, 0, "itemListHeading"},
-            }};
+                 kStyleSunken, 0, "itemListHeading", kAcrossMidway},
+            },
+            true};
 }
 
 DialogTemplate AboutDialogTemplate()

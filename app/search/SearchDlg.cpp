@@ -4,6 +4,7 @@
 #include "ResourceIds.h"
 #include "TextCodec.h"
 #include "VantryArray.h"
+#include "WindowPlace.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -165,6 +166,7 @@ void CSearchDlg::DoDataExchange(CDataExchange* dx)
 BOOL CSearchDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    windowplace::RestoreSize(Window(), windowplace::kSearchDialog);
     // Rows and header in a fixed-width font, so the 20-character columns line up.
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPointSize(Template().fontPoints);
@@ -178,6 +180,12 @@ BOOL CSearchDlg::OnInitDialog()
     m_strKeyword = *m_pKeyword;
     UpdateData(FALSE);
     return TRUE;
+}
+
+void CSearchDlg::OnDestroy()
+{
+    windowplace::KeepSize(windowplace::kSearchDialog, Window()->size());
+    CDialog::OnDestroy();
 }
 
 void CSearchDlg::OnCancel()

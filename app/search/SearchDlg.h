@@ -39,6 +39,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
+    void OnDestroy() override;
     void OnCancel() override;
 
 private:

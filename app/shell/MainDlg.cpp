@@ -105,7 +105,10 @@ BOOL CMainDlg::OnInitDialog()
     // The window manager owns the window menu here, so the About entry lives on the
     // button, the Help menu and the context menus.
     Window()->setWindowIcon(m_hIcon);
-    windowplace::Restore(Window()); // before the start-up's boxes centre over it
+    // Where and how large it was left, before the start-up's boxes centre over it.
+    windowplace::RestoreSize(Window(), windowplace::kMainWindow);
+    m_wholeClientHeight = Window()->height() - ClientTop();
+    windowplace::Restore(Window());
     LoadAccelTable(IDR_MAINKEYS);
     AcceptItemDrops();
     FollowDocument();

@@ -50,7 +50,12 @@ public:
     Char* CurrentCharacter() const { return m_pCurChar; }
     Item* CurrentItem() const { return m_pCurItem; }
     void UpdateControls();
+    // Shows the item list, at the height the user gave the window, while one character is
+    // chosen; otherwise ends the window halfway down the list's heading.
     void FitWindowHeight();
+    // The window's size with the item list shown (the size it is kept at between runs).
+    QSize WholeSize() const;
+    void OnSize(int cx, int cy) override;
 
     // Selection handlers.
     void OnSelChangeAccounts();
@@ -192,5 +197,8 @@ private:
     int CurrentAccountIndex() const;
     int CurrentCharacterIndex() const;
     void ConnectUndoMenu();
+    bool m_itemListShown = true;
+    bool m_fitting = false; // FitWindowHeight is changing the window's limits
+    int m_wholeClientHeight = 0; // the client area's height with the item list shown
     bool m_bRecoveredAtStart = false; // shown as unsaved changes once the window is up
 };

@@ -40,6 +40,7 @@ void CMainDlg::OnDestroy()
     m_guide.reset();
     m_shortcuts.reset();
     windowplace::Keep(Window());
+    windowplace::KeepSize(windowplace::kMainWindow, WholeSize());
     CDialog::OnDestroy();
 }
 

@@ -71,21 +71,39 @@ void CMainDlg::FitWindowHeight()
 {
     QWidget* window = Window();
     QWidget* heading = GetDlgItem(IDC_ITEM_LIST_HEADING);
-    const CRect outer = GetWindowRect();
-    const CRect list = m_listItems.GetWindowRect();
-    const CRect title = ScreenRect(heading);
-    const int margin = outer.right - list.right;
-
-    int bottom;
-    if (m_pCurChar) {
-        heading->setVisible(true);
-        bottom = list.bottom + margin;
+    m_itemListShown = m_pCurChar != nullptr;
+    heading->setVisible(m_itemListShown);
+    // The lists lie as they do at the window's whole height, shown or not.
+    ArrangeControls(QSize(window->width(), m_wholeClientHeight));
+    if (m_itemListShown) {
+        // The user may make it as tall as they like, never shorter than the layout's own.
+        // The sizes the limits pass through on the way are none of the user's.
+        m_fitting = true;
+        window->setMaximumHeight(QWIDGETSIZE_MAX);
+        window->setMinimumHeight(TemplateClientSize().height() + ClientTop());
+        m_fitting = false;
+        window->resize(window->width(), m_wholeClientHeight + ClientTop());
     } else {
-        heading->setVisible(false);
-        bottom = title.bottom - (title.bottom - title.top) / 2;
+        // The window's frame ends halfway down the item list's heading.
+        const int bottomBorder = window->frameGeometry().bottom() - window->geometry().bottom();
+        window->setFixedHeight(heading->y() + heading->height() - heading->height() / 2 -
+                               bottomBorder);
     }
-    // The frame (title bar, borders) keeps its size; the client area takes the rest.
-    const int frameHeight = window->frameGeometry().height() - window->geometry().height();
-    window->setFixedHeight(bottom - outer.top - frameHeight);
     window->update();
+}
+
+void CMainDlg::OnSize(int cx, int cy)
+{
+    // Without the item list the window's height is not the user's: the lists keep the
+    // places they have at the height the user gave it.
+    // A height below the layout's, while the list shows, is no user's: it is the window
+    // system telling late of a fit to the heading asked for before the list showed again.
+    if (m_itemListShown && !m_fitting && cy >= TemplateClientSize().height())
+        m_wholeClientHeight = cy;
+    ArrangeControls(QSize(cx, m_wholeClientHeight));
+}
+
+QSize CMainDlg::WholeSize() const
+{
+    return {Window()->width(), m_wholeClientHeight + ClientTop()};
 }

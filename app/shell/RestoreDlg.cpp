@@ -2,6 +2,7 @@
 
 #include "Counts.h"
 #include "ResourceIds.h"
+#include "WindowPlace.h"
 
 #include <QFontDatabase>
 
@@ -53,6 +54,7 @@ void CRestoreDlg::DoDataExchange(CDataExchange* dx)
 BOOL CRestoreDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    windowplace::RestoreSize(Window(), windowplace::kRestoreDialog);
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPointSize(Template().fontPoints);
     m_list.View()->setFont(fixed);
@@ -76,6 +78,7 @@ void CRestoreDlg::ShowContents(std::size_t index, const CString& contents)
 void CRestoreDlg::OnDestroy()
 {
     m_reading.reset();
+    windowplace::KeepSize(windowplace::kRestoreDialog, Window()->size());
     CDialog::OnDestroy();
 }
 

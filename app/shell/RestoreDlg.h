@@ -4,7 +4,7 @@
 #include "Backups.h"
 #include "Button.h"
 #include "Dialog.h"
-#include "ListBox.h"
+#include "ExtentListBox.h"
 
 #include <memory>
 #include <string>
@@ -35,7 +35,7 @@ private:
     void ShowContents(std::size_t index, const CString& contents);
 
     std::vector<backups::Entry> m_entries;
-    CListBox m_list;
+    CExtentListBox m_list; // scrolls across to the end of its longest row
     CButton m_btnRestore;
     int m_chosen = -1;
     std::unique_ptr<BackupContents> m_reading;

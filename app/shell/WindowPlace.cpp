@@ -56,6 +56,25 @@ void KeepAtWhenShown(QWidget* window, QPoint place)
     check->start(50);
 }
 
+std::optional<QSize> KeptSize(const char* name)
+{
+    const QVariant kept = Settings().value(QStringLiteral("%1/Size").arg(QLatin1String(name)));
+    if (!kept.canConvert<QSize>() || !kept.toSize().isValid())
+        return std::nullopt;
+    return kept.toSize();
+}
+
+void KeepSize(const char* name, QSize size)
+{
+    Settings().setValue(QStringLiteral("%1/Size").arg(QLatin1String(name)), size);
+}
+
+void RestoreSize(QWidget* window, const char* name)
+{
+    if (const std::optional<QSize> kept = KeptSize(name))
+        window->resize(kept->expandedTo(window->minimumSize()));
+}
+
 void Restore(QWidget* window)
 {
     const QVariant kept = Settings().value(kKey);

@@ -60,12 +60,15 @@ bool IsContextMenuKey(const QKeyEvent* event)
 
 // A dialog without an owner is a program's window of its own: a normal top-level window
 // with a task-bar entry and a minimise button (never transient for a hidden leader, as a
-// dialog would be), keeping the fixed size its template gives. It is placed at once where
+// dialog would be), of the size its template gives. It is placed at once where
 // it will show, centred on the screen, so that boxes its start-up shows centre over it.
-void MakeOwnTopLevelWindow(QDialog* window)
+void MakeOwnTopLevelWindow(QDialog* window, bool resizable)
 {
-    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    if (resizable)
+        flags |= Qt::WindowMaximizeButtonHint;
+    window->setWindowFlags(flags);
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -115,6 +118,12 @@ void DialogWindow::closeEvent(QCloseEvent* event)
     // The dialog decides whether it ends; EndDialog hides the window when it does.
     event->ignore();
     m_owner->OnClose();
+}
+
+void DialogWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    m_owner->OnSize(width(), height() - m_owner->ClientTop());
 }
 
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
@@ -243,6 +252,9 @@ void CDialog::CreateControls()
         }
         if (control.styles & kStyleDisabled)
             widget->setEnabled(false);
+        const ControlLayout& layout = control.layout;
+        if (m_template.resizable && (layout.moveX || layout.moveY || layout.sizeX || layout.sizeY))
+            m_followers.push_back({widget, place, layout});
         if (!control.name.empty())
             widget->setObjectName(QString::fromStdString(control.name));
         if (control.id > 0) {
@@ -254,10 +266,45 @@ void CDialog::CreateControls()
     }
     LabelFields(made);
 
-    const QRect client = DialogUnitsToPixels(base, 0, 0, m_template.cx, m_template.cy);
-    window->setFixedSize(client.width(), client.height() + m_nClientTop);
+    m_templateClient = DialogUnitsToPixels(base, 0, 0, m_template.cx, m_template.cy).size();
+    const QSize whole(m_templateClient.width(), m_templateClient.height() + m_nClientTop);
+    if (m_template.resizable) {
+        window->setMinimumSize(whole);
+        window->resize(whole);
+    } else {
+        window->setFixedSize(whole);
+    }
     if (m_pMenuBar)
-        m_pMenuBar->setGeometry(0, 0, client.width(), m_nClientTop);
+        m_pMenuBar->setGeometry(0, 0, whole.width(), m_nClientTop);
+}
+
+void CDialog::OnSize(int cx, int cy)
+{
+    if (m_template.resizable)
+        ArrangeControls(QSize(cx, cy));
+}
+
+void CDialog::ArrangeControls(QSize client)
+{
+    const int across = std::max(client.width() - m_templateClient.width(), 0);
+    const int down = std::max(client.height() - m_templateClient.height(), 0);
+    // Each edge moves by its share of the growth, so controls that share it keep the gap
+    // between them to the pixel.
+    const auto share = [](int growth, int percent) { return growth * percent / 100; };
+    for (const Follower& follower : m_followers) {
+        if (!follower.widget)
+            continue;
+        const ControlLayout& layout = follower.layout;
+        const int left = follower.place.left() + share(across, layout.moveX);
+        const int top = follower.place.top() + share(down, layout.moveY);
+        const int right = follower.place.left() + follower.place.width() +
+                          share(across, layout.moveX + layout.sizeX);
+        const int bottom = follower.place.top() + follower.place.height() +
+                           share(down, layout.moveY + layout.sizeY);
+        follower.widget->setGeometry(left, top, right - left, bottom - top);
+    }
+    if (m_pMenuBar)
+        m_pMenuBar->setGeometry(0, 0, m_templateClient.width() + across, m_nClientTop);
 }
 
 namespace
@@ -277,7 +324,7 @@ QWidget* CDialog::BuildWindow()
     CWnd::Attach(m_pWindow.get(), static_cast<UINT>(m_template.id));
     CreateControls();
     if (!parent)
-        MakeOwnTopLevelWindow(m_pWindow.get());
+        MakeOwnTopLevelWindow(m_pWindow.get(), m_template.resizable);
     return parent;
 }
 

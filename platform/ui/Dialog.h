@@ -26,6 +26,7 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -68,6 +69,9 @@ public:
     // The window was shown, moved or activated. On a desktop its frame is known only once
     // the window manager has put it around the window, which comes with one of these.
     virtual void OnWindowPosChanged() {}
+    // The window's client area (below the menu bar) is now cx by cy pixels. A resizable
+    // window's controls follow it by their layouts.
+    virtual void OnSize(int cx, int cy);
     // A command from Enter: the focused push button's, or IDOK.
     virtual void OnEnterKey();
     // The table's keys give their commands, by the same route as buttons and menus, while
@@ -87,6 +91,11 @@ protected:
     virtual void OnCancel();
     // The window is going; controls still exist.
     virtual void OnDestroy();
+    // Puts the controls of a resizable window where their layouts put them for a client
+    // area of that size (never smaller than the template's).
+    void ArrangeControls(QSize client);
+    // The client area's size the template gives, in pixels.
+    QSize TemplateClientSize() const { return m_templateClient; }
 
 private:
     // The window with its controls, owned by the parent or the running main window;
@@ -110,6 +119,13 @@ private:
     std::unique_ptr<DialogWindow> m_pWindow;
     QMenuBar* m_pMenuBar = nullptr;
     int m_nClientTop = 0;
+    QSize m_templateClient;
+    struct Follower {
+        QPointer<QWidget> widget;
+        QRect place; // where the template puts it
+        ControlLayout layout;
+    };
+    std::vector<Follower> m_followers;
     std::map<UINT, QWidget*> m_controls;
     std::vector<std::pair<QPointer<QLabel>, QPointer<QWidget>>> m_fieldLabels;
     std::map<UINT, std::pair<CString, QString>> m_shownText;

@@ -23,6 +23,13 @@ enum : UINT {
     kStyleSingleSelection = 0x0080, // list: one row at a time (else extended selection)
 };
 
+// How a control follows a window the user makes larger, in percent of the growth across and
+// down: its place moves by moveX, moveY and its size grows by sizeX, sizeY (0: it stays as
+// the template puts it). Two controls side by side share the growth, 50 and 50.
+struct ControlLayout {
+    int moveX = 0, moveY = 0, sizeX = 0, sizeY = 0;
+};
+
 struct ControlTemplate {
     ControlKind kind;
     int id; // -1 for controls nothing refers to
@@ -33,7 +40,15 @@ struct ControlTemplate {
     // The control's object name, by which tests and accessibility tools find it;
     // "control<id>" when none is given.
     std::string name = {};
+    ControlLayout layout = {};
 };
+
+// The control, following the window's growth that way.
+inline ControlTemplate Following(ControlTemplate control, ControlLayout layout)
+{
+    control.layout = layout;
+    return control;
+}
 
 // Frames, headings and pictures only decorate the controls around them.
 inline bool IsDecoration(const ControlTemplate& control)
@@ -50,6 +65,9 @@ struct DialogTemplate {
     int menuId; // 0: no menu bar
     int iconId; // the window's icon; 0: none
     std::vector<ControlTemplate> controls;
+    // The user may make the window larger than its size, never smaller; its controls follow
+    // by their layouts. Otherwise the window keeps its size.
+    bool resizable = false;
 };
 
 // A menu as data: popups holding entries; an entry with command 0 is a separator.

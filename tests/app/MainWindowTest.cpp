@@ -41,12 +41,12 @@ bool EndsHalfwayDownTheHeading(CMainDlg& dlg)
     return WindowBottom(dlg) == heading.bottom - heading.Height() / 2;
 }
 
-// The space below the item list equals the space to its right.
+// Inside the window, the space below the item list equals the space to its right (a
+// window manager may give a window that can grow a handle below it).
 bool EndsBelowTheItemList(CMainDlg& dlg)
 {
-    const CRect window = dlg.GetWindowRect();
-    const CRect items = ItemList(dlg).GetWindowRect();
-    return window.bottom - items.bottom == window.right - items.right;
+    const QRect items = ItemList(dlg).View()->geometry();
+    return dlg.Window()->height() - items.bottom() == dlg.Window()->width() - items.right();
 }
 
 class MainWindow : public ::testing::Test
@@ -127,7 +127,7 @@ TEST_F(MainWindow, StartsWithTheAccountsListedAndOnlyFourButtonsEnabled)
 }
 
 // The main window is the program's only top-level window: an ordinary window with a
-// minimise button and a task-bar entry of its own, of the fixed size its layout gives.
+// minimise button and a task-bar entry of its own, opening at the size its layout gives.
 // The program's dialogs stay dialogs of it.
 TEST_F(MainWindow, IsAnOrdinaryTopLevelWindowWhoseDialogsStayItsOwn)
 {
@@ -142,10 +142,11 @@ TEST_F(MainWindow, IsAnOrdinaryTopLevelWindowWhoseDialogsStayItsOwn)
         QDialog* window = dlg.Window();
         EXPECT_EQ(window->windowType(), Qt::Window);
         EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
-        EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
         EXPECT_EQ(window->windowModality(), Qt::NonModal) << "modal to nothing";
         EXPECT_EQ(window->windowHandle()->transientParent(), nullptr);
-        EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "a fixed size";
+        EXPECT_EQ(window->minimumWidth(), window->width()) << "never narrower than its layout";
+        EXPECT_EQ(window->maximumWidth(), QWIDGETSIZE_MAX) << "as wide as the user likes";
         ClickControl(dlg, IDC_ABOUT);
     });
     EXPECT_TRUE(about.Seen());

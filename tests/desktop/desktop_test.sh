@@ -312,11 +312,29 @@ check "the missing folder is made and worked in" wait_for test -e "$work/new/pla
 main=$(shown_window "Hoardwell 3.0")
 at_left_place() { [ "$(absolute "$main" X)" -eq "$left_x" ]; }
 check "where the last run left it" wait_for at_left_place
+first_w=$(size_of "$main" Width)
+first_h=$(size_of "$main" Height)
+check "the window manager offers resizing" \
+    grep -q _NET_WM_ACTION_RESIZE <<<"$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)"
+check "no narrower than it opened" \
+    grep -q "minimum size: $first_w by" <<<"$(xprop -id "$main" WM_NORMAL_HINTS)"
+xdotool windowsize --sync "$main" $((first_w + 120)) "$first_h" 2>/dev/null
+wider() { [ "$(size_of "$main" Width)" -eq $((first_w + 120)) ]; }
+check "it can be made wider" wait_for wider
 xdotool windowactivate --sync "$main" key Escape 2>/dev/null
 check "Escape without changes ends it" wait_for stopped "$program"
 wait "$program"
 check "with exit status 0" test "$?" -eq 0
 check "its lock file is gone" test ! -e "$work/new/place/temp.flg"
+"$hoardwin" "$work/new/place" >>"$work/hoardwin.log" 2>&1 &
+program=$!
+pids+=("$program")
+check "it starts again" wait_for is_shown "Hoardwell 3.0"
+main=$(shown_window "Hoardwell 3.0")
+check "as wide as it was left" wait_for wider
+xdotool windowactivate --sync "$main" key Escape 2>/dev/null
+check "and ends on Escape" wait_for stopped "$program"
+wait "$program"
 
 say "# a screen reader finds the window's controls by name and role, and works them"
 # A session bus of this run's own and the accessibility bus on it, as a desktop starts them.
