@@ -24,12 +24,15 @@ void Warn(const std::string& input, const exchange::ImportProblems& warnings, st
         err << "hoardwell: " << input << ": and " << warnings.NotListed() << " more warning(s)\n";
 }
 
-void Report(const std::string& input, const exchange::ImportProblems& problems, std::ostream& err)
+// The problems, then what was warned of, in the order Hoardwin's box lists them.
+void Report(const std::string& input, const exchange::ImportProblems& problems,
+            const exchange::ImportProblems& warnings, std::ostream& err)
 {
     for (const std::string& problem : problems.Listed())
         err << "hoardwell: " << input << ": " << problem << "\n";
     if (problems.NotListed() > 0)
         err << "hoardwell: " << input << ": and " << problems.NotListed() << " more problem(s)\n";
+    Warn(input, warnings, err);
     err << "hoardwell: nothing was written\n";
 }
 
@@ -51,8 +54,7 @@ int Import(const std::string& dataFile, const ImportOptions& options, std::ostre
     exchange::ImportedInventory imported;
     exchange::ImportProblems problems;
     if (!imported.Read(options.input, format, problems)) {
-        Warn(options.input, imported.Warnings(), err);
-        Report(options.input, problems, err);
+        Report(options.input, problems, imported.Warnings(), err);
         return kBadInput;
     }
 
@@ -68,7 +70,7 @@ int Import(const std::string& dataFile, const ImportOptions& options, std::ostre
         if (const int status = LoadForChange(read, false, err); status != kDone)
             return status;
         if (!imported.MergeAfter(current, problems)) {
-            Report(options.input, problems, err);
+            Report(options.input, problems, imported.Warnings(), err);
             return kBadInput;
         }
     }
@@ -80,7 +82,7 @@ int Import(const std::string& dataFile, const ImportOptions& options, std::ostre
     }
     const std::string counts = imported.Counts();
     if (!imported.Build(table, problems)) {
-        Report(options.input, problems, err);
+        Report(options.input, problems, {}, err);
         return kBadInput;
     }
     if (const int status = SaveWritten(file, {false, options.withoutBackup}, err); status != kDone)

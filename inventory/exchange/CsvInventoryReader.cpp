@@ -65,6 +65,7 @@ struct Row {
     std::array<std::string, kFields> fields;
     std::size_t count = 0;
     bool blank = false; // nothing but white space
+    InputPlace place;   // the line it begins on (a quoted field may go on over more)
 };
 
 class CsvRowReader
@@ -79,6 +80,7 @@ public:
         if (m_in.Peek() == ImportInput::kEnd)
             return false;
         m_rowEnd = header ? m_in.Offset() + kLongestHeaderRow : UINT64_MAX;
+        row.place = {m_in.Place().line, 0};
         row.count = 0;
         bool quotedAny = false;
         Ending ending;
@@ -237,7 +239,7 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
             }
             continue;
         }
-        const std::string where = "row " + std::to_string(number);
+        const std::string where = row.place.Text();
         if (row.count != kFields) {
             problems.Add(where + ": " + std::to_string(row.count) + " fields, not 4");
             continue;
@@ -259,17 +261,21 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
         // looked up by name only when the names differ from the row before.
         if (!last || f[0] != last->account) {
             last.reset();
-            last = Last{f[0], named.Account(f[0]), {}, nullptr};
+            last = Last{f[0], named.Account(f[0], row.place), {}, nullptr};
         }
         if (f[1].empty())
             continue;
         if (!last->holder || f[1] != last->character) {
             last->character = f[1];
-            last->holder = &named.Character(last->index, f[1]);
+            last->holder = &named.Character(last->index, f[1], row.place);
         }
-        if (!f[2].empty())
-            last->holder->items.push_back(inventory[last->index].Keep(
-                f[2], f[3].empty() ? std::string_view(Item::kBlankDesc) : f[3]));
+        if (f[2].empty())
+            continue;
+        CharIn& holder = *last->holder;
+        holder.items.push_back(inventory[last->index].Keep(
+            f[2], f[3].empty() ? std::string_view(Item::kBlankDesc) : f[3]));
+        if (IsSpokenOf(holder.items.back()))
+            holder.itemPlaces.push_back({holder.items.size() - 1, row.place});
     }
     // Even an empty inventory is exported with its header: a file without one is no export.
     if (number == 0)

@@ -26,16 +26,43 @@ namespace
 
 const char kOutOfMemory[] = "there is not enough memory to import it";
 
+// " (at line 4, column 7)" for a record read from the input, nothing for one of the file.
+std::string At(const InputPlace& place)
+{
+    return place.Known() ? " (at " + place.Text() + ")" : std::string();
+}
+
+// The places of a character's items that the checks speak of, found in the items' order.
+class ItemPlaces
+{
+public:
+    explicit ItemPlaces(const CharIn& holder) : m_places(holder.itemPlaces) {}
+
+    InputPlace Of(std::size_t item)
+    {
+        while (m_next < m_places.size() && m_places[m_next].item < item)
+            ++m_next;
+        if (m_next < m_places.size() && m_places[m_next].item == item)
+            return m_places[m_next].place;
+        return {};
+    }
+
+private:
+    const std::vector<ItemPlace>& m_places;
+    std::size_t m_next = 0;
+};
+
 // The data file's rules, over the whole inventory as it would be written. The limits of
 // the windows (characters made, items moved) are not among them: whatever the file can
 // hold comes back. Names that are blank, or the same as another's by the program's rule,
 // are warned of, not refused: a data file can hold them, and its export brings them back.
+// Each message names the record and, for one read from the input, where it began there.
 void CheckRules(const AccountList& inventory, ImportProblems& problems, ImportProblems& warnings)
 {
     if (inventory.size() > static_cast<size_t>(rules::kMaxAccounts))
         problems.Add(std::to_string(inventory.size()) + " accounts: the file holds at most " +
-                     std::to_string(rules::kMaxAccounts));
-    const auto tooLong = [](std::string_view text) { return text.size() > INT_MAX - 1u; };
+                     std::to_string(rules::kMaxAccounts) +
+                     At(inventory[rules::kMaxAccounts].place));
     // The first record of each name: no two accounts, and no two characters anywhere.
     std::unordered_map<std::string, const AcctIn*> accountNames;
     std::unordered_map<std::string, std::pair<const AcctIn*, const CharIn*>> characterNames;
@@ -47,14 +74,16 @@ void CheckRules(const AccountList& inventory, ImportProblems& problems, ImportPr
             return "account " + std::to_string(a + 1) + " " + Quoted(acct.name);
         };
         if (rules::IsBlankName(acct.name))
-            warnings.Add("account " + std::to_string(a + 1) + ": the name is blank");
+            warnings.Add("account " + std::to_string(a + 1) + ": the name is blank" +
+                         At(acct.place));
         if (const auto [first, added] = accountNames.emplace(rules::NameKey(acct.name), &acct);
             !added)
             warnings.Add("account " + Quoted(acct.name) + " has the same name as account " +
-                         Quoted(first->second->name));
+                         Quoted(first->second->name) + At(acct.place));
         if (acct.characters.size() > static_cast<size_t>(SlotArray<Char>::kMaxCount))
             problems.Add(account() + ": " + std::to_string(acct.characters.size()) +
-                         " characters, at most " + std::to_string(SlotArray<Char>::kMaxCount));
+                         " characters, at most " + std::to_string(SlotArray<Char>::kMaxCount) +
+                         At(acct.place));
         for (size_t c = 0; c < acct.characters.size(); ++c) {
             const CharIn& holder = acct.characters[c];
             const auto character = [&] {
@@ -63,28 +92,33 @@ void CheckRules(const AccountList& inventory, ImportProblems& problems, ImportPr
             };
             if (rules::IsBlankName(holder.name))
                 warnings.Add(account() + ", character " + std::to_string(c + 1) +
-                             ": the name is blank");
+                             ": the name is blank" + At(holder.place));
             if (const auto [first, added] =
                     characterNames.emplace(rules::NameKey(holder.name), std::pair(&acct, &holder));
                 !added)
                 warnings.Add("character " + Quoted(holder.name) + " of account " +
                              Quoted(acct.name) + " has the same name as character " +
                              Quoted(first->second.second->name) + " of account " +
-                             Quoted(first->second.first->name));
+                             Quoted(first->second.first->name) + At(holder.place));
             if (holder.items.size() > static_cast<size_t>(SlotArray<Item>::kMaxCount))
                 problems.Add(character() + ": " + std::to_string(holder.items.size()) +
-                             " items, at most " + std::to_string(SlotArray<Item>::kMaxCount));
+                             " items, at most " + std::to_string(SlotArray<Item>::kMaxCount) +
+                             At(holder.place));
+            ItemPlaces places(holder);
             for (size_t i = 0; i < holder.items.size(); ++i) {
                 const ItemIn& item = holder.items[i];
+                if (!IsSpokenOf(item))
+                    continue;
                 const auto where = [&] { return character() + ", item " + std::to_string(i + 1); };
+                const InputPlace place = places.Of(i);
                 if (rules::IsBlankName(item.name)) {
                     if (warnings.Listing())
-                        warnings.Add(where() + ": the name is blank");
+                        warnings.Add(where() + ": the name is blank" + At(place));
                     else
                         warnings.AddUnlisted();
                 }
-                if (tooLong(item.name) || tooLong(item.description))
-                    problems.Add(where() + ": a text too long for the file");
+                if (TooLongForTheFile(item.name) || TooLongForTheFile(item.description))
+                    problems.Add(where() + ": a text too long for the file" + At(place));
             }
         }
     }
@@ -95,10 +129,10 @@ AccountList FromTable(VantryArray& table)
     AccountList inventory;
     for (int a = 0; a < table.GetCount(); ++a) {
         const Acct& acct = *table[a];
-        AcctIn in{acct.GetName().Bytes(), {}, {}};
+        AcctIn in{acct.GetName().Bytes(), {}, {}, {}};
         for (int c = 0; c < acct.GetCount(); ++c) {
             const Char& holder = *acct.GetSingleChar(c);
-            CharIn character{holder.GetName().Bytes(), {}};
+            CharIn character{holder.GetName().Bytes(), {}, {}, {}};
             for (int i = 0; i < holder.GetCount(); ++i) {
                 const Item& item = *holder.GetSingleItem(i);
                 character.items.push_back(in.Keep(item.NameView(), item.DescView()));
@@ -118,18 +152,20 @@ void Merge(AccountList& into, const AccountList& added, ImportProblems& notes)
     NamedInventory named(into);
     for (const AcctIn& acct : added) {
         const size_t accounts = into.size();
-        const size_t target = named.Account(acct.name);
+        const size_t target = named.Account(acct.name, acct.place);
         if (into.size() == accounts && named.OneOfSeveral(target))
             notes.Add("account " + Quoted(acct.name) + " was merged into account " +
                       Quoted(into[target].name) + ", the first of that name");
         for (const CharIn& holder : acct.characters) {
             const size_t characters = into[target].characters.size();
-            CharIn& character = named.Character(target, holder.name);
+            CharIn& character = named.Character(target, holder.name, holder.place);
             if (into[target].characters.size() == characters &&
                 named.OneOfSeveral(target, character))
                 notes.Add("character " + Quoted(holder.name) + " was merged into character " +
                           Quoted(character.name) + " of account " + Quoted(into[target].name) +
                           ", the first of that name");
+            for (const ItemPlace& item : holder.itemPlaces)
+                character.itemPlaces.push_back({character.items.size() + item.item, item.place});
             for (const ItemIn& item : holder.items)
                 character.items.push_back(into[target].Keep(item.name, item.description));
         }

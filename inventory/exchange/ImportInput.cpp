@@ -56,7 +56,7 @@ bool ImportInput::Open(const std::string& path, bool filesOnly)
         return false;
     }
     if (m_end >= 3 && std::memcmp(m_chunk.get(), "\xEF\xBB\xBF", 3) == 0)
-        m_at = m_lineStart = 3;
+        m_at = m_lineStart = m_placedLineStart = 3;
     return true;
 }
 
@@ -64,18 +64,15 @@ bool ImportInput::Refill()
 {
     if (m_fd < 0)
         return false;
-    // The chunk read so far is passed: its line breaks are counted once, here.
-    const char* const end = m_chunk.get() + m_end;
-    for (const char* at = m_chunk.get(); at < end;) {
-        const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-        if (!found)
-            break;
-        at = static_cast<const char*>(found) + 1;
-        ++m_linesBefore;
-        m_lineStart = m_chunkStart + static_cast<std::uint64_t>(at - m_chunk.get());
-    }
+    // The chunk read so far is passed: its line breaks are counted once, from where Place()
+    // last counted to.
+    m_at = m_end;
+    Place();
+    m_linesBefore = m_placedLines;
+    m_lineStart = m_placedLineStart;
     m_chunkStart += m_end;
     m_at = m_end = 0;
+    m_placedTo = 0;
     for (;;) {
         const ssize_t got = ::read(m_fd, m_chunk.get(), m_chunkBytes);
         if (got < 0 && errno == EINTR)
@@ -87,18 +84,32 @@ bool ImportInput::Refill()
     }
 }
 
-std::string ImportInput::Where() const
+InputPlace ImportInput::Place() const
 {
-    std::uint64_t line = m_linesBefore + 1;
-    std::uint64_t lineStart = m_lineStart;
-    for (std::size_t i = 0; i < m_at; ++i) {
-        if (m_chunk[i] == '\n') {
-            ++line;
-            lineStart = m_chunkStart + i + 1;
-        }
+    if (m_placedTo > m_at) { // not asked in order: counted again from the chunk's start
+        m_placedTo = 0;
+        m_placedLines = m_linesBefore;
+        m_placedLineStart = m_lineStart;
     }
-    const std::uint64_t column = m_chunkStart + m_at - lineStart + 1;
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+    const char* const chunk = m_chunk.get();
+    for (const char* at = chunk + m_placedTo; at < chunk + m_at;) {
+        const void* found = std::memchr(at, '\n', static_cast<std::size_t>(chunk + m_at - at));
+        if (!found)
+            break;
+        at = static_cast<const char*>(found) + 1;
+        ++m_placedLines;
+        m_placedLineStart = m_chunkStart + static_cast<std::uint64_t>(at - chunk);
+    }
+    m_placedTo = m_at;
+    return {m_placedLines + 1, m_chunkStart + m_at - m_placedLineStart + 1};
+}
+
+std::string InputPlace::Text() const
+{
+    std::string text = "line " + std::to_string(line);
+    if (column != 0)
+        text += ", column " + std::to_string(column);
+    return text;
 }
 
 } // namespace exchange

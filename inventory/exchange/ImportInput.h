@@ -8,6 +8,16 @@
 namespace exchange
 {
 
+// Where something lies in a file to import: line and column counted from 1 (columns count
+// bytes); a column of 0 where only the line is told, a line of 0 where it lies in no input.
+struct InputPlace {
+    std::uint64_t line = 0, column = 0;
+
+    bool Known() const { return line != 0; }
+    // "line 2, column 14", or "line 2".
+    std::string Text() const;
+};
+
 // The bytes of a file to import, read a mebibyte at a time whatever the file's size (a
 // pipe too), so that what an import holds depends on what it builds, never on how much
 // input there is. Knows the line and column of the next byte, for messages. A UTF-8
@@ -61,8 +71,11 @@ public:
 
     // How many bytes of the file lie before the next one.
     std::uint64_t Offset() const { return m_chunkStart + m_at; }
-    // "line 2, column 14": where the next byte lies (columns count bytes from 1).
-    std::string Where() const;
+    // Where the next byte lies. Asked again further on, it counts only the line breaks
+    // passed since, so that asking at every record costs no more than the input's length.
+    InputPlace Place() const;
+    // "line 2, column 14": Place() as words.
+    std::string Where() const { return Place().Text(); }
 
 private:
     bool Refill();
@@ -74,6 +87,9 @@ private:
     std::uint64_t m_chunkStart = 0;  // offset of the chunk's first byte in the file
     std::uint64_t m_linesBefore = 0; // line breaks before the chunk
     std::uint64_t m_lineStart = 0;   // offset of the first byte of the chunk's first line
+    // How far into the chunk Place() has counted, and what it found there.
+    mutable std::size_t m_placedTo = 0;
+    mutable std::uint64_t m_placedLines = 0, m_placedLineStart = 0;
 };
 
 } // namespace exchange

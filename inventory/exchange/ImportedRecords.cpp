@@ -1,10 +1,12 @@
 #include "ImportedRecords.h"
 
 #include "AlignedPages.h"
+#include "InventoryRules.h"
 #include "NameRule.h"
 #include "ShownText.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace exchange
@@ -33,6 +35,17 @@ std::string_view TextStore::Keep(std::string_view text)
     return {kept, text.size()};
 }
 
+bool TooLongForTheFile(std::string_view text)
+{
+    return text.size() > INT_MAX - 1u; // the length and a closing zero fit an int
+}
+
+bool IsSpokenOf(const ItemIn& item)
+{
+    return rules::IsBlankName(item.name) || TooLongForTheFile(item.name) ||
+           TooLongForTheFile(item.description);
+}
+
 std::string Quoted(const std::string& name)
 {
     return "\"" + ShownAsUtf8(CString(name)).Bytes() + "\"";
@@ -55,11 +68,11 @@ NamedInventory::NamedInventory(AccountList& inventory)
     }
 }
 
-std::size_t NamedInventory::Account(const std::string& name)
+std::size_t NamedInventory::Account(const std::string& name, InputPlace place)
 {
     const auto [at, added] = m_accounts.emplace(rules::NameKey(name), m_inventory.size());
     if (added) {
-        m_inventory.push_back({name, {}, {}});
+        m_inventory.push_back({name, {}, {}, place});
         m_characters.emplace_back();
         m_charactersAtStart.push_back(0);
     }
@@ -71,12 +84,12 @@ bool NamedInventory::HasAccount(const std::string& name) const
     return m_accounts.count(rules::NameKey(name)) != 0;
 }
 
-CharIn& NamedInventory::Character(std::size_t account, const std::string& name)
+CharIn& NamedInventory::Character(std::size_t account, const std::string& name, InputPlace place)
 {
     std::vector<CharIn>& characters = m_inventory[account].characters;
     const auto [at, added] = m_characters[account].emplace(rules::NameKey(name), characters.size());
     if (added)
-        characters.push_back({name, {}});
+        characters.push_back({name, {}, place});
     return characters[at->second];
 }
 

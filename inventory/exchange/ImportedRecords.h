@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ImportInput.h"
+
 #include <cstddef>
 #include <memory>
 #include <set>
@@ -36,14 +38,25 @@ private:
 struct ItemIn {
     std::string_view name, description;
 };
+// Where an item that the checks speak of began in the input.
+struct ItemPlace {
+    std::size_t item; // its index in its character
+    InputPlace place;
+};
+// Accounts and characters know where they began in the input (nowhere, for those of the
+// data file); of the items, only those the checks speak of (IsSpokenOf) do, so that two
+// million items cost nothing for it.
 struct CharIn {
     std::string name;
     std::vector<ItemIn> items;
+    InputPlace place = {};
+    std::vector<ItemPlace> itemPlaces = {}; // in the order of the items
 };
 struct AcctIn {
     std::string name;
     std::vector<CharIn> characters;
     TextStore texts;
+    InputPlace place = {};
     // An item with its texts kept in this account's store.
     ItemIn Keep(std::string_view name, std::string_view description)
     {
@@ -51,6 +64,12 @@ struct AcctIn {
     }
 };
 using AccountList = std::vector<AcctIn>;
+
+// Whether a text is longer than the data file can hold.
+bool TooLongForTheFile(std::string_view text);
+// Whether the checks of an import have a word on the item: its name is blank, or a text
+// is too long for the file.
+bool IsSpokenOf(const ItemIn& item);
 
 // A name in quotes as messages show it: as the program shows it, in UTF-8.
 std::string Quoted(const std::string& name);
@@ -62,10 +81,11 @@ class NamedInventory
 public:
     explicit NamedInventory(AccountList& inventory);
 
-    std::size_t Account(const std::string& name);
+    // Records added take the place given.
+    std::size_t Account(const std::string& name, InputPlace place = {});
     // Whether the inventory holds an account of that name.
     bool HasAccount(const std::string& name) const;
-    CharIn& Character(std::size_t account, const std::string& name);
+    CharIn& Character(std::size_t account, const std::string& name, InputPlace place = {});
     // Whether the record found is one of several of its name: several were there from the
     // start (the first is found), or it was added since and is found again.
     bool OneOfSeveral(std::size_t account) const;

@@ -154,6 +154,7 @@ private:
     {
         ++m_accounts;
         const Place where{m_accounts};
+        const InputPlace begins = m_json.Place();
         if (m_json.Next() != '{') {
             Found(where.Text() + " is not an object");
             m_json.SkipValue(3);
@@ -165,6 +166,7 @@ private:
         if (kept)
             m_inventory.emplace_back();
         AcctIn& acct = kept ? m_inventory.back() : beyond;
+        acct.place = begins;
         Field named = Field::missing, listed = Field::missing;
         m_json.Object(3, [&](const BoundedBytes& key) {
             if (key.Is("name")) {
@@ -172,6 +174,7 @@ private:
             } else if (key.Is("characters")) {
                 listed = ReadIf(Records(where.Field("characters"), 4, [&] {
                     acct.characters.emplace_back();
+                    acct.characters.back().place = m_json.Place();
                     Character(acct, acct.characters.back(),
                               Place{where.account, acct.characters.size()});
                 }));
@@ -195,8 +198,12 @@ private:
                 // string of ever larger lists.
                 m_items.clear();
                 listed = ReadIf(Records(where.Field("items"), 6, [&] {
+                    const InputPlace begins = m_json.Place();
                     m_items.push_back(ItemFields(
                         acct, Place{where.account, where.character, m_items.size() + 1}));
+                    if (IsSpokenOf(m_items.back()))
+                        holder.itemPlaces.push_back(
+                            {holder.items.size() + m_items.size() - 1, begins});
                 }));
                 holder.items.reserve(holder.items.size() + m_items.size());
                 std::move(m_items.begin(), m_items.end(), std::back_inserter(holder.items));

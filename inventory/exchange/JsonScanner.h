@@ -54,6 +54,7 @@ public:
     }
     // "line 2, column 14", where the next byte lies.
     std::string Where() const { return m_in.Where(); }
+    InputPlace Place() const { return m_in.Place(); }
     [[noreturn]] void Malformed(const char* what) const;
 
     // An object whose opening brace is next, at that depth (the outermost is 1): onKey

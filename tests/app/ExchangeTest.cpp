@@ -147,6 +147,12 @@ TEST_F(Exchange, ImportReplacesOrMergesAfterAskingAndTheChangeIsSavedAsAlways)
 TEST_F(Exchange, AnImportWithProblemsListsThemAndChangesNothing)
 {
     std::ofstream("broken.json", std::ios::binary) << R"({"format":"hoardwell-inventory",)";
+    // A problem of form and one of content, found in one pass and listed as the tool lists
+    // them: the problem, then the warning, each with where its record begins.
+    std::ofstream("mixed.json", std::ios::binary)
+        << "{\"format\":\"hoardwell-inventory\",\"version\":1,\"accounts\":[{\"name\":\"Al\","
+           "\"characters\":[\n{\"name\":\"Bob\",\"items\":[{\"name\":\"Sword\",\"description\":7},"
+           "\n{\"name\":\" \",\"description\":\"d\"}]}]}]}";
     // Fine on its own; merged, its accounts and the sample's are more than the file holds.
     std::ofstream crowd("crowd.csv", std::ios::binary);
     crowd << "Account,Character,Item,Description\r\n";
@@ -161,6 +167,10 @@ TEST_F(Exchange, AnImportWithProblemsListsThemAndChangesNothing)
     const Case cases[] = {
         {"broken.json", QMessageBox::NoButton, "malformed JSON at line 1, column 33"},
         {"crowd.csv", QMessageBox::No, "256 accounts: the file holds at most 255"},
+        {"mixed.json", QMessageBox::NoButton,
+         "\n\naccount 1, character 1, item 1: \"description\" is not a text (at line 2, column "
+         "54)\n\nOf the names it holds:\naccount 1 \"Al\", character 1 \"Bob\", item 2: the name "
+         "is blank (at line 3, column 1)"},
         {"sample.txt", QMessageBox::NoButton, "its name ends neither in .json nor in .csv"},
         // Nothing that could keep the window waiting for ever: a pipe nobody writes to, a
         // device that never ends.
@@ -206,7 +216,8 @@ TEST_F(Exchange, AnImportTellsOfNamesTheSameOrBlankAndAMergeOfWhereTheyWent)
         EXPECT_EQ(boxes.Seen()[0].text,
                   "\"same.csv\" holds 2 accounts, 3 characters, 1 item.\n\nOf the names it "
                   "holds:\ncharacter \"EVE\" of account \"Yan\" has the same name as character "
-                  "\"Eve\" of account \"Zed\"\naccount 2 \"Yan\", character 2 \"Ivy\", item 1: the name is blank\n\n"
+                  "\"Eve\" of account \"Zed\" (at line 3)\naccount 2 \"Yan\", character 2 \"Ivy\", item 1: "
+                  "the name is blank (at line 4)\n\n"
                   "Replace the current inventory with it, or merge it into the current "
                   "inventory?");
         const SeenMessageBox& merged = boxes.Seen()[1];

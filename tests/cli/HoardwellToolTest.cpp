@@ -549,7 +549,7 @@ TEST_F(Import, BadInputIsRefusedWholeWithEveryProblemListed)
          "Name,Owner\r\n",
          "",
          {"the first row is not Account,Character,Item,Description"}},
-        {"short row", "in.csv", csvHead + "Al,Bob,Sword\r\n", "", {"row 2: 3 fields, not 4"}},
+        {"short row", "in.csv", csvHead + "Al,Bob,Sword\r\n", "", {"line 2: 3 fields, not 4"}},
         {"a merge past the file's accounts",
          "in.json",
          accounts(many.substr(0, many.find(R"({"name":"A253")") - 1) + "]"),
@@ -583,6 +583,53 @@ TEST_F(Import, BadInputIsRefusedWholeWithEveryProblemListed)
     EXPECT_NE(missing.err.find("missing.json: cannot be read: No such file or directory"),
               std::string::npos)
         << missing.err;
+}
+
+// Problems of form and of content come in one pass, each naming its record and where that
+// record begins in the input: line and column in JSON, the row's line in CSV (a quoted
+// field over two lines makes the rows after it start a line further on). Problems come
+// first, then warnings, as Hoardwin's box lists them.
+TEST_F(Import, EveryProblemComesInOnePassWithItsRecordAndWhereItBegins)
+{
+    const struct {
+        const char* file;
+        std::string text;
+        std::string err;
+    } cases[] = {
+        {"in.json",
+         "{\"format\": \"hoardwell-inventory\", \"version\": 1, \"accounts\": [\n"
+         " {\"name\": \"Al\", \"characters\": [\n"
+         "   {\"name\": \"Bob\", \"items\": [\n"
+         "     {\"name\": \"Sword\", \"description\": 7},\n"
+         "     {\"name\": \"  \", \"description\": \"y\"}]},\n"
+         "   {\"name\": \"bob\", \"items\": []}]},\n"
+         " {\"name\": \"\", \"characters\": []}]}\n",
+         "hoardwell: in.json: account 1, character 1, item 1: \"description\" is not a text "
+         "(at line 4, column 39)\n"
+         "hoardwell: in.json: warning: account 1 \"Al\", character 1 \"Bob\", item 2: the name "
+         "is blank (at line 5, column 6)\n"
+         "hoardwell: in.json: warning: character \"bob\" of account \"Al\" has the same name as "
+         "character \"Bob\" of account \"Al\" (at line 6, column 4)\n"
+         "hoardwell: in.json: warning: account 2: the name is blank (at line 7, column 2)\n"
+         "hoardwell: nothing was written\n"},
+        {"in.csv",
+         "Account,Character,Item,Description\r\n"
+         "Al,Bob,\"Two\r\nlines\",d\r\n"
+         "Al,Bob,\" \",d\r\n"
+         "Al,Bob,Axe\r\n"
+         "\"\",Cy,,\r\n",
+         "hoardwell: in.csv: line 5: 3 fields, not 4\n"
+         "hoardwell: in.csv: warning: account 1 \"Al\", character 1 \"Bob\", item 2: the name is "
+         "blank (at line 4)\n"
+         "hoardwell: in.csv: warning: account 2: the name is blank (at line 6)\n"
+         "hoardwell: nothing was written\n"},
+    };
+    for (const auto& c : cases) {
+        WriteText(c.file, c.text);
+        const Result result = Run(std::string("import ") + c.file + " --replace");
+        EXPECT_EQ(result.status, 2) << c.file;
+        EXPECT_EQ(result.err, c.err) << c.file;
+    }
 }
 
 // A character may hold any number of items and an account any number of characters (only

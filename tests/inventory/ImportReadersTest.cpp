@@ -46,6 +46,26 @@ std::string Described(const AccountList& inventory)
     return text;
 }
 
+// Where each account and character began, and each item the checks speak of:
+// "a2:2 c2:30 i3:4" (line:column).
+std::string Places(const AccountList& inventory)
+{
+    std::string text;
+    const auto place = [&](char kind, const exchange::InputPlace& at) {
+        text += (text.empty() ? "" : " ") + std::string(1, kind) + std::to_string(at.line) + ":" +
+                std::to_string(at.column);
+    };
+    for (const exchange::AcctIn& acct : inventory) {
+        place('a', acct.place);
+        for (const exchange::CharIn& holder : acct.characters) {
+            place('c', holder.place);
+            for (const exchange::ItemPlace& item : holder.itemPlaces)
+                place('i', item.place);
+        }
+    }
+    return text;
+}
+
 Reading ReadInChunks(const std::string& path, const std::string& format, std::size_t chunk)
 {
     Reading reading;
@@ -67,8 +87,9 @@ TEST(ImportReaders, AnySizeOfBufferReadsTheSame)
         const char* name;
         const char* format;
         std::string text;
-        std::string records; // as Described gives them
-        std::string problem; // the first, when there is one
+        std::string records;          // as Described gives them
+        std::string problem;          // the first, when there is one
+        const char* places = nullptr; // as Places gives them, where the case shows them
     };
     const std::vector<Case> cases = {
         {"json", "json",
@@ -87,6 +108,15 @@ TEST(ImportReaders, AnySizeOfBufferReadsTheSame)
          "\xEF\xBB\xBF\"Account\",\"Character\",\"Item\",\"Description\"\r\n"
          "Al , Bob ,\"Sw\"\"ord\", sharp \r\n\r\nAl,Bob,Axe,\"two\nlines\"\nCy,,,\n",
          "Al[Bob(Sw\"ord:sharp;Axe:two\nlines;)]Cy[]", ""},
+        {"json, where records begin", "json",
+         head + " {\"name\":\"Al\",\"characters\":[{\"name\":\"B\",\"items\":[\n"
+                "  {\"name\":\"x\",\"description\":\"\"},\n\n  {\"name\":\" "
+                "\",\"description\":\"\"}]}]},\n"
+                "{\"name\":\"Cy\",\"characters\":[]}]}",
+         "Al[B(x:; :;)]Cy[]", "", "a2:2 c2:29 i5:3 a6:1"},
+        {"csv, where rows begin", "csv",
+         "Account,Character,Item,Description\r\nAl,B,\"x\r\ny\",\r\n\r\nAl,B,\" \",\r\nCy,D,,\r\n",
+         "Al[B(x\r\ny: ; : ;)]Cy[D()]", "", "a2:0 c2:0 i5:0 a6:0 c6:0"},
         {"csv, malformed on line 3", "csv",
          "Account,Character,Item,Description\r\nAl,,,\r\nBo,\"Bob\"x,,\r\n", "Al[]",
          "malformed CSV at line 3, column 9: more follows the quote that closes a field"},
@@ -102,6 +132,8 @@ TEST(ImportReaders, AnySizeOfBufferReadsTheSame)
             EXPECT_EQ(Described(reading.inventory), c.records) << c.name << ", chunk " << chunk;
             EXPECT_EQ(reading.problems.empty() ? "" : reading.problems.front(), c.problem)
                 << c.name << ", chunk " << chunk;
+            if (c.places)
+                EXPECT_EQ(Places(reading.inventory), c.places) << c.name << ", chunk " << chunk;
         }
     }
 }
