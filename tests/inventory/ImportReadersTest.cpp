@@ -132,8 +132,9 @@ TEST(ImportReaders, AnySizeOfBufferReadsTheSame)
             EXPECT_EQ(Described(reading.inventory), c.records) << c.name << ", chunk " << chunk;
             EXPECT_EQ(reading.problems.empty() ? "" : reading.problems.front(), c.problem)
                 << c.name << ", chunk " << chunk;
-            if (c.places)
+            if (c.places) {
                 EXPECT_EQ(Places(reading.inventory), c.places) << c.name << ", chunk " << chunk;
+            }
         }
     }
 }
