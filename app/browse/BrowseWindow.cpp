@@ -22,6 +22,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -51,6 +52,9 @@ BrowseWindow::BrowseWindow(VantryArray& inventory, std::function<void(RowRef)> o
     m_filter->setPlaceholderText(QStringLiteral("Filter: words to find"));
     m_filter->setClearButtonEnabled(true);
     m_filter->setAccessibleName(QStringLiteral("Filter"));
+    // The field's clear button is named too: an icon says nothing to a screen reader.
+    for (QToolButton* clearButton : m_filter->findChildren<QToolButton*>())
+        clearButton->setAccessibleName(QStringLiteral("Clear Filter"));
     m_count->setObjectName(QStringLiteral("count"));
     m_inDescriptions->setObjectName(QStringLiteral("searchDescriptions"));
     m_matchCase->setObjectName(QStringLiteral("matchCase"));

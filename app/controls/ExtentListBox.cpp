@@ -20,11 +20,12 @@ int CExtentListBox::InsertString(int index, const CString& text)
     return row;
 }
 
-void CExtentListBox::ShowRowsMadeOnDemand(int count, ListBoxModel::RowText text, int widestPixels)
+void CExtentListBox::ShowRowsMadeOnDemand(int count, ListBoxModel::RowText text, int widestPixels,
+                                          ListBoxModel::RowText spoken)
 {
     m_nWidestOnDemand = std::max(m_nWidestOnDemand, widestPixels);
     m_nMaxWidth = std::max(m_nMaxWidth, widestPixels);
-    View()->Model()->ShowRowsMadeOnDemand(count, std::move(text));
+    View()->Model()->ShowRowsMadeOnDemand(count, std::move(text), std::move(spoken));
     ApplyExtent();
     if (m_bAutoScroll && count > 0)
         SetTopIndex(count - 1);

@@ -23,8 +23,10 @@ public:
     // Shows the first `count` rows as made by `text` when they come into sight, before the
     // rows added as text; `widestPixels` is the width of the widest of them. Growing the
     // count keeps the selection, and with auto-scroll puts the last row on top, as adding
-    // the rows one by one would.
-    void ShowRowsMadeOnDemand(int count, ListBoxModel::RowText text, int widestPixels);
+    // the rows one by one would. A screen reader reads them as `spoken` makes them, where
+    // it is given.
+    void ShowRowsMadeOnDemand(int count, ListBoxModel::RowText text, int widestPixels,
+                              ListBoxModel::RowText spoken = nullptr);
 
     void SetAutoScroll(BOOL autoScroll) { m_bAutoScroll = autoScroll; }
 

@@ -98,6 +98,13 @@ QString CSearchDlg::HitRow(int hit) const
     return row;
 }
 
+QString CSearchDlg::SpokenHitRow(int hit) const
+{
+    const SearchHit& at = m_pHits[hit];
+    return ToQString(at.pAcct->GetName()) + QStringLiteral(", ") + ToQString(at.pChar->GetName()) +
+           QStringLiteral(", ") + ToQString(at.pItem->GetName());
+}
+
 void CSearchDlg::TakeColumnsOf(const SearchHit& hit)
 {
     // The account and character columns are the same for all of a character's hits.
@@ -145,7 +152,8 @@ void CSearchDlg::ShowHitRows()
                                       QString(m_widestLatinRow, QLatin1Char('0')))
                                 : 0;
     m_listResults.ShowRowsMadeOnDemand(
-        m_nHits, [this](int row) { return HitRow(row); }, std::max(widestLatin, m_widestOtherRow));
+        m_nHits, [this](int row) { return HitRow(row); }, std::max(widestLatin, m_widestOtherRow),
+        [this](int row) { return SpokenHitRow(row); });
 }
 
 void CSearchDlg::DoDataExchange(CDataExchange* dx)
@@ -172,6 +180,8 @@ BOOL CSearchDlg::OnInitDialog()
     fixed.setPointSize(Template().fontPoints);
     m_listResults.View()->setFont(fixed);
     GetDlgItem(IDC_SEARCH_HEADER)->setFont(fixed);
+    // The line of dashes below the hits is no row to a screen reader.
+    m_listResults.View()->Model()->SetSeparatorText(QString::fromLatin1(kSeparatorRow));
 
     ClearChoice();
     m_listResults.SetAutoScroll(TRUE);

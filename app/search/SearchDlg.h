@@ -77,6 +77,8 @@ private:
     void ShowHitRows();
     // A result row is a blank, then the three names each padded to 20 characters.
     QString HitRow(int hit) const;
+    // The hit as a screen reader reads it: "account, character, item".
+    QString SpokenHitRow(int hit) const;
     // Keeps the width of the widest row, worked out without making the row where the font
     // allows it.
     void MeasureHitRow(int row);

@@ -2,6 +2,7 @@
 
 #include "ListBox.h"
 #include "Resources.h"
+#include "ScreenReaderRoles.h"
 #include "TextCodec.h"
 
 #include <QApplication>
@@ -178,6 +179,15 @@ int LabelDistance(const ControlTemplate& label, const ControlTemplate& field)
     return distance > kFarthest ? -1 : std::max(distance, 0);
 }
 
+// Whether a label stands to the left of a value on its line, close enough to name it.
+bool LabelsValue(const ControlTemplate& label, const ControlTemplate& value)
+{
+    constexpr int kSlack = 2, kFarthest = 16;
+    const bool down = label.y < value.y + value.cy && value.y < label.y + label.cy;
+    const int gap = value.x - (label.x + label.cx);
+    return down && gap >= -kSlack && gap <= kFarthest;
+}
+
 } // namespace
 
 void CDialog::LabelFields(const std::vector<std::pair<const ControlTemplate*, QWidget*>>& made)
@@ -204,14 +214,37 @@ void CDialog::LabelFields(const std::vector<std::pair<const ControlTemplate*, QW
             m_fieldLabels.emplace_back(nearest, fieldWidget);
         }
     }
+    // A text the program fills in (a value) is read with the label to its left on its line:
+    // "From: Al\Bob", not a bare path.
+    for (const auto& [value, valueWidget] : made) {
+        auto* shown = qobject_cast<QLabel*>(valueWidget);
+        if (value->kind != ControlKind::Text || value->id <= 0 || !shown)
+            continue;
+        for (const auto& [label, labelWidget] : made) {
+            auto* text = qobject_cast<QLabel*>(labelWidget);
+            if (label->kind == ControlKind::Text && label->id <= 0 && !label->text.empty() &&
+                text && LabelsValue(*label, *value)) {
+                text->setBuddy(shown);
+                m_valueLabels.emplace_back(text, shown);
+                break;
+            }
+        }
+    }
     NameFieldsByLabels();
 }
 
 void CDialog::NameFieldsByLabels()
 {
+    const auto labelText = [](const QLabel& label) {
+        return label.text().remove(QLatin1Char('&')).trimmed();
+    };
     for (const auto& [label, field] : m_fieldLabels) {
         if (label && field)
-            field->setAccessibleName(label->text().remove(QLatin1Char('&')).trimmed());
+            field->setAccessibleName(labelText(*label));
+    }
+    for (const auto& [label, value] : m_valueLabels) {
+        if (label && value)
+            value->setAccessibleName(labelText(*label) + QLatin1Char(' ') + value->text());
     }
 }
 
@@ -318,6 +351,7 @@ CDialog* g_pMainWindow = nullptr;
 
 QWidget* CDialog::BuildWindow()
 {
+    InstallScreenReaderRoles();
     CWnd* owner = m_pParent ? m_pParent : g_pMainWindow;
     QWidget* parent = owner ? owner->GetSafeHwnd() : nullptr;
     m_pWindow = std::make_unique<DialogWindow>(this, parent);
@@ -389,6 +423,8 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate)
     CDataExchange dx(this, saveAndValidate);
     DoDataExchange(&dx);
     m_bWritingControls = false;
+    if (!saveAndValidate)
+        NameFieldsByLabels(); // values read with their labels as they now stand
     return TRUE;
 }
 

@@ -106,7 +106,8 @@ private:
     // dialog's commands and notifications (DialogControls.cpp).
     // Pairs each field with the label that names it.
     void LabelFields(const std::vector<std::pair<const ControlTemplate*, QWidget*>>& made);
-    // Each paired field's accessible name: its label's text as it stands.
+    // Each paired field's accessible name: its label's text as it stands; a paired value's:
+    // its label's text and its own.
     void NameFieldsByLabels();
     QWidget* MakeControl(const ControlTemplate& control, QSize size);
     QWidget* MakeListBox(const ControlTemplate& control);
@@ -128,6 +129,7 @@ private:
     std::vector<Follower> m_followers;
     std::map<UINT, QWidget*> m_controls;
     std::vector<std::pair<QPointer<QLabel>, QPointer<QWidget>>> m_fieldLabels;
+    std::vector<std::pair<QPointer<QLabel>, QPointer<QLabel>>> m_valueLabels;
     std::map<UINT, std::pair<CString, QString>> m_shownText;
     bool m_bEnded = false;
     int m_nResult = IDCANCEL;

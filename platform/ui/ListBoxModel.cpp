@@ -15,9 +15,13 @@ Qt::ItemFlags ListBoxModel::flags(const QModelIndex& index) const
 
 QVariant ListBoxModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
         return {};
     const int row = index.row();
+    if (role == Qt::AccessibleTextRole && row < m_onDemand && m_spokenText)
+        return m_spokenText(row);
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
     if (row < m_onDemand)
         return m_rowText(row);
     if (row - m_onDemand < m_kept.size())
@@ -25,9 +29,10 @@ QVariant ListBoxModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
-void ListBoxModel::ShowRowsMadeOnDemand(int count, RowText text)
+void ListBoxModel::ShowRowsMadeOnDemand(int count, RowText text, RowText spoken)
 {
     m_rowText = std::move(text);
+    m_spokenText = std::move(spoken);
     if (count > m_onDemand) {
         beginInsertRows({}, m_onDemand, count - 1);
         m_onDemand = count;
@@ -76,6 +81,19 @@ void ListBoxModel::Clear()
     beginResetModel();
     m_onDemand = 0;
     m_rowText = nullptr;
+    m_spokenText = nullptr;
     m_kept.clear();
     endResetModel();
+}
+
+QList<int> ListBoxModel::SeparatorRows() const
+{
+    QList<int> rows;
+    if (m_separator.isEmpty())
+        return rows;
+    for (int kept = 0; kept < m_kept.size(); ++kept) {
+        if (m_kept[kept] == m_separator)
+            rows.push_back(m_onDemand + kept);
+    }
+    return rows;
 }

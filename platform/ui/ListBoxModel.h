@@ -29,9 +29,10 @@ public:
     // Rows that can be dragged away (the list offers drags).
     void SetDraggable(bool draggable) { m_draggable = draggable; }
 
-    // The first `count` rows are made by `text`; the kept rows follow them. Growing the
-    // count inserts rows, so the selection and the scroll position stay.
-    void ShowRowsMadeOnDemand(int count, RowText text);
+    // The first `count` rows are made by `text` (and read to a screen reader as `spoken`
+    // makes them, where it is given); the kept rows follow them. Growing the count inserts
+    // rows, so the selection and the scroll position stay.
+    void ShowRowsMadeOnDemand(int count, RowText text, RowText spoken = nullptr);
     int RowsMadeOnDemand() const { return m_onDemand; }
 
     // Kept rows: `row` counts from the top of the list and must lie among the kept rows
@@ -43,11 +44,17 @@ public:
     void SetKeptRows(const QStringList& rows);
     void Clear();
 
+    // Kept rows of this text are a line drawn between rows, which a screen reader passes
+    // over; SeparatorRows finds them, ascending.
+    void SetSeparatorText(const QString& text) { m_separator = text; }
+    QList<int> SeparatorRows() const;
+
 private:
     bool IsKeptRow(int row, int past) const;
 
     int m_onDemand = 0;
     bool m_draggable = false;
-    RowText m_rowText;
+    RowText m_rowText, m_spokenText;
     QStringList m_kept;
+    QString m_separator;
 };

@@ -38,7 +38,9 @@ public:
     {
         if (!isValid() || (t != QAccessible::Name && t != QAccessible::Value))
             return {};
-        return Index().data(Qt::DisplayRole).toString();
+        // A row may read otherwise than it shows (columns laid out with spaces, say).
+        const QVariant spoken = Index().data(Qt::AccessibleTextRole);
+        return spoken.isValid() ? spoken.toString() : Index().data(Qt::DisplayRole).toString();
     }
     void setText(QAccessible::Text, const QString&) override {}
 
@@ -83,16 +85,18 @@ public:
             QAccessible::deleteAccessibleInterface(id);
     }
 
+    // The children are the rows read, in order; a line drawn between rows is none.
     int childCount() const override
     {
         const UniformRowView* view = View();
-        return view->model() ? view->model()->rowCount(view->rootIndex()) : 0;
+        return view->model() ? view->ReadRowCount() : 0;
     }
 
-    QAccessibleInterface* child(int row) const override
+    QAccessibleInterface* child(int index) const override
     {
-        if (row < 0 || row >= childCount())
+        if (index < 0 || index >= childCount())
             return nullptr;
+        const int row = View()->RowOfReadIndex(index);
         if (const auto known = m_rows.find(row); known != m_rows.end())
             return QAccessible::accessibleInterface(known->second);
         auto* made = new RowAccessible(View(), row);
@@ -104,7 +108,7 @@ public:
     {
         for (const auto& [row, id] : m_rows) {
             if (QAccessible::accessibleInterface(id) == child)
-                return row;
+                return View()->ReadIndexOfRow(row);
         }
         return -1;
     }
@@ -113,13 +117,13 @@ public:
     {
         const UniformRowView* view = View();
         const QModelIndex index = view->indexAt(view->viewport()->mapFromGlobal(QPoint(x, y)));
-        return index.isValid() ? child(index.row()) : nullptr;
+        return index.isValid() ? child(view->ReadIndexOfRow(index.row())) : nullptr;
     }
 
     QAccessibleInterface* focusChild() const override
     {
         const QModelIndex current = View()->currentIndex();
-        return current.isValid() ? child(current.row()) : nullptr;
+        return current.isValid() ? child(View()->ReadIndexOfRow(current.row())) : nullptr;
     }
 
 private:

@@ -291,10 +291,39 @@ void UniformRowView::currentChanged(const QModelIndex& current, const QModelInde
     QAbstractItemView::currentChanged(current, previous);
     // A screen reader reads the row the caret moved to.
     if (QAccessible::isActive() && current.isValid() && hasFocus()) {
-        QAccessibleEvent event(this, QAccessible::Focus);
-        event.setChild(current.row());
-        QAccessible::updateAccessibility(&event);
+        if (const int read = ReadIndexOfRow(current.row()); read >= 0) {
+            QAccessibleEvent event(this, QAccessible::Focus);
+            event.setChild(read);
+            QAccessible::updateAccessibility(&event);
+        }
     }
+}
+
+int UniformRowView::ReadRowCount() const
+{
+    return RowCount() - static_cast<int>(RowsNotRead().size());
+}
+
+int UniformRowView::ReadIndexOfRow(int row) const
+{
+    int index = row;
+    for (const int passed : RowsNotRead()) {
+        if (passed == row)
+            return -1;
+        if (passed < row)
+            --index;
+    }
+    return index;
+}
+
+int UniformRowView::RowOfReadIndex(int index) const
+{
+    int row = index;
+    for (const int passed : RowsNotRead()) {
+        if (passed <= row)
+            ++row;
+    }
+    return row;
 }
 
 void UniformRowView::RowsCounted()

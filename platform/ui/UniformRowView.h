@@ -25,7 +25,16 @@ public:
     // row; none by default.
     void SetEmptyHint(const QString& hint);
 
+    // The rows a screen reader meets: all but those drawn as lines between rows. A read
+    // index counts only them; -1 for a row that is not read.
+    int ReadRowCount() const;
+    int ReadIndexOfRow(int row) const;
+    int RowOfReadIndex(int index) const;
+
 protected:
+    // Rows drawn as lines between rows, ascending (few: they are looked through).
+    virtual QList<int> RowsNotRead() const { return {}; }
+
     // The width in pixels of the widest row.
     virtual int ContentWidth() const { return 0; }
 

@@ -518,6 +518,9 @@ TEST_F(MainWindow, EveryControlHasTheNameAScreenReaderReads)
         for (QPushButton* button : buttons) {
             EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
             EXPECT_EQ(spoken(button), button->toolTip()) << button->objectName().toStdString();
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description),
+                      "")
+                << "the name is not read twice: " << button->objectName().toStdString();
             EXPECT_EQ(role(button), QAccessible::Button);
         }
         const std::pair<UINT, QString> lists[] = {{IDC_LIST_ACCOUNTS, "Accounts:"},
