@@ -9,7 +9,7 @@ $as_root apt-get install -y --no-install-recommends \
     libcli11-dev nlohmann-json3-dev desktop-file-utils appstream \
     qt6-base-dev qt6-svg-dev libqt6svg6 fonts-dejavu-core \
     clang libclang-rt-14-dev \
-    xvfb openbox xdotool x11-utils \
+    xvfb openbox xdotool x11-utils x11-apps \
     dpkg-dev lintian \
     at-spi2-core dbus-x11 python3-pyatspi
 # Two locales that group digits differently ("2,088,959", "2.088.959"), for the tests of

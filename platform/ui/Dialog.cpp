@@ -20,6 +20,7 @@
 #include <QShortcut>
 #include <QTextDocument>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -161,6 +162,26 @@ QRect DialogUnitsToPixels(const QSize& base, int x, int y, int cx, int cy)
 namespace
 {
 
+// The place moved to the nearest whole device pixels at every edge. Where the display
+// scales by a fraction (1.25, 1.5), an edge between two device pixels is drawn in neither:
+// a list would lose a line of its frame. A step of n pixels with n times the ratio whole
+// puts every edge on the grid (1 at whole ratios, 2 at 1.5, 4 at 1.25).
+QRect OnDevicePixels(const QRect& place, qreal ratio)
+{
+    int step = 1;
+    while (step < 8 && std::abs(step * ratio - std::round(step * ratio)) > 0.01)
+        ++step;
+    if (step == 1 || step == 8)
+        return place;
+    const auto snap = [step](int at) {
+        return static_cast<int>(std::lround(static_cast<double>(at) / step)) * step;
+    };
+    const int left = snap(place.left()), top = snap(place.top());
+    const int right = std::max(snap(place.left() + place.width()), left + step);
+    const int bottom = std::max(snap(place.top() + place.height()), top + step);
+    return {left, top, right - left, bottom - top};
+}
+
 // How far a label lies before a field it names, in dialog units: above it (overlapping it
 // across) or to its left (overlapping it down); -1 when it does not.
 int LabelDistance(const ControlTemplate& label, const ControlTemplate& field)
@@ -270,8 +291,10 @@ void CDialog::CreateControls()
     auto* disabledLetsMouseThrough = new DisabledLetsMouseThrough(window);
     std::vector<std::pair<const ControlTemplate*, QWidget*>> made;
     for (const ControlTemplate& control : m_template.controls) {
-        const QRect place = DialogUnitsToPixels(base, control.x, control.y, control.cx, control.cy)
-                                .translated(0, m_nClientTop);
+        const QRect place =
+            OnDevicePixels(DialogUnitsToPixels(base, control.x, control.y, control.cx, control.cy)
+                               .translated(0, m_nClientTop),
+                           window->devicePixelRatioF());
         QWidget* widget = MakeControl(control, place.size());
         widget->setGeometry(place);
         if (IsDecoration(control)) {
@@ -334,7 +357,8 @@ void CDialog::ArrangeControls(QSize client)
                           share(across, layout.moveX + layout.sizeX);
         const int bottom = follower.place.top() + follower.place.height() +
                            share(down, layout.moveY + layout.sizeY);
-        follower.widget->setGeometry(left, top, right - left, bottom - top);
+        follower.widget->setGeometry(OnDevicePixels(QRect(left, top, right - left, bottom - top),
+                                                    follower.widget->devicePixelRatioF()));
     }
     if (m_pMenuBar)
         m_pMenuBar->setGeometry(0, 0, m_templateClient.width() + across, m_nClientTop);

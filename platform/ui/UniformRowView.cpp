@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -212,6 +213,13 @@ QRegion UniformRowView::visualRegionForSelection(const QItemSelection& selection
 
 void UniformRowView::updateGeometries()
 {
+    // Where the display scales by a fraction, the frame's line at the right and the bottom
+    // would share its device pixels with the rows, which paint over it: the rows end a
+    // pixel short of it there.
+    const qreal ratio = devicePixelRatioF();
+    const int clear = std::abs(ratio - std::round(ratio)) > 0.01 ? 1 : 0;
+    if (viewportMargins() != QMargins(0, 0, clear, clear))
+        setViewportMargins(0, 0, clear, clear);
     const int whole = WholeRowsShown();
     QScrollBar* down = verticalScrollBar();
     down->setSingleStep(1);

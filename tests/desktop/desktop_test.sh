@@ -336,6 +336,39 @@ xdotool windowactivate --sync "$main" key Escape 2>/dev/null
 check "and ends on Escape" wait_for stopped "$program"
 wait "$program"
 
+say "# at 1.5 times the size the item list keeps its whole frame"
+mkdir "$work/scaled"
+cp "$work/data/vantry.dat" "$work/scaled/"
+QT_SCALE_FACTOR=1.5 "$probe" >"$work/layout-scaled" 2>/dev/null
+scaled_point() { # ID ROW: the screen point at the centre of a list's row, scaled
+    local x y w h rows
+    read -r x y w h < <(awk -v id="$1" '$1 == "CONTROL" && $2 == id { print $3, $4, $5, $6 }' "$work/layout-scaled")
+    rows=$(awk '$1 == "ROWHEIGHT" { print $2 }' "$work/layout-scaled")
+    echo "$((scaled_x + (x + w / 2) * 3 / 2)) $((scaled_y + (y + 2 + $2 * rows + rows / 2) * 3 / 2))"
+}
+# A place and size of its own: the window opens as it does the first time.
+XDG_CONFIG_HOME="$work/config-scaled" QT_SCALE_FACTOR=1.5 "$hoardwin" "$work/scaled" \
+    >>"$work/hoardwin.log" 2>&1 &
+program=$!
+pids+=("$program")
+check "the window appears" wait_for is_shown "Hoardwell 3.0"
+scaled=$(shown_window "Hoardwell 3.0")
+wait_for eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$scaled" ]'
+scaled_x=$(absolute "$scaled" X)
+scaled_y=$(absolute "$scaled" Y)
+scaled_height=$(size_of "$scaled" Height)
+click "$(scaled_point 1012 0)"
+click "$(scaled_point 1013 0)"
+scaled_grown() { [ "$(size_of "$scaled" Height)" -gt "$scaled_height" ]; }
+check "choosing the character brings the item list in sight" wait_for scaled_grown
+sleep 0.5 # the list drawn at its new height
+xwd -silent -id "$scaled" >"$work/scaled.xwd"
+read -r items_x items_y items_w items_h < <(awk '$1 == "CONTROL" && $2 == 1014 { print $3, $4, $5, $6 }' "$work/layout-scaled")
+check "its screenshot shows all four edges of the item list's frame" \
+    /usr/bin/python3 "$here/frame_check.py" "$work/scaled.xwd" "$items_x" "$items_y" "$items_w" "$items_h" 1.5
+kill "$program" 2>/dev/null
+wait "$program" 2>/dev/null
+
 say "# a screen reader finds the window's controls by name and role, and works them"
 # A session bus of this run's own and the accessibility bus on it, as a desktop starts them.
 eval "$(dbus-launch --sh-syntax)"
