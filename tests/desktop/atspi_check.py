@@ -182,8 +182,16 @@ if main is not None:
         if search is not None:
             press(search, "Cancel")
 
-    subprocess.run(["xdotool", "search", "--name", "^Hoardwell 3.0", "windowactivate", "--sync",
-                    "key", "ctrl+l"], check=False)
+    # Items -> All Items… through the menu's own action: no key is typed for it.
+    entry = eventually(lambda: next(
+        (node for node in descendants(main) if node.getRole() == pyatspi.ROLE_MENU_ITEM
+         and (node.name or "").startswith("All Items")), None))
+    if check('the menu entry "All Items…"', entry is not None):
+        action = entry.queryAction()
+        names = [action.getName(i).lower() for i in range(action.nActions)]
+        check(f"it can be pressed ({', '.join(names)})", "press" in names)
+        if "press" in names:
+            action.doAction(names.index("press"))
     browse = eventually(lambda: named(app, pyatspi.ROLE_FRAME, "All Items"))
     if check('All Items is a frame named "All Items"', browse is not None):
         field = named(browse, pyatspi.ROLE_TEXT, "Filter")
