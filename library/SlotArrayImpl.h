@@ -35,6 +35,24 @@ template <typename T> slotmemory::Slots<T> NewSlots(std::size_t count)
     return slotmemory::NewHeapSlots<T>(count);
 }
 
+// Grows slots that the running load made, in place, to count: where they are the last
+// room its writer gave out and its block has more. False, changing nothing, otherwise.
+template <typename T> bool GrowInPlace(slotmemory::Slots<T>& slots, std::size_t count)
+{
+    textblocks::Writer* writer = textblocks::Writer::Active();
+    if (!writer || !slots)
+        return false;
+    auto* header = reinterpret_cast<slotmemory::SlotsHeader*>(reinterpret_cast<char*>(slots.get()) -
+                                                              sizeof(slotmemory::SlotsHeader));
+    if (!header->shared || count <= header->count ||
+        !writer->Extend(header, sizeof(slotmemory::SlotsHeader) + header->count * sizeof(T),
+                        sizeof(slotmemory::SlotsHeader) + count * sizeof(T)))
+        return false;
+    for (; header->count < count; ++header->count)
+        new (slots.get() + header->count) T();
+    return true;
+}
+
 template <typename At> auto Search(At at, int count, const CString& key) -> decltype(&at(0))
 {
     for (int i = 0; i < count; ++i) {
@@ -250,9 +268,17 @@ template <typename T> void SlotArray<T>::Load(CArchive& ar, int minRecordBytes)
     m_bNullInUse = false;
     if (stored > 0)
         Reallocate(std::min(wanted, slots::kFirstLoadSlots));
+    // Where the slots can grow in place, the doubling costs no copy and leaves no room
+    // behind.
+    const auto growTo = [this](int capacity) {
+        if (slots::GrowInPlace(m_pSlots, static_cast<std::size_t>(capacity)))
+            m_nCapacity = capacity;
+        else
+            Reallocate(capacity);
+    };
     for (int i = 0; i < stored; ++i) {
         if (i == m_nCapacity)
-            Reallocate(std::min(wanted, 2 * m_nCapacity));
+            growTo(std::min(wanted, 2 * m_nCapacity));
         try {
             m_pSlots[i].Serialize(ar);
         } catch (...) {
@@ -263,6 +289,6 @@ template <typename T> void SlotArray<T>::Load(CArchive& ar, int minRecordBytes)
         ++m_nCount;
     }
     if (m_nCapacity != wanted)
-        Reallocate(wanted);
+        growTo(wanted);
     m_nullsSeen = nullrecords::Current();
 }

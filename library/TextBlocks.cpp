@@ -108,7 +108,9 @@ void* Writer::Allocate(std::size_t bytes, std::size_t alignment)
         m_slots.used = (m_slots.used + alignment - 1) & ~(alignment - 1);
     // A slot array starts in the first kBlockBytes of its block, where its header is found.
     if (!m_slots.start || m_slots.used >= kBlockBytes || m_slots.used + bytes > m_slots.size) {
-        Block next = NewBlockFor(bytes);
+        // A large array is likely to double in place: the room for that is only reserved,
+        // and costs memory only once it is written.
+        Block next = NewBlockFor(bytes >= kBlockBytes / 4 ? 2 * bytes : bytes);
         Leave(m_slots);
         m_slots = next;
     }
@@ -116,6 +118,16 @@ void* Writer::Allocate(std::size_t bytes, std::size_t alignment)
     m_slots.used += bytes;
     ++m_slots.texts;
     return at;
+}
+
+bool Writer::Extend(const void* at, std::size_t bytes, std::size_t wanted) noexcept
+{
+    const char* start = static_cast<const char*>(at);
+    if (!m_slots.start || wanted < bytes || start + bytes != m_slots.start + m_slots.used ||
+        wanted - bytes > m_slots.size - m_slots.used)
+        return false;
+    m_slots.used += wanted - bytes;
+    return true;
 }
 
 void Writer::Leave(Block& block) noexcept

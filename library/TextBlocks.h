@@ -54,6 +54,10 @@ public:
     // Room for bytes at that alignment (a power of two up to 16), counted as one text.
     // Throws std::bad_alloc.
     void* Allocate(std::size_t bytes, std::size_t alignment);
+    // Grows the room Allocate gave out last, at `at` with `bytes`, to `wanted` bytes where
+    // its block has that room; false, changing nothing, otherwise. A slot array that
+    // doubles as its records are read then costs its last size only.
+    bool Extend(const void* at, std::size_t bytes, std::size_t wanted) noexcept;
 
 private:
     struct Block {
