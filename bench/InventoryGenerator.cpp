@@ -1,5 +1,7 @@
 #include "InventoryGenerator.h"
 
+#include "CArchive.h"
+#include "CMemFile.h"
 #include "VantryArray.h"
 
 #include <algorithm>
@@ -78,17 +80,28 @@ long long GenerateInventory(VantryArray& table, const InventoryShape& shape)
     long long items = 0;
     int charNumber = 0;
     for (int a = 0; a < shape.accounts; ++a) {
-        Acct acct(UniqueName(source, 'A', a).c_str());
+        // Each account is written in the file's layout and read back, as a load reads it:
+        // a character of two million items is then built in time that grows with it
+        // (adding items one at a time grows a character's slots by three).
+        CMemFile bytes;
+        CArchive out(&bytes, CArchive::store);
+        out << CString(UniqueName(source, 'A', a).c_str());
+        out << shape.charsPerAccount;
         for (int c = 0; c < shape.charsPerAccount; ++c) {
-            Char character(UniqueName(source, 'C', charNumber++).c_str());
+            out << CString(UniqueName(source, 'C', charNumber++).c_str());
+            out << shape.itemsPerChar;
             for (int i = 0; i < shape.itemsPerChar; ++i) {
                 const std::string name = source.Word(source.Between(6, 16));
                 const std::string desc = source.Text(source.Between(0, 120));
-                character.AddItem(Item(name.c_str(), CString(desc)));
+                Item(name.c_str(), CString(desc)).Serialize(out);
                 ++items;
             }
-            acct.AddChar(character);
         }
+        out.Close();
+        bytes.SeekToBegin();
+        CArchive in(&bytes, CArchive::load);
+        Acct acct;
+        acct.Serialize(in);
         table.Add(&acct);
     }
     return items;

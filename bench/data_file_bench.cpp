@@ -11,7 +11,11 @@
 //   start-up to the window <= 3 x   start-up in an empty folder (the real program, off screen)
 //   leaving, after Exit    <= 0.2 s
 //
-//   data_file_bench [FOLDER] [ROUNDS]   (default: a new folder under /tmp, removed afterwards; 5)
+//   data_file_bench [FOLDER] [ROUNDS] [SHAPE]
+//     FOLDER  default: a new folder under /tmp, removed afterwards
+//     ROUNDS  default 5
+//     SHAPE   accounts x characters x items, default 255x64x128; ten times the items is
+//             255x64x1280, ten times the characters 255x640x128, one character 1x1x2000000
 //
 // A damaged copy (the first account claiming as many characters as the rest of the file
 // could hold) must peak no higher than the sound file.
@@ -362,13 +366,20 @@ int main(int argc, char** argv)
         return 1;
     if (argc > 2)
         g_rounds = std::max(1, std::atoi(argv[2]));
+    InventoryShape shape;
+    if (argc > 3 && std::sscanf(argv[3], "%dx%dx%d", &shape.accounts, &shape.charsPerAccount,
+                                &shape.itemsPerChar) != 3) {
+        std::fprintf(stderr, "%s: a shape is written as ACCOUNTSxCHARACTERSxITEMS\n", argv[0]);
+        return 2;
+    }
     const std::string path = folder + "/vantry.dat";
 
-    std::printf("generating the full-scale inventory...\n");
+    std::printf("generating an inventory of %d accounts, %d characters each, %d items each...\n",
+                shape.accounts, shape.charsPerAccount, shape.itemsPerChar);
     long long items = 0;
     {
         VantryArray table;
-        items = GenerateInventory(table, InventoryShape{});
+        items = GenerateInventory(table, shape);
         if (!table.SaveData(path.c_str()))
             return 1;
     }
