@@ -10,7 +10,9 @@
 //   export's memory beyond the table      target: under 10 MB (peak of export - peak of check)
 //   search, a rare and a common word      target: at most 1.5 x (check + the walk)
 //
-//   cli_bench PATH-TO-hoardwell
+//   cli_bench PATH-TO-hoardwell [SHAPE]
+//     SHAPE  accounts x characters x items, default 255x64x128 (255x64x1280: ten times the
+//            items; the targets above are the standard shape's)
 
 #include "BestOf.h"
 #include "InventoryGenerator.h"
@@ -73,8 +75,11 @@ struct Step {
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: cli_bench PATH-TO-hoardwell\n");
+    InventoryShape shape;
+    if ((argc != 2 && argc != 3) ||
+        (argc == 3 && std::sscanf(argv[2], "%dx%dx%d", &shape.accounts, &shape.charsPerAccount,
+                                  &shape.itemsPerChar) != 3)) {
+        std::fprintf(stderr, "usage: cli_bench PATH-TO-hoardwell [ACCOUNTSxCHARACTERSxITEMS]\n");
         return 1;
     }
     const std::string tool = std::filesystem::absolute(argv[1]).string();
@@ -84,8 +89,10 @@ int main(int argc, char** argv)
     const std::string data = (folder / "vantry.dat").string();
     {
         VantryArray table;
-        std::printf("generating the full-scale inventory...\n");
-        GenerateInventory(table, InventoryShape{});
+        std::printf("generating an inventory of %d accounts, %d characters each, %d items "
+                    "each...\n",
+                    shape.accounts, shape.charsPerAccount, shape.itemsPerChar);
+        GenerateInventory(table, shape);
         if (table.SaveData(data.c_str()) != 1)
             return 1;
     }
