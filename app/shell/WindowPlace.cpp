@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace windowplace
 {
@@ -32,6 +33,15 @@ bool OnSomeScreen(QPoint topLeft)
     return false;
 }
 
+// The size the window of that name was last left at, if it was kept.
+std::optional<QSize> KeptSize(const char* name)
+{
+    const QVariant kept = Settings().value(QStringLiteral("%1/Size").arg(QLatin1String(name)));
+    if (!kept.canConvert<QSize>() || !kept.toSize().isValid())
+        return std::nullopt;
+    return kept.toSize();
+}
+
 } // namespace
 
 // A window manager may place a window before its frame is known and take the kept place
@@ -54,14 +64,6 @@ void KeepAtWhenShown(QWidget* window, QPoint place)
         }
     });
     check->start(50);
-}
-
-std::optional<QSize> KeptSize(const char* name)
-{
-    const QVariant kept = Settings().value(QStringLiteral("%1/Size").arg(QLatin1String(name)));
-    if (!kept.canConvert<QSize>() || !kept.toSize().isValid())
-        return std::nullopt;
-    return kept.toSize();
 }
 
 void KeepSize(const char* name, QSize size)

@@ -2,8 +2,6 @@
 
 #include <QSize>
 
-#include <optional>
-
 class QWidget;
 
 // The main window's place on the screen and the sizes the user gave the windows that can
@@ -17,8 +15,7 @@ inline constexpr char kSearchDialog[] = "SearchDialog";
 inline constexpr char kRestoreDialog[] = "RestoreDialog";
 inline constexpr char kTransferDialog[] = "TransferDialog";
 
-// The size the window of that name was last left at, if it was kept.
-std::optional<QSize> KeptSize(const char* name);
+// Keeps the size of the window of that name for the next run.
 void KeepSize(const char* name, QSize size);
 // A window not yet shown takes the size it was last left at, never less than its least.
 void RestoreSize(QWidget* window, const char* name);

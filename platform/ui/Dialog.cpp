@@ -1,5 +1,6 @@
 #include "Dialog.h"
 
+#include "DevicePixels.h"
 #include "ListBox.h"
 #include "Resources.h"
 #include "ScreenReaderRoles.h"
@@ -169,7 +170,7 @@ namespace
 QRect OnDevicePixels(const QRect& place, qreal ratio)
 {
     int step = 1;
-    while (step < 8 && std::abs(step * ratio - std::round(step * ratio)) > 0.01)
+    while (step < 8 && !IsWholeRatio(step * ratio))
         ++step;
     if (step == 1 || step == 8)
         return place;
@@ -183,14 +184,14 @@ QRect OnDevicePixels(const QRect& place, qreal ratio)
 }
 
 // How far a label lies before a field it names, in dialog units: above it (overlapping it
-// across) or to its left (overlapping it down); -1 when it does not.
-int LabelDistance(const ControlTemplate& label, const ControlTemplate& field)
+// across) or to its left (overlapping it down), or only to its left; -1 when it does not.
+int LabelDistance(const ControlTemplate& label, const ControlTemplate& field, bool leftOnly = false)
 {
     constexpr int kSlack = 2, kFarthest = 16;
     const bool across = label.x < field.x + field.cx && field.x < label.x + label.cx;
     const bool down = label.y < field.y + field.cy && field.y < label.y + label.cy;
     int distance;
-    if (across && label.y + label.cy <= field.y + kSlack)
+    if (!leftOnly && across && label.y + label.cy <= field.y + kSlack)
         distance = field.y - (label.y + label.cy);
     else if (down && label.x + label.cx <= field.x + kSlack)
         distance = field.x - (label.x + label.cx);
@@ -198,15 +199,6 @@ int LabelDistance(const ControlTemplate& label, const ControlTemplate& field)
         return -1;
     // A label may reach a little into its field.
     return distance > kFarthest ? -1 : std::max(distance, 0);
-}
-
-// Whether a label stands to the left of a value on its line, close enough to name it.
-bool LabelsValue(const ControlTemplate& label, const ControlTemplate& value)
-{
-    constexpr int kSlack = 2, kFarthest = 16;
-    const bool down = label.y < value.y + value.cy && value.y < label.y + label.cy;
-    const int gap = value.x - (label.x + label.cx);
-    return down && gap >= -kSlack && gap <= kFarthest;
 }
 
 } // namespace
@@ -244,7 +236,7 @@ void CDialog::LabelFields(const std::vector<std::pair<const ControlTemplate*, QW
         for (const auto& [label, labelWidget] : made) {
             auto* text = qobject_cast<QLabel*>(labelWidget);
             if (label->kind == ControlKind::Text && label->id <= 0 && !label->text.empty() &&
-                text && LabelsValue(*label, *value)) {
+                text && LabelDistance(*label, *value, true) >= 0) {
                 text->setBuddy(shown);
                 m_valueLabels.emplace_back(text, shown);
                 break;

@@ -1,5 +1,6 @@
 #include "UniformRowView.h"
 
+#include "DevicePixels.h"
 #include "UniformRowAccessible.h"
 
 #include <QAccessible>
@@ -10,7 +11,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
@@ -216,8 +216,7 @@ void UniformRowView::updateGeometries()
     // Where the display scales by a fraction, the frame's line at the right and the bottom
     // would share its device pixels with the rows, which paint over it: the rows end a
     // pixel short of it there.
-    const qreal ratio = devicePixelRatioF();
-    const int clear = std::abs(ratio - std::round(ratio)) > 0.01 ? 1 : 0;
+    const int clear = IsWholeRatio(devicePixelRatioF()) ? 0 : 1;
     if (viewportMargins() != QMargins(0, 0, clear, clear))
         setViewportMargins(0, 0, clear, clear);
     const int whole = WholeRowsShown();
