@@ -1,5 +1,6 @@
 #include "ImportFormats.h"
 
+#include "AccountImage.h"
 #include "CArchive.h"
 #include "CMemFile.h"
 #include "Counts.h"
@@ -197,6 +198,8 @@ std::size_t StoredBytes(const AcctIn& acct)
 // Makes the account in place from what was read, as a load makes it from a data file: the
 // records are written in the file's layout and read back in one pass, so that a character
 // of any size is built in time that grows with it, and what was read goes as it is written.
+// Read back as a load reads, its texts lie in a few large blocks: the table then goes in as
+// few steps as a loaded one, not one heap free per text.
 void BuildAccount(AcctIn& in, Acct& acct)
 {
     CMemFile bytes(StoredBytes(in));
@@ -215,8 +218,7 @@ void BuildAccount(AcctIn& in, Acct& acct)
     out.Close();
     in = AcctIn(); // its texts go with it, before the account takes memory of its own
     bytes.SeekToBegin();
-    CArchive read(&bytes, CArchive::load);
-    acct.Serialize(read);
+    LoadAccountImage(bytes, acct);
 }
 
 } // namespace

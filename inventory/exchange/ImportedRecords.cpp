@@ -20,11 +20,16 @@ std::string_view TextStore::Keep(std::string_view text)
         // Each block twice the one before, so the room left unused stays below what is held.
         const std::size_t size = std::max(m_nextBlock, text.size());
         m_nextBlock = std::min(2 * m_nextBlock, kBlockBytes);
-        std::unique_ptr<char[]> block(new char[size]); // not cleared: each byte is written first
-        char* start = block.get();
-        if (size >= kBlockBytes)
+        m_blocks.reserve(m_blocks.size() + 1); // so that the block made is always kept
+        char* start;
+        if (size >= kBlockBytes) {
+            start = static_cast<char*>(MapAlignedPages(size, alignedpages::kPage, false));
+            m_blocks.emplace_back(start, GiveBack{size});
             TakePagesForWriting(start, size); // filled with texts as soon as it comes
-        m_blocks.push_back(std::move(block)); // where this throws, the block still goes
+        } else {
+            start = new char[size]; // not cleared: each byte is written first
+            m_blocks.emplace_back(start, GiveBack{});
+        }
         m_free = start;
         m_left = size;
     }
@@ -33,6 +38,14 @@ std::string_view TextStore::Keep(std::string_view text)
     m_free += text.size();
     m_left -= text.size();
     return {kept, text.size()};
+}
+
+void TextStore::GiveBack::operator()(char* block) const noexcept
+{
+    if (mappedBytes != 0)
+        UnmapAlignedPages(block, mappedBytes, alignedpages::kPage);
+    else
+        delete[] block;
 }
 
 bool TooLongForTheFile(std::string_view text)

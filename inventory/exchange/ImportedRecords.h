@@ -19,7 +19,9 @@ namespace exchange
 // The bytes of an account's imported item texts, in blocks that grow with what they hold,
 // from 256 bytes to 64 KiB: two million items then take a few thousand allocations instead
 // of millions, and an account of a few short texts takes no more than they need. A kept
-// text stays where it is until the store goes.
+// text stays where it is until the store goes. The full-size blocks come straight from the
+// system and go back to it with the store: the accounts built from the stores, one by one,
+// then take the memory the stores gave back, not memory of their own beside it.
 class TextStore
 {
 public:
@@ -28,8 +30,13 @@ public:
 private:
     static constexpr std::size_t kFirstBlockBytes = 256;
     static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+    // Gives a block back to where it came from: the heap, or the system for the full-size.
+    struct GiveBack {
+        std::size_t mappedBytes = 0; // 0 for a block of the heap
+        void operator()(char* block) const noexcept;
+    };
     std::size_t m_nextBlock = kFirstBlockBytes;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::vector<std::unique_ptr<char[], GiveBack>> m_blocks;
     char* m_free = nullptr;
     std::size_t m_left = 0;
 };
