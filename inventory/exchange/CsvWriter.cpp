@@ -6,6 +6,9 @@
 #include "VantryArray.h"
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <string>
 #include <string_view>
 
@@ -30,9 +33,36 @@ struct StringSink {
     }
 };
 
+// Whether a field goes out as it is between its quotes: no quote to double and nothing
+// beyond ASCII to show otherwise. Sixteen bytes at a time where the processor compares
+// sixteen at once: nearly every field of an export is such a one.
+bool IsPlainCsvField(std::string_view text)
+{
+    std::size_t at = 0;
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        // A byte beyond ASCII has its high bit set, which the mask takes as it is.
+        if (_mm_movemask_epi8(_mm_or_si128(chunk, _mm_cmpeq_epi8(chunk, quote))) != 0)
+            return false;
+    }
+#endif
+    for (; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte >= 0x80 || byte == '"')
+            return false;
+    }
+    return true;
+}
+
 // Every field quoted, a quote inside doubled; text that is not UTF-8 as it is shown.
 template <typename Sink> void PutCsvField(Sink& out, std::string_view text)
 {
+    if (IsPlainCsvField(text)) {
+        out << '"' << text << '"';
+        return;
+    }
     const bool ascii = HasOnlyAscii(text);
     const std::string shown =
         ascii ? std::string() : ShownAsUtf8(CString(std::string(text))).Bytes();

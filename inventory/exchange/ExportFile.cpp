@@ -7,12 +7,12 @@
 #include "PathNames.h"
 #include "ReplacementFile.h"
 #include "VantryArray.h"
+#include "WriteBehindFile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <ostream>
-#include <streambuf>
 #include <sys/stat.h>
 
 namespace exchange
@@ -20,47 +20,6 @@ namespace exchange
 
 namespace
 {
-
-// An output stream's bytes written to a CFile; a failed write ends the stream and keeps
-// the system's reason.
-class FileOutput : public std::streambuf
-{
-public:
-    explicit FileOutput(CFile& file) : m_file(file) { setp(m_buffer, m_buffer + sizeof m_buffer); }
-    int Error() const { return m_error; }
-
-protected:
-    int overflow(int byte) override
-    {
-        if (!WriteOut())
-            return traits_type::eof();
-        if (byte != traits_type::eof()) {
-            *pptr() = static_cast<char>(byte);
-            pbump(1);
-        }
-        return traits_type::not_eof(byte);
-    }
-    int sync() override { return WriteOut() ? 0 : -1; }
-
-private:
-    bool WriteOut()
-    {
-        if (m_error)
-            return false;
-        try {
-            m_file.Write(pbase(), static_cast<UINT>(pptr() - pbase()));
-        } catch (const CFileException& error) {
-            m_error = error.m_lOsError ? error.m_lOsError : EIO;
-            return false;
-        }
-        setp(m_buffer, m_buffer + sizeof m_buffer);
-        return true;
-    }
-
-    CFile& m_file;
-    char m_buffer[1 << 16];
-    int m_error = 0;
-};
 
 bool SameFile(const struct stat& file, const std::string& other)
 {
@@ -139,7 +98,7 @@ bool ExportToFile(VantryArray& table, const std::string& format, const std::stri
         *reason = openError.GetReason().Bytes();
         return false;
     }
-    FileOutput output(file.File());
+    WriteBehindFile output(file.File());
     std::ostream out(&output);
     if (!WriteInventory(table, format, out) || !out.flush()) {
         *reason = output.Error() ? std::strerror(output.Error()) : "the writing stopped";

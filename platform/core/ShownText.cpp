@@ -1,6 +1,7 @@
 #include "ShownText.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace
@@ -27,11 +28,18 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint)
 
 bool IsAsciiBytes(std::string_view bytes)
 {
-    for (const unsigned char byte : bytes) {
-        if (byte >= 0x80)
-            return false;
+    // Eight bytes at a time: every text of an export or a search comes through here.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::size_t at = 0;
+    std::uint64_t high = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        high |= word;
     }
-    return true;
+    for (; at < bytes.size(); ++at)
+        high |= static_cast<unsigned char>(bytes[at]);
+    return (high & kHighBits) == 0;
 }
 
 } // namespace

@@ -1,7 +1,9 @@
-// The JSON writer's own escaping writes every text as a JSON library would: each ASCII
-// byte, UTF-8 beyond ASCII as it is, and bytes that are not UTF-8 as hex.
+// The writers' own escaping: JSON writes every text as a JSON library would (each ASCII
+// byte, UTF-8 beyond ASCII as it is, and bytes that are not UTF-8 as hex); CSV quotes every
+// field and doubles the quotes in it, wherever they lie.
 
 #include "JsonWriter.h"
+#include "CsvWriter.h"
 #include "VantryArray.h"
 
 #include <nlohmann/json.hpp>
@@ -14,7 +16,9 @@
 namespace
 {
 
-std::string Written(const std::string& itemName)
+// What a writer makes of an inventory of one item of that name.
+std::string Written(const std::string& itemName,
+                    void (*write)(VantryArray&, std::ostream&) = exchange::WriteJson)
 {
     VantryArray table;
     Acct acct("A");
@@ -23,8 +27,17 @@ std::string Written(const std::string& itemName)
     acct.AddChar(holder);
     table.Add(&acct);
     std::ostringstream out;
-    exchange::WriteJson(table, out);
+    write(table, out);
     return out.str();
+}
+
+// The item's name as its CSV row holds it.
+std::string CsvFieldOf(const std::string& itemName)
+{
+    const std::string written = Written(itemName, exchange::WriteCsv);
+    const std::string rowStart = "\"A\",\"C\",";
+    const auto at = written.find(rowStart) + rowStart.size();
+    return written.substr(at, written.find(",\"d\"", at) - at);
 }
 
 TEST(JsonWriter, EscapesEveryTextAsAJsonLibraryWould)
@@ -44,6 +57,25 @@ TEST(JsonWriter, EscapesEveryTextAsAJsonLibraryWould)
 TEST(JsonWriter, BytesThatAreNotUtf8GoOutAsHex)
 {
     EXPECT_NE(Written("Caf\xE9").find("{\"name\":{\"hex\":\"436166e9\"}"), std::string::npos);
+}
+
+TEST(CsvWriter, QuotesEveryFieldAndDoublesItsQuotesWhereverTheyLie)
+{
+    const std::string sixteen = "0123456789abcdef";
+    const struct {
+        std::string text, field;
+    } cases[] = {
+        {"plain", "\"plain\""},
+        {sixteen + sixteen, "\"" + sixteen + sixteen + "\""},
+        {"\"", "\"\"\"\""},
+        {sixteen.substr(0, 15) + "\"", "\"" + sixteen.substr(0, 15) + "\"\"\""},
+        {sixteen + "\"" + sixteen, "\"" + sixteen + "\"\"" + sixteen + "\""},
+        {sixteen + sixteen + "x\"", "\"" + sixteen + sixteen + "x\"\"\""},
+        {sixteen + "Caf\xC3\xA9", "\"" + sixteen + "Caf\xC3\xA9\""},
+        {sixteen + "Caf\xE9", "\"" + sixteen + "Caf\xC3\xA9\""}, // as shown, in UTF-8
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CsvFieldOf(c.text), c.field) << c.text;
 }
 
 } // namespace
