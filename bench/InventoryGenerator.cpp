@@ -5,6 +5,8 @@
 #include "VantryArray.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <random>
 #include <string>
@@ -73,6 +75,36 @@ std::string UniqueName(Source& source, char kind, int number)
 }
 
 } // namespace
+
+bool ParseShape(const char* text, InventoryShape* shape)
+{
+    InventoryShape read;
+    char rest = 0;
+    if (std::sscanf(text, "%dx%dx%d%c", &read.accounts, &read.charsPerAccount, &read.itemsPerChar,
+                    &rest) != 3 ||
+        read.accounts < 0 || read.accounts > VantryArray::kMaxStoredAccounts ||
+        read.charsPerAccount < 0 || read.itemsPerChar < 0)
+        return false;
+    *shape = read;
+    return true;
+}
+
+InventoryShape BenchShape()
+{
+    InventoryShape shape;
+    const char* asked = std::getenv("HOARD_BENCH_SHAPE");
+    if (asked && *asked && !ParseShape(asked, &shape)) {
+        std::fprintf(stderr,
+                     "HOARD_BENCH_SHAPE=%s: a shape is written as "
+                     "ACCOUNTSxCHARACTERSxITEMS\n",
+                     asked);
+        std::exit(2);
+    }
+    if (asked && *asked)
+        std::printf("shape %d x %d x %d (HOARD_BENCH_SHAPE)\n", shape.accounts,
+                    shape.charsPerAccount, shape.itemsPerChar);
+    return shape;
+}
 
 long long GenerateInventory(VantryArray& table, const InventoryShape& shape)
 {

@@ -14,5 +14,12 @@ struct InventoryShape {
     std::uint32_t seed = 1;
 };
 
+// A shape written as ACCOUNTSxCHARACTERSxITEMS ("255x64x1280"); false for anything else.
+bool ParseShape(const char* text, InventoryShape* shape);
+// The shape a bench makes: HOARD_BENCH_SHAPE where it is set (as ParseShape reads it), the
+// standard one otherwise. A bench run at ten times a limit shows its growth beside its
+// figures at the standard shape. Ends the program with a message for a shape it cannot read.
+InventoryShape BenchShape();
+
 // Fills an empty table; answers the number of items added.
 long long GenerateInventory(VantryArray& table, const InventoryShape& shape);

@@ -90,7 +90,7 @@ int main(int argc, char** argv)
         // Measured on the inventory as the program has it: loaded from its file, the texts
         // where the load read them.
         VantryArray generated;
-        items = GenerateInventory(generated, InventoryShape{});
+        items = GenerateInventory(generated, BenchShape());
         const std::string file =
             (std::filesystem::temp_directory_path() / "hoard-browse-bench.dat").string();
         if (generated.SaveData(file.c_str()) != 1 || table.LoadData(file.c_str()) != 1)

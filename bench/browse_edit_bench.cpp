@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     PrepareOffscreenProgram();
 
     InventoryDocument document;
-    std::printf("items: %lld\n", GenerateInventory(document.Accounts(), InventoryShape{}));
+    std::printf("items: %lld\n", GenerateInventory(document.Accounts(), BenchShape()));
     BrowseWindow browse(
         document.Accounts(), [](RowRef) {}, nullptr);
     document.Follow(&browse, [&browse](const doc::ChangeNotice& change) { browse.Follow(change); });

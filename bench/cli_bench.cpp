@@ -76,9 +76,7 @@ struct Step {
 int main(int argc, char** argv)
 {
     InventoryShape shape;
-    if ((argc != 2 && argc != 3) ||
-        (argc == 3 && std::sscanf(argv[2], "%dx%dx%d", &shape.accounts, &shape.charsPerAccount,
-                                  &shape.itemsPerChar) != 3)) {
+    if ((argc != 2 && argc != 3) || (argc == 3 && !ParseShape(argv[2], &shape))) {
         std::fprintf(stderr, "usage: cli_bench PATH-TO-hoardwell [ACCOUNTSxCHARACTERSxITEMS]\n");
         return 1;
     }

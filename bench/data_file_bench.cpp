@@ -367,8 +367,7 @@ int main(int argc, char** argv)
     if (argc > 2)
         g_rounds = std::max(1, std::atoi(argv[2]));
     InventoryShape shape;
-    if (argc > 3 && std::sscanf(argv[3], "%dx%dx%d", &shape.accounts, &shape.charsPerAccount,
-                                &shape.itemsPerChar) != 3) {
+    if (argc > 3 && !ParseShape(argv[3], &shape)) {
         std::fprintf(stderr, "%s: a shape is written as ACCOUNTSxCHARACTERSxITEMS\n", argv[0]);
         return 2;
     }

@@ -113,7 +113,7 @@ int main(int argc, char** argv)
     // does after loading it, and nothing of the making.
     if (const pid_t maker = ::fork(); maker == 0) {
         VantryArray made;
-        GenerateInventory(made, InventoryShape{});
+        GenerateInventory(made, BenchShape());
         ::_exit(made.SaveData("made.dat") == 1 ? 0 : 1);
     } else {
         ::waitpid(maker, nullptr, 0);

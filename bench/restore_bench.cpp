@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     std::filesystem::current_path(folder);
     {
         VantryArray table;
-        GenerateInventory(table, InventoryShape{});
+        GenerateInventory(table, BenchShape());
         if (table.SaveData("vantry.dat") != 1)
             return 1;
     }

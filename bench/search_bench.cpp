@@ -130,7 +130,7 @@ int main(int argc, char** argv)
 
     std::printf("generating the full-scale inventory...\n");
     VantryArray table;
-    const long long items = GenerateInventory(table, InventoryShape{});
+    const long long items = GenerateInventory(table, BenchShape());
     const auto folder = std::filesystem::temp_directory_path() / "hoard-search-bench";
     std::filesystem::create_directories(folder);
     const std::string textFile = (folder / "texts.txt").string();
