@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -71,6 +73,50 @@ private:
     size_t m_count = 0;
 };
 
+// Where a range is this long or longer, its keys are sorted by radix: a few passes over
+// them, each the same cost per row at any size, where a comparison sort's cost per row
+// grows with the range and its keys fall out of the cache.
+constexpr size_t kRadixSortFrom = size_t{1} << 14;
+
+// The keys by their twelve bytes, ascending or descending, equal keys in the order given
+// (stable): eleven bits per pass from the lowest, the passes in which every key has the
+// same digit left out. What moves between passes lies in spare.
+void RadixSortKeys(PageArray<Keyed>& keys, size_t count, PageArray<Keyed>& spare, bool descending)
+{
+    constexpr int kBits = 11;
+    constexpr size_t kDigits = size_t{1} << kBits;
+    constexpr int kLowPasses = 3; // the low 32 bits of the key
+    constexpr int kPasses = 9;    // then the high 64
+    const auto digit = [descending](const Keyed& key, int pass) {
+        const std::uint64_t part = pass < kLowPasses
+                                       ? ~std::uint64_t{0} >> 32 & (descending ? ~key.low : key.low)
+                                       : (descending ? ~key.high : key.high);
+        const int shift = kBits * (pass < kLowPasses ? pass : pass - kLowPasses);
+        return static_cast<size_t>(part >> shift & (kDigits - 1));
+    };
+    std::vector<std::uint32_t> counts(kPasses * kDigits, 0);
+    for (size_t i = 0; i < count; ++i) {
+        for (int pass = 0; pass < kPasses; ++pass)
+            ++counts[pass * kDigits + digit(keys[i], pass)];
+    }
+    spare.Reserve(count);
+    Keyed* from = keys.Data();
+    Keyed* to = spare.Data();
+    for (int pass = 0; pass < kPasses; ++pass) {
+        std::uint32_t* const start = &counts[pass * kDigits];
+        if (start[digit(from[0], pass)] == count)
+            continue; // every key has this digit: the order stays
+        std::uint32_t next = 0;
+        for (size_t d = 0; d < kDigits; ++d)
+            next += std::exchange(start[d], next);
+        for (size_t i = 0; i < count; ++i)
+            to[start[digit(from[i], pass)]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys.Data())
+        std::memcpy(static_cast<void*>(keys.Data()), from, count * sizeof(Keyed));
+}
+
 // Sorts a range of rows that agree on their first offset bytes by the next twelve, and
 // answers the runs that agree on those too, to be sorted by the twelve after: texts are
 // fetched again only for rows still tied, so a sort costs a few passes over the texts
@@ -82,8 +128,8 @@ void StopIfAsked(const std::atomic<bool>* stop)
 }
 
 void SortRange(VantryArray& inventory, RowList& rows, const Range& range, BrowseColumn column,
-               bool descending, PageArray<Keyed>& scratch, PageArray<RowRef>& before,
-               RangeStack& tied, const std::atomic<bool>* stop)
+               bool descending, PageArray<Keyed>& scratch, PageArray<Keyed>& spare,
+               PageArray<RowRef>& before, RangeStack& tied, const std::atomic<bool>* stop)
 {
     const size_t count = range.end - range.begin;
     scratch.Reserve(count);
@@ -98,7 +144,9 @@ void SortRange(VantryArray& inventory, RowList& rows, const Range& range, Browse
                       static_cast<std::uint32_t>(i)};
     }
     Keyed* const keys = scratch.Data();
-    if (descending)
+    if (count >= kRadixSortFrom)
+        RadixSortKeys(scratch, count, spare, descending);
+    else if (descending)
         std::sort(keys, keys + count, [](const Keyed& a, const Keyed& b) {
             return std::tie(b.high, b.low, a.at) < std::tie(a.high, a.low, b.at);
         });
@@ -267,14 +315,14 @@ void SortRows(VantryArray& inventory, RowList& rows, BrowseColumn column, bool d
     // The sort's keys and the rows' old order lie in pages of their own, given back as the
     // sort ends: tens of megabytes filled once each sort, in huge pages where possible, and
     // never at the mercy of the heap's state.
-    PageArray<Keyed> scratch;
+    PageArray<Keyed> scratch, spare;
     PageArray<RowRef> before;
     RangeStack tied(rows.size());
     tied.Push({0, rows.size(), 0});
     while (!tied.Empty()) {
         const Range range = tied.Pop();
         StopIfAsked(stop);
-        SortRange(inventory, rows, range, column, descending, scratch, before, tied, stop);
+        SortRange(inventory, rows, range, column, descending, scratch, spare, before, tied, stop);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,7 +37,9 @@ std::string Text(VantryArray& table, RowRef row, BrowseColumn column)
     return ColumnText(table, row, column).Bytes();
 }
 
-void MakeInventory(VantryArray& table, std::mt19937& random)
+// Accounts of `characters` characters, each of up to mostItems items.
+void MakeInventory(VantryArray& table, std::mt19937& random, int accounts = 6, int characters = 4,
+                   int mostItems = 5)
 {
     const std::vector<std::string> words = {
         "", "sword", "Sword", "SWORD", "Swordfish", "axe",
@@ -47,21 +50,52 @@ void MakeInventory(VantryArray& table, std::mt19937& random)
         "@ at sign, a long text", "[ bracket, a long text", "` backtick, a long text",
         "{ brace, a long text", "Zebra crossing, long", "zebra crossing, long",
         "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz",
-        "\xC1\xDA\xE1\xFA\x81\x9A, a long text", "\xE1\xFA\xC1\xDA\x81\x9A, a long text"};
+        "\xC1\xDA\xE1\xFA\x81\x9A, a long text", "\xE1\xFA\xC1\xDA\x81\x9A, a long text",
+        // Agreeing on the first ten bytes and differing in the last two of a pass.
+        "0123456789ab", "0123456789AC", "0123456789a", "0123456789b~"};
     const auto word = [&] { return words[random() % words.size()]; };
     const auto name = [&] {
         const std::string w = word();
         return w.empty() ? std::string("Al") : w; // a holder needs a name
     };
-    for (int a = 0; a < 6; ++a) {
+    for (int a = 0; a < accounts; ++a) {
         Acct acct{CString(name())};
-        for (int c = 0; c < 4; ++c) {
+        for (int c = 0; c < characters; ++c) {
             Char holder{CString(name())};
-            for (int i = 0, items = static_cast<int>(random() % 6); i < items; ++i)
+            for (int i = 0, items = static_cast<int>(random() % (mostItems + 1)); i < items; ++i)
                 holder.AddItem(Item(CString(name()), CString(word())));
             acct.AddChar(holder);
         }
         ASSERT_TRUE(table.Add(&acct));
+    }
+}
+
+// Sorts the rows of the table, in inventory order or shuffled, by every column given in
+// both directions, and checks each against a plain stable sort of the whole texts.
+void ExpectSortedAsAStableSort(VantryArray& table, std::mt19937& random, bool shuffled,
+                               std::initializer_list<BrowseColumn> columns, int round)
+{
+    RowList start = IndexInventory(table);
+    if (shuffled) // rows in any order stay in that order where texts compare equal
+        std::shuffle(start.begin(), start.end(), random);
+    for (const BrowseColumn column : columns) {
+        for (const bool descending : {false, true}) {
+            RowList expected = start;
+            std::stable_sort(expected.begin(), expected.end(), [&](RowRef a, RowRef b) {
+                return descending ? Before(Text(table, b, column), Text(table, a, column))
+                                  : Before(Text(table, a, column), Text(table, b, column));
+            });
+            RowList sorted = start;
+            SortRows(table, sorted, column, descending);
+            ASSERT_EQ(sorted.size(), expected.size());
+            for (size_t i = 0; i < sorted.size(); ++i) {
+                ASSERT_TRUE(sorted[i].account == expected[i].account &&
+                            sorted[i].character == expected[i].character &&
+                            sorted[i].item == expected[i].item)
+                    << "round " << round << ", column " << static_cast<int>(column)
+                    << (descending ? " descending" : " ascending") << ", row " << i;
+            }
+        }
     }
 }
 
@@ -71,30 +105,23 @@ TEST(RowSort, EveryColumnAndDirectionSortsAsAStableSortOfTheWholeTexts)
     for (int round = 0; round < 60; ++round) {
         VantryArray table;
         MakeInventory(table, random);
-        RowList start = IndexInventory(table);
-        if (round % 2 == 1) // rows in any order stay in that order where texts compare equal
-            std::shuffle(start.begin(), start.end(), random);
-        for (const BrowseColumn column : {BrowseColumn::account, BrowseColumn::character,
-                                          BrowseColumn::item, BrowseColumn::description}) {
-            for (const bool descending : {false, true}) {
-                RowList expected = start;
-                std::stable_sort(expected.begin(), expected.end(), [&](RowRef a, RowRef b) {
-                    return descending ? Before(Text(table, b, column), Text(table, a, column))
-                                      : Before(Text(table, a, column), Text(table, b, column));
-                });
-                RowList sorted = start;
-                SortRows(table, sorted, column, descending);
-                ASSERT_EQ(sorted.size(), expected.size());
-                for (size_t i = 0; i < sorted.size(); ++i) {
-                    ASSERT_TRUE(sorted[i].account == expected[i].account &&
-                                sorted[i].character == expected[i].character &&
-                                sorted[i].item == expected[i].item)
-                        << "round " << round << ", column " << static_cast<int>(column)
-                        << (descending ? " descending" : " ascending") << ", row " << i;
-                }
-            }
-        }
+        ExpectSortedAsAStableSort(table, random, round % 2 == 1,
+                                  {BrowseColumn::account, BrowseColumn::character,
+                                   BrowseColumn::item, BrowseColumn::description},
+                                  round);
     }
+}
+
+// Tens of thousands of rows: a range that long is sorted by radix, not by comparisons.
+TEST(RowSort, ALongRangeSortsAsAStableSortOfTheWholeTexts)
+{
+    std::mt19937 random(3);
+    VantryArray table;
+    MakeInventory(table, random, 4, 64, 200);
+    ASSERT_GT(IndexInventory(table).size(), size_t{20000});
+    for (const bool shuffled : {false, true})
+        ExpectSortedAsAStableSort(table, random, shuffled,
+                                  {BrowseColumn::item, BrowseColumn::description}, 0);
 }
 
 TEST(RowFilterRun, ReadInAnyStepsItKeepsThePassingRowsInTheShownOrder)
