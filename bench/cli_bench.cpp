@@ -2,17 +2,21 @@
 // process, every step once per round for 5 rounds, each right after a run of its anchor
 // (medians and spreads), against anchors measured in the same run (`hoardwell check`, and
 // LoadData and the walk in-process):
-//   export to JSON, to CSV                target: at most 2 x check; shown too against
-//                                         check + `dd conv=fsync` of the same bytes
-//   import --replace of each              target: at most 1.5 s, peak at most 1.5 x the input
-//     into a new file, and of the JSON over a data file another program wrote whose
-//     backup folder is full (the save keeps a backup and counts what it replaced)
+//   export to JSON, to CSV                target: at most 1.3 x (check + `dd conv=fsync` of
+//                                         the same bytes)
+//   import --replace of each              target: at most 1.5 s, peak at most 1.5 x the input,
+//     into a new file, and of the JSON    and at most 2 x (check + `dd conv=fsync` of the data
+//     over a data file another program    file + `cat` of the input)
+//     wrote whose backup folder is full (the save keeps a backup and counts what it replaced)
+//   list the accounts, a character's items   (shown: their growth with the shape)
 //   export's memory beyond the table      target: under 10 MB (peak of export - peak of check)
 //   search, a rare and a common word      target: at most 1.5 x (check + the walk)
 //
-//   cli_bench PATH-TO-hoardwell [SHAPE]
+//   cli_bench PATH-TO-hoardwell [SHAPE...]
 //     SHAPE  accounts x characters x items, default 255x64x128 (255x64x1280: ten times the
-//            items; the targets above are the standard shape's)
+//            items; the targets above are the standard shape's). Given several, each is
+//            measured in turn and then every step's growth from the first is shown, against
+//            the target of at most 1.2 x the items' growth (12 x for ten times the items).
 
 #include "BestOf.h"
 #include "InventoryGenerator.h"
@@ -71,16 +75,16 @@ struct Step {
     Spread Time() const { return SpreadOf(seconds); }
 };
 
-} // namespace
+// Each step's median at one shape, by name, in the order measured; the number of items.
+struct ShapeFigures {
+    long long items = 0;
+    std::vector<std::pair<std::string, double>> medians;
+};
 
-int main(int argc, char** argv)
+// Measures every step at the shape and prints its figures; false when the inventory could
+// not be made.
+bool MeasureShape(const std::string& tool, const InventoryShape& shape, ShapeFigures* figures)
 {
-    InventoryShape shape;
-    if ((argc != 2 && argc != 3) || (argc == 3 && !ParseShape(argv[2], &shape))) {
-        std::fprintf(stderr, "usage: cli_bench PATH-TO-hoardwell [ACCOUNTSxCHARACTERSxITEMS]\n");
-        return 1;
-    }
-    const std::string tool = std::filesystem::absolute(argv[1]).string();
     const auto folder = std::filesystem::temp_directory_path() / "hoard-cli-bench";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "empty");
@@ -90,9 +94,9 @@ int main(int argc, char** argv)
         std::printf("generating an inventory of %d accounts, %d characters each, %d items "
                     "each...\n",
                     shape.accounts, shape.charsPerAccount, shape.itemsPerChar);
-        GenerateInventory(table, shape);
+        figures->items = GenerateInventory(table, shape);
         if (table.SaveData(data.c_str()) != 1)
-            return 1;
+            return false;
     }
     const std::string base = "cd '" + folder.string() + "' && '" + tool + "' ";
 
@@ -129,6 +133,11 @@ int main(int argc, char** argv)
              "for day in 01 02 03 04 05 06 07 08 09 10; do " +
              "ln vantry.dat kept/backups/vantry-2026-01-${day}_12-00-00.dat; done && " +
              "cp vantry.dat kept/vantry.dat"},
+        {"list accounts", base + "list > /dev/null", {}},
+        {"list a character's items",
+         base + "list '" + loaded[0]->GetName().Bytes() + "' '" +
+             loaded[0]->GetSingleChar(0)->GetName().Bytes() + "' > /dev/null",
+         {}},
         {"search coin", base + "search coin > /dev/null", {}},
         {"search sword", base + "search sword > /dev/null", {}},
     };
@@ -143,6 +152,12 @@ int main(int argc, char** argv)
         {"durable copy CSV",
          "cd '" + folder.string() + "' && dd if=all.csv of=copy bs=1M conv=fsync status=none",
          {}},
+        // The floor of an import: the data file it writes, written durably, and its input read.
+        {"durable copy data file",
+         "cd '" + folder.string() + "' && dd if=vantry.dat of=copy bs=1M conv=fsync status=none",
+         {}},
+        {"reading JSON", "cd '" + folder.string() + "' && cat all.json > /dev/null", {}},
+        {"reading CSV", "cd '" + folder.string() + "' && cat all.csv > /dev/null", {}},
     };
     // Alternating: every step once per round, each right after a run of its anchor, so that
     // a slow moment of the machine falls on both alike; and each step follows the same
@@ -170,30 +185,41 @@ int main(int argc, char** argv)
     std::printf("LoadData %.3f s, walk %.3f s; tool check %.3f s (%.3f-%.3f; peak %ld MB); "
                 "medians of %d rounds, each step right after a check\n",
                 load, walk, check.median, check.low, check.high, steps[0].peakKb / 1024, kRounds);
+    figures->medians = {{"LoadData (in-process)", load}, {"check", check.median}};
     const auto fileMb = [&](const char* name) {
         return static_cast<double>(std::filesystem::file_size(folder / name)) / (1024 * 1024);
+    };
+    const auto copyTime = [&](const std::string& copyName) {
+        return std::find_if(copies.begin(), copies.end(),
+                            [&](const Step& s) { return s.name == copyName; })
+            ->Time()
+            .median;
     };
     for (size_t i = 1; i < steps.size(); ++i) {
         const Step& step = steps[i];
         const Spread time = step.Time();
+        figures->medians.emplace_back(step.name, time.median);
         std::printf("%-28s %.3f s (%.3f-%.3f) = %.2f x check, %.2f x LoadData; peak %ld MB",
                     step.name, time.median, time.low, time.high, time.median / check.median,
                     time.median / load, step.peakKb / 1024);
         const std::string name = step.name;
         if (name.rfind("export", 0) == 0) {
-            const Step& copy = *std::find_if(copies.begin(), copies.end(), [&](const Step& s) {
-                return std::string(s.name) == "durable copy " + name.substr(7);
-            });
-            const double floor = check.median + copy.Time().median;
-            std::printf("  target <= 2 x check: %s; %.2f x the floor (check + a durable copy of "
-                        "its bytes, %.3f s)",
-                        Verdict(time.median <= 2 * check.median), time.median / floor, floor);
+            const double floor = check.median + copyTime("durable copy " + name.substr(7));
+            std::printf("  <= 1.3 x the floor (check + a durable copy of its bytes, %.3f s): "
+                        "%.2f x %s",
+                        floor, time.median / floor, Verdict(time.median <= 1.3 * floor));
         }
         if (name.rfind("import", 0) == 0) {
-            const double input = fileMb(name == "import CSV" ? "all.csv" : "all.json");
-            std::printf("  targets <= 1.5 s: %s; peak <= 1.5 x the %.0f MB input: %s",
+            const bool csv = name == "import CSV";
+            const double input = fileMb(csv ? "all.csv" : "all.json");
+            const double floor = check.median + copyTime("durable copy data file") +
+                                 copyTime(csv ? "reading CSV" : "reading JSON");
+            std::printf("  targets <= 1.5 s: %s; peak <= 1.5 x the %.0f MB input: %s; <= 2 x the "
+                        "floor (check + a durable copy of the data file + reading the input, "
+                        "%.3f s): %.2f x %s",
                         Verdict(time.median <= 1.5), input,
-                        Verdict(static_cast<double>(step.peakKb) / 1024 <= 1.5 * input));
+                        Verdict(static_cast<double>(step.peakKb) / 1024 <= 1.5 * input), floor,
+                        time.median / floor, Verdict(time.median <= 2 * floor));
         }
         if (name.rfind("search", 0) == 0)
             std::printf("  target <= 1.5 x (check + walk): %s",
@@ -204,5 +230,46 @@ int main(int argc, char** argv)
     std::printf("export memory beyond the table %ld MB (target < 10) %s\n", extraMb,
                 Verdict(extraMb < 10));
     std::filesystem::remove_all(folder);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<InventoryShape> shapes(argc > 2 ? static_cast<size_t>(argc - 2) : 1);
+    for (int i = 2; i < argc; ++i) {
+        if (!ParseShape(argv[i], &shapes[static_cast<size_t>(i - 2)])) {
+            argc = 0;
+            break;
+        }
+    }
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: cli_bench PATH-TO-hoardwell [ACCOUNTSxCHARACTERSxITEMS...]\n");
+        return 1;
+    }
+    const std::string tool = std::filesystem::absolute(argv[1]).string();
+    std::vector<ShapeFigures> figures(shapes.size());
+    for (size_t s = 0; s < shapes.size(); ++s) {
+        if (!MeasureShape(tool, shapes[s], &figures[s]))
+            return 1;
+    }
+    // Each step's growth from the first shape: linear is the items' growth, and the target
+    // leaves a fifth on top of it (ten times the items: at most twelve times the cost).
+    for (size_t s = 1; s < shapes.size(); ++s) {
+        const double items =
+            static_cast<double>(figures[s].items) / static_cast<double>(figures[0].items);
+        std::printf("\n%d x %d x %d against %d x %d x %d: %.2f x the items; target per step "
+                    "<= %.1f x\n",
+                    shapes[s].accounts, shapes[s].charsPerAccount, shapes[s].itemsPerChar,
+                    shapes[0].accounts, shapes[0].charsPerAccount, shapes[0].itemsPerChar, items,
+                    1.2 * items);
+        for (size_t i = 0; i < figures[s].medians.size(); ++i) {
+            const auto& [name, median] = figures[s].medians[i];
+            const double first = figures[0].medians[i].second;
+            std::printf("  %-28s %.3f s -> %.3f s = %.1f x %s\n", name.c_str(), first, median,
+                        median / first, Verdict(median <= 1.2 * items * first));
+        }
+    }
     return 0;
 }
