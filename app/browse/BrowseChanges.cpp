@@ -13,22 +13,30 @@ bool Holds(RowRef row, doc::Where where)
     return row.account == where.account && row.character == where.character;
 }
 
+RowHolder HolderOf(doc::Where where)
+{
+    return {where.account, where.character};
+}
+
 // Renumbers a row through what happened at each level; a level's rule answers nothing when
-// the row goes.
-template <typename Rule> RowChange Renumbering(Rule rule)
+// the row goes. Only the rows of `touches` can change (all, when empty).
+template <typename Rule> RowChange Renumbering(Rule rule, std::vector<RowHolder> touches = {})
 {
     RowChange change;
     change.renumber = rule;
+    change.touches = std::move(touches);
     return change;
 }
 
 RowChange ItemsInserted(doc::Where where, std::vector<int> positions)
 {
-    RowChange change = Renumbering([where, positions](RowRef row) -> std::optional<RowRef> {
-        if (!Holds(row, where))
-            return row;
-        return RowAt(row.account, row.character, AfterInsertion(row.item, positions));
-    });
+    RowChange change = Renumbering(
+        [where, positions](RowRef row) -> std::optional<RowRef> {
+            if (!Holds(row, where))
+                return row;
+            return RowAt(row.account, row.character, AfterInsertion(row.item, positions));
+        },
+        {HolderOf(where)});
     for (const int at : positions)
         change.placed.push_back(RowAt(where.account, where.character, at));
     return change;
@@ -36,13 +44,15 @@ RowChange ItemsInserted(doc::Where where, std::vector<int> positions)
 
 RowChange ItemsTakenOut(doc::Where where, std::vector<int> positions)
 {
-    return Renumbering([where, positions](RowRef row) -> std::optional<RowRef> {
-        if (!Holds(row, where))
-            return row;
-        const std::optional<int> item = AfterRemoval(row.item, positions);
-        return item ? std::optional<RowRef>(RowAt(row.account, row.character, *item))
-                    : std::nullopt;
-    });
+    return Renumbering(
+        [where, positions](RowRef row) -> std::optional<RowRef> {
+            if (!Holds(row, where))
+                return row;
+            const std::optional<int> item = AfterRemoval(row.item, positions);
+            return item ? std::optional<RowRef>(RowAt(row.account, row.character, *item))
+                        : std::nullopt;
+        },
+        {HolderOf(where)});
 }
 
 RowChange Moved(VantryArray& inventory, const ChangeNotice& notice)
@@ -63,6 +73,7 @@ RowChange Moved(VantryArray& inventory, const ChangeNotice& notice)
             return std::nullopt;
         return returned(row);
     };
+    change.touches.push_back(HolderOf(notice.to));
     return change;
 }
 
@@ -72,12 +83,14 @@ RowChange Renamed(VantryArray& inventory, doc::Where where, const RowOrder& orde
         where.character < 0 ? BrowseColumn::account : BrowseColumn::character;
     if (order.column != renamed)
         return {}; // no row moves; the view shows the new name as it paints
-    RowChange change = Renumbering([where](RowRef row) -> std::optional<RowRef> {
-        if (row.account == where.account &&
-            (where.character < 0 || row.character == where.character))
-            return std::nullopt;
-        return row;
-    });
+    RowChange change = Renumbering(
+        [where](RowRef row) -> std::optional<RowRef> {
+            if (row.account == where.account &&
+                (where.character < 0 || row.character == where.character))
+                return std::nullopt;
+            return row;
+        },
+        {HolderOf(where)});
     if (where.character < 0)
         AddRowsOf(inventory, where.account, change.placed);
     else
@@ -99,9 +112,11 @@ RowChange RowChangeFor(VantryArray& inventory, const ChangeNotice& notice, const
     case ChangeKind::ItemEdited: {
         // The edited row is placed again at its own position; the others stay as they are.
         const RowRef edited = RowAt(where.account, where.character, positions.front());
-        RowChange change = Renumbering([edited](RowRef row) -> std::optional<RowRef> {
-            return row == edited ? std::nullopt : std::optional<RowRef>(row);
-        });
+        RowChange change = Renumbering(
+            [edited](RowRef row) -> std::optional<RowRef> {
+                return row == edited ? std::nullopt : std::optional<RowRef>(row);
+            },
+            {HolderOf(where)});
         change.placed.push_back(edited);
         return change;
     }
@@ -111,23 +126,27 @@ RowChange RowChangeFor(VantryArray& inventory, const ChangeNotice& notice, const
     case ChangeKind::NameChanged:
         return Renamed(inventory, where, order);
     case ChangeKind::CharactersAdded: {
-        RowChange change = Renumbering([where, positions](RowRef row) -> std::optional<RowRef> {
-            if (row.account != where.account)
-                return row;
-            return RowAt(row.account, AfterInsertion(row.character, positions), row.item);
-        });
+        RowChange change = Renumbering(
+            [where, positions](RowRef row) -> std::optional<RowRef> {
+                if (row.account != where.account)
+                    return row;
+                return RowAt(row.account, AfterInsertion(row.character, positions), row.item);
+            },
+            {RowHolder{where.account}});
         for (const int at : positions)
             AddRowsOf(inventory, where.account, at, change.placed);
         return change;
     }
     case ChangeKind::CharactersRemoved:
-        return Renumbering([where, positions](RowRef row) -> std::optional<RowRef> {
-            if (row.account != where.account)
-                return row;
-            const std::optional<int> character = AfterRemoval(row.character, positions);
-            return character ? std::optional<RowRef>(RowAt(row.account, *character, row.item))
-                             : std::nullopt;
-        });
+        return Renumbering(
+            [where, positions](RowRef row) -> std::optional<RowRef> {
+                if (row.account != where.account)
+                    return row;
+                const std::optional<int> character = AfterRemoval(row.character, positions);
+                return character ? std::optional<RowRef>(RowAt(row.account, *character, row.item))
+                                 : std::nullopt;
+            },
+            {RowHolder{where.account}});
     case ChangeKind::AccountsAdded: {
         RowChange change = Renumbering([positions](RowRef row) -> std::optional<RowRef> {
             return RowAt(AfterInsertion(row.account, positions), row.character, row.item);

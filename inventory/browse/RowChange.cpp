@@ -29,20 +29,27 @@ bool ComesBefore(VantryArray& inventory, RowRef a, RowRef b, const RowOrder& ord
 RowList ApplyRowChange(VantryArray& inventory, const RowList& rows, const RowChange& change,
                        const RowOrder& order, const std::function<bool(RowRef)>& keep)
 {
-    RowList kept;
-    kept.reserve(rows.size());
-    if (change.renumber) {
-        for (const RowRef row : rows) {
-            if (const std::optional<RowRef> now = change.renumber(row))
-                kept.push_back(*now);
-        }
-    } else {
-        kept = rows;
-    }
     RowList placed;
     for (const RowRef row : change.placed) {
         if (RowExists(inventory, row) && keep(row))
             placed.push_back(row);
+    }
+    RowList kept;
+    kept.reserve(rows.size() + placed.size());
+    if (change.renumber) {
+        const auto touched = [&](RowRef row) {
+            return change.touches.empty() ||
+                   std::any_of(change.touches.begin(), change.touches.end(),
+                               [row](const RowHolder& holder) { return holder.Holds(row); });
+        };
+        for (const RowRef row : rows) {
+            if (!touched(row))
+                kept.push_back(row);
+            else if (const std::optional<RowRef> now = change.renumber(row))
+                kept.push_back(*now);
+        }
+    } else {
+        kept.assign(rows.begin(), rows.end());
     }
     if (placed.empty())
         return kept;
@@ -63,17 +70,17 @@ RowList ApplyRowChange(VantryArray& inventory, const RowList& rows, const RowCha
             kept.begin());
         places.push_back(from);
     }
-    RowList merged;
-    merged.reserve(kept.size() + placed.size());
-    size_t next = 0;
-    for (size_t i = 0; i < placed.size(); ++i) {
-        merged.insert(merged.end(), kept.begin() + static_cast<std::ptrdiff_t>(next),
-                      kept.begin() + static_cast<std::ptrdiff_t>(places[i]));
-        merged.push_back(placed[i]);
-        next = places[i];
+    // In place, from the end: the kept rows after the i-th place move on by i + 1.
+    size_t end = kept.size();
+    kept.resize(kept.size() + placed.size());
+    for (size_t i = placed.size(); i-- > 0;) {
+        const auto at = kept.begin() + static_cast<std::ptrdiff_t>(places[i]);
+        std::move_backward(at, kept.begin() + static_cast<std::ptrdiff_t>(end),
+                           kept.begin() + static_cast<std::ptrdiff_t>(end + i + 1));
+        *(at + static_cast<std::ptrdiff_t>(i)) = placed[i];
+        end = places[i];
     }
-    merged.insert(merged.end(), kept.begin() + static_cast<std::ptrdiff_t>(next), kept.end());
-    return merged;
+    return kept;
 }
 
 int AfterInsertion(int position, const std::vector<int>& inserted)

@@ -10,9 +10,23 @@
 // and filtered index follows the change without being made again: rows that stay are
 // renumbered (their order among themselves never changes), rows that go are dropped, and
 // rows that arrived or whose sorted text changed are placed where the order puts them.
+// An account's rows (character -1), or a character's.
+struct RowHolder {
+    int account;
+    int character = -1;
+    bool Holds(RowRef row) const
+    {
+        return row.account == account && (character < 0 || row.character == character);
+    }
+};
+
 struct RowChange {
     // A row's positions after the change; nothing when the row goes or is placed again.
     std::function<std::optional<RowRef>(RowRef)> renumber;
+    // The only rows renumber can change, where it is known: the others stay as they are
+    // without asking it, so that a change to one character costs a copy of the other rows.
+    // Empty: any row.
+    std::vector<RowHolder> touches;
     RowList placed;          // by their positions after the change
     bool everything = false; // nothing of the old index can be kept
 };
@@ -29,7 +43,7 @@ bool ComesBefore(VantryArray& inventory, RowRef a, RowRef b, const RowOrder& ord
 
 // The rows of an index (in that order) after the change; of the placed rows only those
 // that `keep` accepts are taken. Costs one pass over the rows and a binary search for each
-// placed row.
+// placed row; the placed rows go in without a second list of every row.
 RowList ApplyRowChange(VantryArray& inventory, const RowList& rows, const RowChange& change,
                        const RowOrder& order, const std::function<bool(RowRef)>& keep);
 

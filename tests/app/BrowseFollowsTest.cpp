@@ -206,6 +206,36 @@ TEST(BrowseFollows, AfterEveryChangeTheRowsAreThoseAFreshIndexShows)
     }
 }
 
+// A transfer, its undo and its redo, each into a character that held items before and
+// from one that keeps some: both characters' rows move, in every order shown.
+TEST(BrowseFollows, ATransferItsUndoAndItsRedoMoveTheRowsOfBothCharacters)
+{
+    for (const int column : {-1, 2, 3}) {
+        std::mt19937 random(5);
+        InventoryDocument document;
+        Fill(document.Accounts(), random);
+        BrowseWindow browse(
+            document.Accounts(), [](RowRef) {}, nullptr);
+        document.Follow(&browse,
+                        [&browse](const doc::ChangeNotice& change) { browse.Follow(change); });
+        browse.show();
+        browse.Table()->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
+        RowOrder order;
+        if (column >= 0)
+            order.column = static_cast<BrowseColumn>(column);
+        const auto* model = static_cast<const BrowseModel*>(browse.Table()->model());
+        Char& from = *document.Accounts()[1]->GetSingleChar(0);
+        undo::PlacedItems moved = {{1, *from.GetSingleItem(1)}, {3, *from.GetSingleItem(3)}};
+        ASSERT_TRUE(
+            document.Perform(new undo::ItemsMoved(document, {1, 0}, std::move(moved), {2, 1})));
+        EXPECT_EQ(model->Rows(), FreshRows(document.Accounts(), order, "")) << "moved, " << column;
+        document.History().undo();
+        EXPECT_EQ(model->Rows(), FreshRows(document.Accounts(), order, "")) << "undone, " << column;
+        document.History().redo();
+        EXPECT_EQ(model->Rows(), FreshRows(document.Accounts(), order, "")) << "redone, " << column;
+    }
+}
+
 TEST(BrowseFollows, AHiddenWindowDoesNothingUntilItShowsAgain)
 {
     std::mt19937 random(3);
