@@ -48,12 +48,18 @@ int BareWalk(VantryArray& table, const CString& word)
 }
 
 // Lower-cased whole words of every item (name and description), counted once per item.
-std::map<std::string, int> WordFrequencies(VantryArray& table)
+// How many of the first `sample` items hold each word: the keywords are chosen from the
+// standard shape's number of items whatever the shape, so that a larger inventory does not
+// make the bench's own counting the longest part of its run.
+std::map<std::string, int> WordFrequencies(VantryArray& table, long long sample)
 {
     std::map<std::string, int> counts;
+    long long counted = 0;
     WalkInventory(
         table, [](Acct*, Char*) {},
         [&](Acct*, Char*, Item* item) {
+            if (counted++ >= sample)
+                return;
             std::set<std::string> words;
             for (const CString& text : {item->GetName(), item->GetDesc()}) {
                 std::string word;
@@ -147,11 +153,12 @@ int main(int argc, char** argv)
     }
 
     // The word nearest to 1% of the items, and one that hits only a handful.
-    const auto frequencies = WordFrequencies(table);
+    const long long sample = std::min<long long>(items, 2088960);
+    const auto frequencies = WordFrequencies(table, sample);
     std::string common, rare;
     double commonGap = 1e30;
     for (const auto& [word, count] : frequencies) {
-        const double gap = std::abs(count - items * 0.01);
+        const double gap = std::abs(count - sample * 0.01);
         if (gap < commonGap) {
             commonGap = gap;
             common = word;
