@@ -195,6 +195,21 @@ TEST(BrowseFollows, AfterEveryChangeTheRowsAreThoseAFreshIndexShows)
         order.descending = shown.order == Qt::DescendingOrder;
         const auto* model = static_cast<const BrowseModel*>(browse.Table()->model());
         ASSERT_EQ(model->Rows(), FreshRows(document.Accounts(), order, shown.filter)) << "at first";
+        // A transfer, its undo and its redo move the rows of both characters; the random walk
+        // below seldom undoes one.
+        Char& from = *document.Accounts()[1]->GetSingleChar(0);
+        undo::PlacedItems moved = {{1, *from.GetSingleItem(1)}, {3, *from.GetSingleItem(3)}};
+        ASSERT_TRUE(
+            document.Perform(new undo::ItemsMoved(document, {1, 0}, std::move(moved), {2, 1})));
+        for (const char* step : {"moved", "undone", "redone"}) {
+            if (std::string(step) == "undone")
+                document.History().undo();
+            if (std::string(step) == "redone")
+                document.History().redo();
+            ASSERT_TRUE(Eventually([&] { return !browse.IsFiltering(); }));
+            ASSERT_EQ(model->Rows(), FreshRows(document.Accounts(), order, shown.filter))
+                << "a transfer " << step << ", sorted by column " << shown.column;
+        }
         for (int step = 0; step < 300; ++step) {
             if (!RandomChange(document, random))
                 continue;
@@ -203,36 +218,6 @@ TEST(BrowseFollows, AfterEveryChangeTheRowsAreThoseAFreshIndexShows)
                 << "sorted by column " << shown.column << ", filter \"" << shown.filter
                 << "\", step " << step << ", change of kind " << lastKind;
         }
-    }
-}
-
-// A transfer, its undo and its redo, each into a character that held items before and
-// from one that keeps some: both characters' rows move, in every order shown.
-TEST(BrowseFollows, ATransferItsUndoAndItsRedoMoveTheRowsOfBothCharacters)
-{
-    for (const int column : {-1, 2, 3}) {
-        std::mt19937 random(5);
-        InventoryDocument document;
-        Fill(document.Accounts(), random);
-        BrowseWindow browse(
-            document.Accounts(), [](RowRef) {}, nullptr);
-        document.Follow(&browse,
-                        [&browse](const doc::ChangeNotice& change) { browse.Follow(change); });
-        browse.show();
-        browse.Table()->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
-        RowOrder order;
-        if (column >= 0)
-            order.column = static_cast<BrowseColumn>(column);
-        const auto* model = static_cast<const BrowseModel*>(browse.Table()->model());
-        Char& from = *document.Accounts()[1]->GetSingleChar(0);
-        undo::PlacedItems moved = {{1, *from.GetSingleItem(1)}, {3, *from.GetSingleItem(3)}};
-        ASSERT_TRUE(
-            document.Perform(new undo::ItemsMoved(document, {1, 0}, std::move(moved), {2, 1})));
-        EXPECT_EQ(model->Rows(), FreshRows(document.Accounts(), order, "")) << "moved, " << column;
-        document.History().undo();
-        EXPECT_EQ(model->Rows(), FreshRows(document.Accounts(), order, "")) << "undone, " << column;
-        document.History().redo();
-        EXPECT_EQ(model->Rows(), FreshRows(document.Accounts(), order, "")) << "redone, " << column;
     }
 }
 
