@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -59,7 +60,14 @@ int main(int argc, char** argv)
     PrepareOffscreenProgram();
 
     InventoryDocument document;
-    std::printf("items: %lld\n", GenerateInventory(document.Accounts(), BenchShape()));
+    const InventoryShape shape = BenchShape();
+    std::printf("items: %lld\n", GenerateInventory(document.Accounts(), shape));
+    // The records edited, within whatever shape was made.
+    const auto within = [](int wanted, int count) { return std::min(wanted, count - 1); };
+    const int renamed = within(100, shape.accounts);
+    const doc::Where added{within(7, shape.accounts), within(3, shape.charsPerAccount)};
+    const doc::Where edited{within(42, shape.accounts), within(5, shape.charsPerAccount)};
+    const int editedItem = within(9, shape.itemsPerChar);
     BrowseWindow browse(
         document.Accounts(), [](RowRef) {}, nullptr);
     document.Follow(&browse, [&browse](const doc::ChangeNotice& change) { browse.Follow(change); });
@@ -68,22 +76,23 @@ int main(int argc, char** argv)
     int renames = 0;
     const Edit edits[] = {
         {"rename an account",
-         [&renames](InventoryDocument& doc) {
-             Acct& acct = *doc.Accounts()[100];
+         [&renames, renamed](InventoryDocument& doc) {
+             Acct& acct = *doc.Accounts()[renamed];
              doc.Perform(
-                 new undo::NameChanged(doc, {100, -1}, acct.GetName(),
+                 new undo::NameChanged(doc, {renamed, -1}, acct.GetName(),
                                        CString(("Renamed" + std::to_string(++renames)).c_str())));
          }},
         {"add an item",
-         [](InventoryDocument& doc) {
-             doc.Perform(new undo::ItemAdded(doc, {7, 3}, Item("Mithril sword", "shiny")));
+         [added](InventoryDocument& doc) {
+             doc.Perform(new undo::ItemAdded(doc, added, Item("Mithril sword", "shiny")));
          }},
         {"edit an item",
-         [](InventoryDocument& doc) {
-             Char& holder = *doc.Accounts()[42]->GetSingleChar(5);
-             Item after(*holder.GetSingleItem(9));
+         [edited, editedItem](InventoryDocument& doc) {
+             Char& holder = *doc.Accounts()[edited.account]->GetSingleChar(edited.character);
+             Item after(*holder.GetSingleItem(editedItem));
              after.Edit("Zweihander", "two hands");
-             doc.Perform(new undo::ItemEdited(doc, {42, 5}, 9, *holder.GetSingleItem(9), after));
+             doc.Perform(new undo::ItemEdited(doc, edited, editedItem,
+                                              *holder.GetSingleItem(editedItem), after));
          }},
         {"undo", [](InventoryDocument& doc) { doc.History().undo(); }},
         {"redo", [](InventoryDocument& doc) { doc.History().redo(); }},
