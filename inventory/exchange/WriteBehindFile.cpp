@@ -8,7 +8,24 @@
 namespace exchange
 {
 
-WriteBehindFile::WriteBehindFile(CFile& file) : m_file(file), m_writer([this] { WriteQueued(); }) {}
+namespace
+{
+
+template <typename T> std::vector<T> RoomFor(std::size_t count)
+{
+    std::vector<T> room;
+    room.reserve(count);
+    return room;
+}
+
+} // namespace
+
+WriteBehindFile::WriteBehindFile(CFile& file)
+    : m_file(file), m_chunks(RoomFor<std::unique_ptr<char[]>>(kChunks)),
+      m_free(RoomFor<char*>(kChunks)), m_queue(RoomFor<Filled>(kChunks)),
+      m_writer([this] { WriteQueued(); })
+{
+}
 
 WriteBehindFile::~WriteBehindFile()
 {
@@ -95,7 +112,7 @@ void WriteBehindFile::WriteQueued()
         if (m_queue.empty())
             return;
         const Filled next = m_queue.front();
-        m_queue.pop_front();
+        m_queue.erase(m_queue.begin());
         m_writing = true;
         const bool write = m_error == 0;
         lock.unlock();

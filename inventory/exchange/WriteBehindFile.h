@@ -4,7 +4,6 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <streambuf>
@@ -55,12 +54,14 @@ private:
     void HandOverPutArea();
 
     CFile& m_file;
+    // Room for every chunk is made at the start: handing one back (from a destructor too)
+    // then never allocates.
     std::vector<std::unique_ptr<char[]>> m_chunks; // made as they are first needed
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<char*> m_free;
-    std::deque<Filled> m_queue;
-    bool m_writing = false; // the thread holds a chunk it took from the queue
+    std::vector<Filled> m_queue; // the oldest first
+    bool m_writing = false;      // the thread holds a chunk it took from the queue
     bool m_stopping = false;
     int m_error = 0;
     std::thread m_writer;
