@@ -5,14 +5,6 @@
 
 template class SlotArray<Char>;
 
-namespace
-{
-
-// The least bytes a character takes in a file: an empty name and a zero count.
-constexpr int kMinCharBytes = 5;
-
-} // namespace
-
 IMPLEMENT_SERIAL(Acct, CObject, 1)
 
 Acct::Acct() = default;
@@ -73,5 +65,5 @@ void Acct::Rename(CString name)
 
 void Acct::Serialize(CArchive& ar)
 {
-    namedholder::Serialize(ar, m_strName, m_chars, kMinCharBytes);
+    namedholder::Serialize(ar, m_strName, m_chars, namedholder::kMinCharBytes);
 }

@@ -5,14 +5,6 @@
 
 template class SlotArray<Item>;
 
-namespace
-{
-
-// The least bytes an item takes in a file: two empty strings.
-constexpr int kMinItemBytes = 2;
-
-} // namespace
-
 IMPLEMENT_SERIAL(Char, CObject, 1)
 
 Char::Char() = default;
@@ -73,5 +65,5 @@ void Char::Rename(CString name)
 
 void Char::Serialize(CArchive& ar)
 {
-    namedholder::Serialize(ar, m_strName, m_items, kMinItemBytes);
+    namedholder::Serialize(ar, m_strName, m_items, namedholder::kMinItemBytes);
 }

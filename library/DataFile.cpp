@@ -8,6 +8,7 @@
 #include "CArchive.h"
 #include "CFile.h"
 #include "MessageBox.h"
+#include "NamedHolder.h"
 #include "ReplacementFile.h"
 #include "SlotArrayImpl.h"
 #include "TextBlocks.h"
@@ -58,6 +59,9 @@ void SayWhyNot(const char* what, const CString& path, const CString& reason) noe
 // what the file's other readers would read of them.
 struct NotWrittenHere {
 };
+
+// The buffer a count of a file's records reads it through.
+constexpr int kCountingBufferBytes = 1 << 20;
 
 // What follows the stored accounts in a file written here: vacant account records only.
 bool OnlyVacantRecordsLeft(CArchive& ar)
@@ -274,9 +278,10 @@ VantryArray::StoredCounts VantryArray::CountStored(const CString& path)
             counts.complete = true;
             return counts;
         }
-        // Each account lets go of its texts once counted, and with them the blocks read.
-        textblocks::Writer texts(length);
-        CArchive ar(&file, &texts);
+        // Counted as a load reads the records, without making them: every count and length
+        // prefix is checked as a load checks it, and the texts are passed over. An account
+        // of two million items then costs a read of its bytes, not their memory.
+        CArchive ar(&file, CArchive::load, kCountingBufferBytes);
         CString header;
         int stored = 0;
         ar >> header;
@@ -284,12 +289,22 @@ VantryArray::StoredCounts VantryArray::CountStored(const CString& path)
         if (stored < 0 || stored > kMaxStoredAccounts)
             return counts;
         for (int i = 0; i < stored; ++i) {
-            Acct acct;
-            acct.Serialize(ar);
+            ar.Skip(ar.ReadStringLength()); // the account's name
+            const int characters = slots::ReadCount(ar, namedholder::kMinCharBytes);
+            long long items = 0;
+            for (int c = 0; c < characters; ++c) {
+                ar.Skip(ar.ReadStringLength()); // the character's name
+                const int held = slots::ReadCount(ar, namedholder::kMinItemBytes);
+                for (int item = 0; item < held; ++item) {
+                    ar.Skip(ar.ReadStringLength()); // its name
+                    ar.Skip(ar.ReadStringLength()); // its description
+                }
+                items += held;
+            }
+            // Only an account read whole counts, as in a load.
             ++counts.accounts;
-            counts.characters += acct.GetCount();
-            for (int c = 0; c < acct.GetCount(); ++c)
-                counts.items += acct.GetSingleChar(c)->GetCount();
+            counts.characters += characters;
+            counts.items += items;
         }
         counts.complete = header == HeaderText() && OnlyVacantRecordsLeft(ar);
     } catch (const CFileException&) {

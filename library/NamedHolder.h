@@ -15,6 +15,11 @@
 namespace namedholder
 {
 
+// The least bytes a held record takes in a file: a character an empty name and a zero
+// count, an item two empty strings.
+constexpr int kMinCharBytes = 5;
+constexpr int kMinItemBytes = 2;
+
 // A name that becomes empty makes one more null record.
 inline void Rename(CString& name, CString newName)
 {
