@@ -20,7 +20,10 @@ std::string_view TextStore::Keep(std::string_view text)
         // Each block twice the one before, so the room left unused stays below what is held.
         const std::size_t size = std::max(m_nextBlock, text.size());
         m_nextBlock = std::min(2 * m_nextBlock, kBlockBytes);
-        m_blocks.reserve(m_blocks.size() + 1); // so that the block made is always kept
+        // Room first, so that the block made is always kept; doubling, since reserve() takes
+        // exactly what it is asked for and one more each time would move every block kept.
+        if (m_blocks.size() == m_blocks.capacity())
+            m_blocks.reserve(2 * m_blocks.size() + 1);
         char* start;
         if (size >= kBlockBytes) {
             start = static_cast<char*>(MapAlignedPages(size, alignedpages::kPage, false));
