@@ -8,11 +8,6 @@ namespace
 using doc::ChangeKind;
 using doc::ChangeNotice;
 
-bool Holds(RowRef row, doc::Where where)
-{
-    return row.account == where.account && row.character == where.character;
-}
-
 RowHolder HolderOf(doc::Where where)
 {
     return {where.account, where.character};
@@ -32,7 +27,7 @@ RowChange ItemsInserted(doc::Where where, std::vector<int> positions)
 {
     RowChange change = Renumbering(
         [where, positions](RowRef row) -> std::optional<RowRef> {
-            if (!Holds(row, where))
+            if (!HolderOf(where).Holds(row))
                 return row;
             return RowAt(row.account, row.character, AfterInsertion(row.item, positions));
         },
@@ -46,7 +41,7 @@ RowChange ItemsTakenOut(doc::Where where, std::vector<int> positions)
 {
     return Renumbering(
         [where, positions](RowRef row) -> std::optional<RowRef> {
-            if (!Holds(row, where))
+            if (!HolderOf(where).Holds(row))
                 return row;
             const std::optional<int> item = AfterRemoval(row.item, positions);
             return item ? std::optional<RowRef>(RowAt(row.account, row.character, *item))
@@ -69,7 +64,7 @@ RowChange Moved(VantryArray& inventory, const ChangeNotice& notice)
     RowChange change = ItemsInserted(notice.where, notice.positions);
     const auto returned = change.renumber;
     change.renumber = [returned, to = notice.to, count](RowRef row) -> std::optional<RowRef> {
-        if (Holds(row, to) && row.item >= count)
+        if (HolderOf(to).Holds(row) && row.item >= count)
             return std::nullopt;
         return returned(row);
     };
