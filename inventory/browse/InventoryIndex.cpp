@@ -78,30 +78,60 @@ private:
 // grows with the range and its keys fall out of the cache.
 constexpr size_t kRadixSortFrom = size_t{1} << 14;
 
-// The keys by their twelve bytes, ascending or descending, equal keys in the order given
+// Ten bytes of a row's text and the row itself, in sixteen bytes, for a range sorted by
+// radix: the sort is stable without a position to break ties, and the rows come out of the
+// sorted keys in order. Looking each row up by its old position instead would read the
+// rows in random order, which costs little while they fit the cache and five times as
+// much per row once they do not (a hundred megabytes of rows at 20 million items).
+struct RowKeyed {
+    std::uint64_t high;
+    std::uint16_t low;
+    RowRef row;
+    bool SameKey(const RowKeyed& other) const { return high == other.high && low == other.low; }
+};
+static_assert(sizeof(RowKeyed) == 16);
+constexpr size_t kRadixChunk = 10; // bytes of text a radix sort compares
+constexpr int kRadixBits = 11;     // per pass
+constexpr size_t kRadixDigits = size_t{1} << kRadixBits;
+constexpr int kRadixLowPasses = 2; // the key's low 16 bits
+constexpr int kRadixPasses = 8;    // then its high 64
+
+// Where a sort keeps its keys, the rows' old order and its digit counts, reused from range
+// to range and out of the heap: its first allocation after a free of millions of small
+// texts would wait for glibc to sweep them (a third of a second at two million items).
+struct SortRoom {
+    PageArray<Keyed> keys;
+    PageArray<RowRef> before;
+    PageArray<RowKeyed> rowKeys, spare;
+    PageArray<std::uint32_t> digitCounts;
+};
+
+// The keys by their ten bytes, ascending or descending, equal keys in the order given
 // (stable): eleven bits per pass from the lowest, the passes in which every key has the
-// same digit left out. What moves between passes lies in spare.
-void RadixSortKeys(PageArray<Keyed>& keys, size_t count, PageArray<Keyed>& spare, bool descending)
+// same digit left out. What moves between passes lies in the room's spare.
+void RadixSortKeys(size_t count, SortRoom& room, bool descending)
 {
-    constexpr int kBits = 11;
-    constexpr size_t kDigits = size_t{1} << kBits;
-    constexpr int kLowPasses = 3; // the low 32 bits of the key
-    constexpr int kPasses = 9;    // then the high 64
-    const auto digit = [descending](const Keyed& key, int pass) {
+    constexpr int kBits = kRadixBits;
+    constexpr size_t kDigits = kRadixDigits;
+    constexpr int kLowPasses = kRadixLowPasses;
+    constexpr int kPasses = kRadixPasses;
+    const auto digit = [descending](const RowKeyed& key, int pass) {
         const std::uint64_t part = pass < kLowPasses
-                                       ? ~std::uint64_t{0} >> 32 & (descending ? ~key.low : key.low)
+                                       ? std::uint16_t(descending ? ~key.low : key.low)
                                        : (descending ? ~key.high : key.high);
         const int shift = kBits * (pass < kLowPasses ? pass : pass - kLowPasses);
         return static_cast<size_t>(part >> shift & (kDigits - 1));
     };
-    std::vector<std::uint32_t> counts(kPasses * kDigits, 0);
+    room.digitCounts.Reserve(kPasses * kDigits);
+    std::uint32_t* const counts = room.digitCounts.Data();
+    std::fill(counts, counts + kPasses * kDigits, 0);
+    RowKeyed* from = room.rowKeys.Data();
     for (size_t i = 0; i < count; ++i) {
         for (int pass = 0; pass < kPasses; ++pass)
-            ++counts[pass * kDigits + digit(keys[i], pass)];
+            ++counts[pass * kDigits + digit(from[i], pass)];
     }
-    spare.Reserve(count);
-    Keyed* from = keys.Data();
-    Keyed* to = spare.Data();
+    room.spare.Reserve(count);
+    RowKeyed* to = room.spare.Data();
     for (int pass = 0; pass < kPasses; ++pass) {
         std::uint32_t* const start = &counts[pass * kDigits];
         if (start[digit(from[0], pass)] == count)
@@ -113,40 +143,75 @@ void RadixSortKeys(PageArray<Keyed>& keys, size_t count, PageArray<Keyed>& spare
             to[start[digit(from[i], pass)]++] = from[i];
         std::swap(from, to);
     }
-    if (from != keys.Data())
-        std::memcpy(static_cast<void*>(keys.Data()), from, count * sizeof(Keyed));
+    if (from != room.rowKeys.Data())
+        std::memcpy(static_cast<void*>(room.rowKeys.Data()), from, count * sizeof(RowKeyed));
 }
 
-// Sorts a range of rows that agree on their first offset bytes by the next twelve, and
-// answers the runs that agree on those too, to be sorted by the twelve after: texts are
-// fetched again only for rows still tied, so a sort costs a few passes over the texts
-// instead of a copy of two texts per comparison.
 void StopIfAsked(const std::atomic<bool>* stop)
 {
     if (stop && stop->load(std::memory_order_relaxed))
         throw SortStopped{};
 }
 
-void SortRange(VantryArray& inventory, RowList& rows, const Range& range, BrowseColumn column,
-               bool descending, PageArray<Keyed>& scratch, PageArray<Keyed>& spare,
-               PageArray<RowRef>& before, RangeStack& tied, const std::atomic<bool>* stop)
+// The runs of sorted keys that agree on the bytes compared, to be sorted by the bytes after
+// them (when a text of the range goes on past those).
+template <typename Key>
+void PushTiedRuns(const Key* keys, const Range& range, size_t compared, size_t longest,
+                  RangeStack& tied)
 {
     const size_t count = range.end - range.begin;
-    scratch.Reserve(count);
+    if (longest <= range.offset + compared)
+        return;
+    for (size_t i = 0; i < count;) {
+        size_t j = i + 1;
+        while (j < count && keys[j].SameKey(keys[i]))
+            ++j;
+        if (j - i > 1)
+            tied.Push({range.begin + i, range.begin + j, range.offset + compared});
+        i = j;
+    }
+}
+
+// A long range: its rows, keyed by ten bytes of their texts, sorted by radix.
+void SortLongRange(VantryArray& inventory, RowList& rows, const Range& range, BrowseColumn column,
+                   bool descending, SortRoom& room, RangeStack& tied, const std::atomic<bool>* stop)
+{
+    const size_t count = range.end - range.begin;
+    room.rowKeys.Reserve(count);
     size_t longest = 0;
     for (size_t i = 0; i < count; ++i) {
         if ((i & 0xFFFF) == 0xFFFF)
             StopIfAsked(stop);
+        const RowRef row = rows[range.begin + i];
+        const std::string_view text = ColumnView(inventory, row, column);
+        longest = std::max(longest, text.size());
+        room.rowKeys[i] = {KeyBytes(text, range.offset, 8),
+                           static_cast<std::uint16_t>(KeyBytes(text, range.offset + 8, 2)), row};
+    }
+    RadixSortKeys(count, room, descending);
+    StopIfAsked(stop);
+    PushTiedRuns(room.rowKeys.Data(), range, kRadixChunk, longest, tied);
+    for (size_t i = 0; i < count; ++i)
+        rows[range.begin + i] = room.rowKeys[i].row;
+}
+
+// A short range: keyed by twelve bytes and its rows' positions, sorted by comparisons in
+// place.
+void SortShortRange(VantryArray& inventory, RowList& rows, const Range& range, BrowseColumn column,
+                    bool descending, SortRoom& room, RangeStack& tied)
+{
+    const size_t count = range.end - range.begin;
+    room.keys.Reserve(count);
+    size_t longest = 0;
+    for (size_t i = 0; i < count; ++i) {
         const std::string_view text = ColumnView(inventory, rows[range.begin + i], column);
         longest = std::max(longest, text.size());
-        scratch[i] = {KeyBytes(text, range.offset, 8),
-                      static_cast<std::uint32_t>(KeyBytes(text, range.offset + 8, 4)),
-                      static_cast<std::uint32_t>(i)};
+        room.keys[i] = {KeyBytes(text, range.offset, 8),
+                        static_cast<std::uint32_t>(KeyBytes(text, range.offset + 8, 4)),
+                        static_cast<std::uint32_t>(i)};
     }
-    Keyed* const keys = scratch.Data();
-    if (count >= kRadixSortFrom)
-        RadixSortKeys(scratch, count, spare, descending);
-    else if (descending)
+    Keyed* const keys = room.keys.Data();
+    if (descending)
         std::sort(keys, keys + count, [](const Keyed& a, const Keyed& b) {
             return std::tie(b.high, b.low, a.at) < std::tie(a.high, a.low, b.at);
         });
@@ -154,20 +219,25 @@ void SortRange(VantryArray& inventory, RowList& rows, const Range& range, Browse
         std::sort(keys, keys + count, [](const Keyed& a, const Keyed& b) {
             return std::tie(a.high, a.low, a.at) < std::tie(b.high, b.low, b.at);
         });
-    StopIfAsked(stop);
-    for (size_t i = 0; i < count;) {
-        size_t j = i + 1;
-        while (j < count && scratch[j].SameKey(scratch[i]))
-            ++j;
-        if (j - i > 1 && longest > range.offset + kChunk)
-            tied.Push({range.begin + i, range.begin + j, range.offset + kChunk});
-        i = j;
-    }
-    before.Reserve(count);
+    PushTiedRuns(keys, range, kChunk, longest, tied);
+    room.before.Reserve(count);
     std::copy(rows.begin() + static_cast<std::ptrdiff_t>(range.begin),
-              rows.begin() + static_cast<std::ptrdiff_t>(range.end), before.Data());
+              rows.begin() + static_cast<std::ptrdiff_t>(range.end), room.before.Data());
     for (size_t i = 0; i < count; ++i)
-        rows[range.begin + i] = before[scratch[i].at];
+        rows[range.begin + i] = room.before[keys[i].at];
+}
+
+// Sorts a range of rows that agree on their first offset bytes by the next few, and
+// pushes the runs that agree on those too, to be sorted by the bytes after: texts are
+// fetched again only for rows still tied, so a sort costs a few passes over the texts
+// instead of a copy of two texts per comparison.
+void SortRange(VantryArray& inventory, RowList& rows, const Range& range, BrowseColumn column,
+               bool descending, SortRoom& room, RangeStack& tied, const std::atomic<bool>* stop)
+{
+    if (range.end - range.begin >= kRadixSortFrom)
+        SortLongRange(inventory, rows, range, column, descending, room, tied, stop);
+    else
+        SortShortRange(inventory, rows, range, column, descending, room, tied);
 }
 
 // The rows of an account or a character share its name, so the holders are sorted instead
@@ -315,14 +385,13 @@ void SortRows(VantryArray& inventory, RowList& rows, BrowseColumn column, bool d
     // The sort's keys and the rows' old order lie in pages of their own, given back as the
     // sort ends: tens of megabytes filled once each sort, in huge pages where possible, and
     // never at the mercy of the heap's state.
-    PageArray<Keyed> scratch, spare;
-    PageArray<RowRef> before;
+    SortRoom room;
     RangeStack tied(rows.size());
     tied.Push({0, rows.size(), 0});
     while (!tied.Empty()) {
         const Range range = tied.Pop();
         StopIfAsked(stop);
-        SortRange(inventory, rows, range, column, descending, scratch, spare, before, tied, stop);
+        SortRange(inventory, rows, range, column, descending, room, tied, stop);
     }
 }
 

@@ -51,8 +51,10 @@ void MakeInventory(VantryArray& table, std::mt19937& random, int accounts = 6, i
         "{ brace, a long text", "Zebra crossing, long", "zebra crossing, long",
         "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz",
         "\xC1\xDA\xE1\xFA\x81\x9A, a long text", "\xE1\xFA\xC1\xDA\x81\x9A, a long text",
-        // Agreeing on the first ten bytes and differing in the last two of a pass.
-        "0123456789ab", "0123456789AC", "0123456789a", "0123456789b~"};
+        // Agreeing on the first eight or ten bytes and differing in the two after: the last
+        // bytes of a long range's pass and of a short range's.
+        "01234567xy, long", "01234567XZ, long", "01234567x", "0123456789ab", "0123456789AC",
+        "0123456789a", "0123456789b~"};
     const auto word = [&] { return words[random() % words.size()]; };
     const auto name = [&] {
         const std::string w = word();
