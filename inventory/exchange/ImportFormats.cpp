@@ -1,8 +1,8 @@
 #include "ImportFormats.h"
 
 #include "AccountImage.h"
+#include "AccountImageFile.h"
 #include "CArchive.h"
-#include "CMemFile.h"
 #include "Counts.h"
 #include "FormatTable.h"
 #include "ImportInput.h"
@@ -195,15 +195,32 @@ std::size_t StoredBytes(const AcctIn& acct)
     return bytes;
 }
 
+// Whether the account's item texts lie in its store in the order they are written in, as
+// a read keeps them (a merge adds them where their characters lie instead).
+bool KeptInWritingOrder(AcctIn& in)
+{
+    TextStore::Walk walk(in.texts, TextStore::Walk::Blocks::kept);
+    for (const CharIn& holder : in.characters) {
+        for (const ItemIn& item : holder.items) {
+            if (!walk.Pass(item.name) || !walk.Pass(item.description))
+                return false;
+        }
+    }
+    return true;
+}
+
 // Makes the account in place from what was read, as a load makes it from a data file: the
 // records are written in the file's layout and read back in one pass, so that a character
-// of any size is built in time that grows with it, and what was read goes as it is written.
+// of any size is built in time that grows with it. What was read goes as it is written,
+// and the record as it is read back: an account of two million items never stands twice.
 // Read back as a load reads, its texts lie in a few large blocks: the table then goes in as
 // few steps as a loaded one, not one heap free per text.
 void BuildAccount(AcctIn& in, Acct& acct)
 {
-    CMemFile bytes(StoredBytes(in));
-    CArchive out(&bytes, CArchive::store);
+    AccountImageFile image(StoredBytes(in));
+    TextStore::Walk written(in.texts, KeptInWritingOrder(in) ? TextStore::Walk::Blocks::givenBack
+                                                             : TextStore::Walk::Blocks::kept);
+    CArchive out(&image, CArchive::store);
     WriteText(out, in.name);
     out << static_cast<int>(in.characters.size());
     for (CharIn& holder : in.characters) {
@@ -212,13 +229,14 @@ void BuildAccount(AcctIn& in, Acct& acct)
         for (const ItemIn& item : holder.items) {
             WriteText(out, item.name);
             WriteText(out, item.description);
+            written.Pass(item.name);
+            written.Pass(item.description);
         }
         std::vector<ItemIn>().swap(holder.items);
     }
     out.Close();
     in = AcctIn(); // its texts go with it, before the account takes memory of its own
-    bytes.SeekToBegin();
-    LoadAccountImage(bytes, acct);
+    LoadAccountImage(image, acct);
 }
 
 } // namespace

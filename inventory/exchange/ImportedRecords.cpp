@@ -27,11 +27,11 @@ std::string_view TextStore::Keep(std::string_view text)
         char* start;
         if (size >= kBlockBytes) {
             start = static_cast<char*>(MapAlignedPages(size, alignedpages::kPage, false));
-            m_blocks.emplace_back(start, GiveBack{size});
+            m_blocks.emplace_back(start, GiveBack{size, true});
             TakePagesForWriting(start, size); // filled with texts as soon as it comes
         } else {
             start = new char[size]; // not cleared: each byte is written first
-            m_blocks.emplace_back(start, GiveBack{});
+            m_blocks.emplace_back(start, GiveBack{size, false});
         }
         m_free = start;
         m_left = size;
@@ -45,10 +45,25 @@ std::string_view TextStore::Keep(std::string_view text)
 
 void TextStore::GiveBack::operator()(char* block) const noexcept
 {
-    if (mappedBytes != 0)
-        UnmapAlignedPages(block, mappedBytes, alignedpages::kPage);
+    if (mapped)
+        UnmapAlignedPages(block, bytes, alignedpages::kPage);
     else
         delete[] block;
+}
+
+bool TextStore::Walk::Pass(std::string_view text)
+{
+    if (text.empty())
+        return true; // kept nowhere
+    const std::vector<Block>& blocks = m_store.m_blocks;
+    if (m_block < blocks.size() && Holds(blocks[m_block], text.data()))
+        return true;
+    if (m_block + 1 >= blocks.size() || !Holds(blocks[m_block + 1], text.data()))
+        return false;
+    if (m_givesBack)
+        m_store.m_blocks[m_block].reset();
+    ++m_block;
+    return true;
 }
 
 bool TooLongForTheFile(std::string_view text)

@@ -27,16 +27,45 @@ class TextStore
 public:
     std::string_view Keep(std::string_view text);
 
+    // The store's texts passed in turn, each in a block no earlier than the one before:
+    // the order they were kept in, as a read of one account keeps them. A walk that only
+    // checks finds whether a sequence of texts follows that order; one that gives back,
+    // run over the same sequence after such a check, lets each block go as soon as the
+    // walk has left it, so that what was read goes while what it becomes is written.
+    class Walk
+    {
+    public:
+        enum class Blocks { kept, givenBack };
+        Walk(TextStore& store, Blocks blocks)
+            : m_store(store), m_givesBack(blocks == Blocks::givenBack)
+        {
+        }
+        // False, changing nothing, when the text lies in an earlier block than the one
+        // before it, or two blocks or more further on.
+        bool Pass(std::string_view text);
+
+    private:
+        TextStore& m_store;
+        bool m_givesBack;
+        std::size_t m_block = 0; // the block of the last text passed
+    };
+
 private:
     static constexpr std::size_t kFirstBlockBytes = 256;
     static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
     // Gives a block back to where it came from: the heap, or the system for the full-size.
     struct GiveBack {
-        std::size_t mappedBytes = 0; // 0 for a block of the heap
+        std::size_t bytes = 0;
+        bool mapped = false; // from the system, not the heap
         void operator()(char* block) const noexcept;
     };
+    using Block = std::unique_ptr<char[], GiveBack>;
+    static bool Holds(const Block& block, const char* text)
+    {
+        return text >= block.get() && text < block.get() + block.get_deleter().bytes;
+    }
     std::size_t m_nextBlock = kFirstBlockBytes;
-    std::vector<std::unique_ptr<char[], GiveBack>> m_blocks;
+    std::vector<Block> m_blocks;
     char* m_free = nullptr;
     std::size_t m_left = 0;
 };

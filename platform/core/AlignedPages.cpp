@@ -71,6 +71,14 @@ void ResetMappedPageBytesPeak() noexcept
     g_mappedPeak.store(MappedPageBytes(), std::memory_order_relaxed);
 }
 
+void GiveBackPages(void* bytes, std::size_t size) noexcept
+{
+    const auto start = RoundedUp(reinterpret_cast<std::uintptr_t>(bytes), alignedpages::kPage);
+    const auto end = (reinterpret_cast<std::uintptr_t>(bytes) + size) & ~(alignedpages::kPage - 1);
+    if (end > start)
+        (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+}
+
 void TakePagesForWriting(void* bytes, std::size_t size) noexcept
 {
 #ifdef MADV_POPULATE_WRITE

@@ -30,6 +30,10 @@ PLATFORMCORE_API void ResetMappedPageBytesPeak() noexcept;
 // block, as the heap's and MapAlignedPages' are.
 PLATFORMCORE_API void TakePagesForWriting(void* bytes, std::size_t size) noexcept;
 
+// Gives the pages wholly inside [bytes, bytes + size) back to the system; they read as zero
+// if touched again. The mapping stays, so MappedPageBytes() still counts them until it goes.
+PLATFORMCORE_API void GiveBackPages(void* bytes, std::size_t size) noexcept;
+
 namespace alignedpages
 {
 constexpr std::size_t kPage = 4096;

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -181,6 +182,73 @@ TEST(ImportReaders, MemoryRunningOutIsAProblemNeverAnException)
     }
     EXPECT_GT(n, 20) << "the import allocates";
     AfxSetMessageHandler(previous);
+}
+
+// Texts of some kilobytes each, over many of the store's blocks: an account read in order
+// lets its blocks go as it is built, one whose merged items lie out of that order keeps
+// them to the end, and every text comes out whole either way. Cy's few short texts share
+// a block with the end of Bob's, and Bob's merged texts begin in the block after it.
+TEST(ImportBuild, EveryTextIsBuiltWholeWhetherReadInOrderOrMergedOutOfIt)
+{
+    const auto text = [](const std::string& tag, std::size_t size = 4000) {
+        std::string made = tag + ":";
+        while (made.size() < size)
+            made += tag;
+        return made;
+    };
+    const std::vector<std::pair<std::string, int>> current = {{"Bob", 40}, {"Cy", 2}};
+    VantryArray table;
+    Acct al("Al");
+    for (const auto& [name, items] : current) {
+        Char holder(name.c_str());
+        for (int i = 0; i < items; ++i)
+            holder.AddItem(Item(CString("old"),
+                                CString(text(name + std::to_string(i), name == "Cy" ? 10 : 4000))));
+        al.AddChar(holder);
+    }
+    table.Add(&al);
+
+    TempDir dir;
+    const std::string path = dir.File("in.json");
+    {
+        std::ofstream json(path, std::ios::binary);
+        json << "{\"format\":\"hoardwell-inventory\",\"version\":1,\"accounts\":[";
+        for (const char* account : {"Al", "Di"}) {
+            json << (account[0] == 'A' ? "" : ",") << "{\"name\":\"" << account
+                 << "\",\"characters\":[{\"name\":\"Bob\",\"items\":[";
+            for (int i = 0; i < 40; ++i)
+                json << (i ? "," : "") << "{\"name\":\"new\",\"description\":\""
+                     << text(account + std::to_string(i)) << "\"}";
+            json << "]}]}";
+        }
+        json << "]}";
+    }
+    exchange::ImportedInventory imported;
+    ImportProblems problems;
+    VantryArray built;
+    ASSERT_TRUE(imported.Read(path, "json", problems) && imported.MergeAfter(table, problems) &&
+                imported.Build(built, problems))
+        << (problems.Listed().empty() ? "" : problems.Listed()[0]);
+
+    ASSERT_EQ(built.GetCount(), 2);
+    const Acct& merged = *built[0];
+    ASSERT_EQ(merged.GetCount(), 2);
+    const Char& bob = *merged.GetSingleChar(0);
+    ASSERT_EQ(bob.GetCount(), 80);
+    for (int i = 0; i < 80; ++i)
+        EXPECT_EQ(std::string(bob.GetSingleItem(i)->DescView()),
+                  text((i < 40 ? "Bob" : "Al") + std::to_string(i % 40)))
+            << "Bob's item " << i;
+    const Char& cy = *merged.GetSingleChar(1);
+    ASSERT_EQ(cy.GetCount(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(std::string(cy.GetSingleItem(i)->DescView()), text("Cy" + std::to_string(i), 10))
+            << "Cy's item " << i;
+    const Char& di = *built[1]->GetSingleChar(0);
+    ASSERT_EQ(di.GetCount(), 40);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(std::string(di.GetSingleItem(i)->DescView()), text("Di" + std::to_string(i)))
+            << "Di's item " << i;
 }
 
 } // namespace
