@@ -53,12 +53,16 @@ int Import(const std::string& dataFile, const ImportOptions& options, std::ostre
     }
     exchange::ImportedInventory imported;
     exchange::ImportProblems problems;
-    if (!imported.Read(options.input, format, problems)) {
+    VantryArray table;
+    // An inventory that replaces the file's is built as it is read; a merge needs the whole
+    // read first, and a dry run builds nothing.
+    const bool buildAsRead = !options.merge && !options.dryRun;
+    if (!(buildAsRead ? imported.ReadAndBuild(options.input, format, table, problems)
+                      : imported.Read(options.input, format, problems))) {
         Report(options.input, problems, imported.Warnings(), err);
         return kBadInput;
     }
 
-    VantryArray table;
     OpenInventory file(table, dataFile);
     if (!options.dryRun) {
         if (const int status = LockForWriting(file, err); status != kDone)
@@ -81,7 +85,7 @@ int Import(const std::string& dataFile, const ImportOptions& options, std::ostre
         return kDone;
     }
     const std::string counts = imported.Counts();
-    if (!imported.Build(table, problems)) {
+    if (!buildAsRead && !imported.Build(table, problems)) {
         Report(options.input, problems, {}, err);
         return kBadInput;
     }

@@ -284,8 +284,10 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
 
 } // namespace
 
-void ReadCsvInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems)
+void ReadCsvInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems,
+                      const AccountRead&)
 {
+    // Any row may add to any account, so none is whole before the end: nothing is told.
     try {
         ReadRows(input, inventory, problems);
     } catch (const CsvStop& stop) {

@@ -15,6 +15,7 @@ class ImportProblems;
 // input. A fault of syntax stops the reading; a row that breaks the format is noted and
 // the reading goes on. Every problem names its row, and a fault of syntax its line and
 // column. Throws ImportInput::ReadFailed and std::bad_alloc.
-void ReadCsvInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems);
+void ReadCsvInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems,
+                      const AccountRead& accountRead = {});
 
 } // namespace exchange

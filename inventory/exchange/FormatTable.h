@@ -23,7 +23,8 @@ struct Format {
     const char* label;     // as the export dialog lists it: "label (*.extension)"
     void (*write)(VantryArray& table, std::ostream& out);
     // Read back by imports; null for a format that is only written.
-    void (*read)(ImportInput& input, AccountList& inventory, ImportProblems& problems);
+    void (*read)(ImportInput& input, AccountList& inventory, ImportProblems& problems,
+                 const AccountRead& accountRead);
     const char* readLabel; // as the import dialog lists it
 };
 

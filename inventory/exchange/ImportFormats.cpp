@@ -11,10 +11,17 @@
 #include "NameRule.h"
 #include "VantryArray.h"
 
+#include <array>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -53,38 +60,40 @@ private:
     std::size_t m_next = 0;
 };
 
-// The data file's rules, over the whole inventory as it would be written. The limits of
-// the windows (characters made, items moved) are not among them: whatever the file can
-// hold comes back. Names that are blank, or the same as another's by the program's rule,
-// are warned of, not refused: a data file can hold them, and its export brings them back.
-// Each message names the record and, for one read from the input, where it began there.
-void CheckRules(const AccountList& inventory, ImportProblems& problems, ImportProblems& warnings)
+// The data file's rules, account by account in the order they would be written. The
+// limits of the windows (characters made, items moved) are not among them: whatever the
+// file can hold comes back. Names that are blank, or the same as another's by the
+// program's rule, are warned of, not refused: a data file can hold them, and its export
+// brings them back. Each message names the record and, for one read from the input, where
+// it began there. What it keeps of an account checked is its names, so the account may go.
+class RuleCheck
 {
-    if (inventory.size() > static_cast<size_t>(rules::kMaxAccounts))
-        problems.Add(std::to_string(inventory.size()) + " accounts: the file holds at most " +
-                     std::to_string(rules::kMaxAccounts) +
-                     At(inventory[rules::kMaxAccounts].place));
-    // The first record of each name: no two accounts, and no two characters anywhere.
-    std::unordered_map<std::string, const AcctIn*> accountNames;
-    std::unordered_map<std::string, std::pair<const AcctIn*, const CharIn*>> characterNames;
-    for (size_t a = 0; a < inventory.size(); ++a) {
-        const AcctIn& acct = inventory[a];
+public:
+    RuleCheck(ImportProblems& problems, ImportProblems& warnings)
+        : m_problems(problems), m_warnings(warnings)
+    {
+    }
+
+    // The account at index a of the inventory, after those before it.
+    void Account(std::size_t a, const AcctIn& acct)
+    {
         // Where a record lies, by number and name: "account 2 "Al", character 1 "Bob"".
         // Made only for a message: most records have none.
         const auto account = [&] {
             return "account " + std::to_string(a + 1) + " " + Quoted(acct.name);
         };
         if (rules::IsBlankName(acct.name))
-            warnings.Add("account " + std::to_string(a + 1) + ": the name is blank" +
-                         At(acct.place));
-        if (const auto [first, added] = accountNames.emplace(rules::NameKey(acct.name), &acct);
+            m_warnings.Add("account " + std::to_string(a + 1) + ": the name is blank" +
+                           At(acct.place));
+        if (const auto [first, added] =
+                m_accountNames.emplace(rules::NameKey(acct.name), acct.name);
             !added)
-            warnings.Add("account " + Quoted(acct.name) + " has the same name as account " +
-                         Quoted(first->second->name) + At(acct.place));
+            m_warnings.Add("account " + Quoted(acct.name) + " has the same name as account " +
+                           Quoted(first->second) + At(acct.place));
         if (acct.characters.size() > static_cast<size_t>(SlotArray<Char>::kMaxCount))
-            problems.Add(account() + ": " + std::to_string(acct.characters.size()) +
-                         " characters, at most " + std::to_string(SlotArray<Char>::kMaxCount) +
-                         At(acct.place));
+            m_problems.Add(account() + ": " + std::to_string(acct.characters.size()) +
+                           " characters, at most " + std::to_string(SlotArray<Char>::kMaxCount) +
+                           At(acct.place));
         for (size_t c = 0; c < acct.characters.size(); ++c) {
             const CharIn& holder = acct.characters[c];
             const auto character = [&] {
@@ -92,19 +101,19 @@ void CheckRules(const AccountList& inventory, ImportProblems& problems, ImportPr
                        Quoted(holder.name);
             };
             if (rules::IsBlankName(holder.name))
-                warnings.Add(account() + ", character " + std::to_string(c + 1) +
-                             ": the name is blank" + At(holder.place));
-            if (const auto [first, added] =
-                    characterNames.emplace(rules::NameKey(holder.name), std::pair(&acct, &holder));
+                m_warnings.Add(account() + ", character " + std::to_string(c + 1) +
+                               ": the name is blank" + At(holder.place));
+            if (const auto [first, added] = m_characterNames.emplace(
+                    rules::NameKey(holder.name), std::pair(acct.name, holder.name));
                 !added)
-                warnings.Add("character " + Quoted(holder.name) + " of account " +
-                             Quoted(acct.name) + " has the same name as character " +
-                             Quoted(first->second.second->name) + " of account " +
-                             Quoted(first->second.first->name) + At(holder.place));
+                m_warnings.Add("character " + Quoted(holder.name) + " of account " +
+                               Quoted(acct.name) + " has the same name as character " +
+                               Quoted(first->second.second) + " of account " +
+                               Quoted(first->second.first) + At(holder.place));
             if (holder.items.size() > static_cast<size_t>(SlotArray<Item>::kMaxCount))
-                problems.Add(character() + ": " + std::to_string(holder.items.size()) +
-                             " items, at most " + std::to_string(SlotArray<Item>::kMaxCount) +
-                             At(holder.place));
+                m_problems.Add(character() + ": " + std::to_string(holder.items.size()) +
+                               " items, at most " + std::to_string(SlotArray<Item>::kMaxCount) +
+                               At(holder.place));
             ItemPlaces places(holder);
             for (size_t i = 0; i < holder.items.size(); ++i) {
                 const ItemIn& item = holder.items[i];
@@ -113,16 +122,36 @@ void CheckRules(const AccountList& inventory, ImportProblems& problems, ImportPr
                 const auto where = [&] { return character() + ", item " + std::to_string(i + 1); };
                 const InputPlace place = places.Of(i);
                 if (rules::IsBlankName(item.name)) {
-                    if (warnings.Listing())
-                        warnings.Add(where() + ": the name is blank" + At(place));
+                    if (m_warnings.Listing())
+                        m_warnings.Add(where() + ": the name is blank" + At(place));
                     else
-                        warnings.AddUnlisted();
+                        m_warnings.AddUnlisted();
                 }
                 if (TooLongForTheFile(item.name) || TooLongForTheFile(item.description))
-                    problems.Add(where() + ": a text too long for the file" + At(place));
+                    m_problems.Add(where() + ": a text too long for the file" + At(place));
             }
         }
     }
+
+private:
+    ImportProblems& m_problems;
+    ImportProblems& m_warnings;
+    // The first name of each name key: no two accounts, and no two characters anywhere
+    // (with their account's).
+    std::unordered_map<std::string, std::string> m_accountNames;
+    std::unordered_map<std::string, std::pair<std::string, std::string>> m_characterNames;
+};
+
+// The rules over the whole inventory as it would be written.
+void CheckRules(const AccountList& inventory, ImportProblems& problems, ImportProblems& warnings)
+{
+    if (inventory.size() > static_cast<size_t>(rules::kMaxAccounts))
+        problems.Add(std::to_string(inventory.size()) + " accounts: the file holds at most " +
+                     std::to_string(rules::kMaxAccounts) +
+                     At(inventory[rules::kMaxAccounts].place));
+    RuleCheck check(problems, warnings);
+    for (size_t a = 0; a < inventory.size(); ++a)
+        check.Account(a, inventory[a]);
 }
 
 AccountList FromTable(VantryArray& table)
@@ -239,6 +268,129 @@ void BuildAccount(AcctIn& in, Acct& acct)
     LoadAccountImage(image, acct);
 }
 
+// Checks and builds the accounts of a reading on a thread of its own, each as soon as the
+// reading hands it over and in that order, while the reading of the next goes on. Where no
+// thread can be started, each is checked and built as it is handed over. Memory that runs
+// out is a problem like any other; nothing is built after it.
+class AccountBuilder
+{
+public:
+    explicit AccountBuilder(VantryArray& table) : m_table(table), m_check(m_problems, m_warnings)
+    {
+        try {
+            m_thread = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    ~AccountBuilder() { Finish(); }
+    AccountBuilder(const AccountBuilder&) = delete;
+    AccountBuilder& operator=(const AccountBuilder&) = delete;
+
+    // The account's records are taken; it is left empty.
+    void Take(AcctIn& acct)
+    {
+        if (!m_thread.joinable()) {
+            Build(acct);
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_waiting.push_back(std::move(acct));
+        }
+        m_ready.notify_one();
+    }
+    // Waits until every account taken is checked and built.
+    void Finish()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_closed = true;
+        }
+        m_ready.notify_one();
+        m_thread.join();
+    }
+
+    // After Finish: what the checks found, and the records checked.
+    const ImportProblems& Problems() const { return m_problems; }
+    ImportProblems& Warnings() { return m_warnings; }
+    std::size_t Accounts() const { return m_accounts; }
+    std::size_t Characters() const { return m_characters; }
+    std::size_t Items() const { return m_items; }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_ready.wait(lock, [this] { return m_closed || !m_waiting.empty(); });
+            if (m_waiting.empty())
+                return; // closed, and every account taken is built
+            AcctIn acct = std::move(m_waiting.front());
+            m_waiting.pop_front();
+            lock.unlock();
+            Build(acct);
+            lock.lock();
+        }
+    }
+
+    void Build(AcctIn& acct) noexcept
+    {
+        try {
+            m_check.Account(m_accounts++, acct);
+            m_characters += acct.characters.size();
+            for (const CharIn& holder : acct.characters)
+                m_items += holder.items.size();
+            if (!m_outOfMemory) {
+                Acct empty;
+                if (!m_table.Add(&empty))
+                    throw std::bad_alloc();
+                BuildAccount(acct, *m_table[m_table.GetCount() - 1]);
+            }
+        } catch (const std::bad_alloc&) {
+            if (!m_outOfMemory)
+                m_problems.Add(kOutOfMemory);
+            m_outOfMemory = true;
+        }
+        acct = AcctIn(); // what was read goes, built or not
+    }
+
+    VantryArray& m_table;
+    ImportProblems m_problems, m_warnings;
+    RuleCheck m_check;
+    std::size_t m_accounts = 0, m_characters = 0, m_items = 0;
+    bool m_outOfMemory = false;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<AcctIn> m_waiting; // taken and not yet built
+    bool m_closed = false;        // nothing more will be taken
+    std::thread m_thread;
+};
+
+// Opens the input and reads it in the format; false, with the problem, when it cannot be
+// opened or the format is not one that is read. Throws what the reader throws.
+bool ReadInput(const std::string& input, const std::string& format, bool filesOnly,
+               AccountList& accounts, ImportProblems& problems, const AccountRead& accountRead)
+{
+    ImportInput bytes; // gone before the table is built
+    if (!bytes.Open(input, filesOnly)) {
+        problems.Add(errno == ENOTSUP
+                         ? std::string("it is not a regular file (a pipe or a device is "
+                                       "imported by hoardwell import)")
+                         : std::string("cannot be read: ") + std::strerror(errno));
+        return false;
+    }
+    const Format* chosen = FormatNamed(format);
+    if (!chosen || !chosen->read) {
+        problems.Add("\"" + format + "\" is not a format that can be imported");
+        return false;
+    }
+    chosen->read(bytes, accounts, problems, accountRead);
+    return true;
+}
+
 } // namespace
 
 void ImportProblems::Add(std::string problem)
@@ -258,6 +410,8 @@ void ImportProblems::Append(const ImportProblems& other)
 struct ImportedInventory::Inventory {
     AccountList accounts;
     ImportProblems warnings;
+    // What was built as it was read: accounts, characters and items.
+    std::optional<std::array<std::size_t, 3>> built;
 };
 
 ImportedInventory::ImportedInventory() : m_inventory(std::make_unique<Inventory>()) {}
@@ -268,20 +422,8 @@ bool ImportedInventory::Read(const std::string& input, const std::string& format
                              ImportProblems& problems, bool filesOnly)
 {
     try {
-        ImportInput bytes; // gone before the table is built
-        if (!bytes.Open(input, filesOnly)) {
-            problems.Add(errno == ENOTSUP
-                             ? std::string("it is not a regular file (a pipe or a device is "
-                                           "imported by hoardwell import)")
-                             : std::string("cannot be read: ") + std::strerror(errno));
+        if (!ReadInput(input, format, filesOnly, m_inventory->accounts, problems, {}))
             return false;
-        }
-        const Format* chosen = FormatNamed(format);
-        if (!chosen || !chosen->read) {
-            problems.Add("\"" + format + "\" is not a format that can be imported");
-            return false;
-        }
-        chosen->read(bytes, m_inventory->accounts, problems);
         // What was read is checked against the file's rules even after a fault of form, so
         // that one pass lists every problem.
         CheckRules(m_inventory->accounts, problems, m_inventory->warnings);
@@ -292,6 +434,44 @@ bool ImportedInventory::Read(const std::string& input, const std::string& format
     }
     if (problems.Any())
         AccountList().swap(m_inventory->accounts); // its warnings stay, listed with them
+    return !problems.Any();
+}
+
+bool ImportedInventory::ReadAndBuild(const std::string& input, const std::string& format,
+                                     VantryArray& table, ImportProblems& problems, bool filesOnly)
+{
+    AccountList& accounts = m_inventory->accounts;
+    try {
+        AccountBuilder builder(table);
+        bool read = false;
+        try {
+            // Accounts are told in the order of the list, each once.
+            std::size_t told = 0;
+            read = ReadInput(input, format, filesOnly, accounts, problems, [&](AcctIn& acct) {
+                builder.Take(acct);
+                ++told;
+            });
+            // Readers keep no more accounts than the file holds, so the accounts are checked
+            // one by one; those not told are whole now.
+            for (std::size_t a = told; read && a < accounts.size(); ++a)
+                builder.Take(accounts[a]);
+        } catch (const ImportInput::ReadFailed& failed) {
+            read = false;
+            problems.Add(std::string("cannot be read: ") + std::strerror(failed.error));
+        } catch (const std::bad_alloc&) {
+            read = false;
+            problems.Add(kOutOfMemory);
+        }
+        builder.Finish();
+        if (read) {
+            problems.Append(builder.Problems());
+            m_inventory->warnings = std::move(builder.Warnings());
+            m_inventory->built = {builder.Accounts(), builder.Characters(), builder.Items()};
+        }
+    } catch (const std::bad_alloc&) {
+        problems.Add(kOutOfMemory);
+    }
+    AccountList().swap(accounts);
     return !problems.Any();
 }
 
@@ -317,6 +497,10 @@ const ImportProblems& ImportedInventory::Warnings() const
 
 std::string ImportedInventory::Counts() const
 {
+    if (const auto& built = m_inventory->built)
+        return text::InventoryCounts(static_cast<long long>((*built)[0]),
+                                     static_cast<long long>((*built)[1]),
+                                     static_cast<long long>((*built)[2]));
     size_t characters = 0, items = 0;
     for (const AcctIn& acct : m_inventory->accounts) {
         characters += acct.characters.size();

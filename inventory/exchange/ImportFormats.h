@@ -47,6 +47,12 @@ public:
     // but a regular file (a pipe, a device, whose end may never come) is refused unread.
     bool Read(const std::string& input, const std::string& format, ImportProblems& problems,
               bool filesOnly = false);
+    // Read, for an inventory that replaces the current one: each account is checked and
+    // built into the empty table while the next is read. False, with the problems, as for
+    // Read (the table may then hold part of the inventory); Warnings() and Counts() then
+    // tell what Read would.
+    bool ReadAndBuild(const std::string& input, const std::string& format, VantryArray& table,
+                      ImportProblems& problems, bool filesOnly = false);
     // Puts the inventory read after the accounts of `current`: a known account receives
     // the new characters, a known character the new items, names compared as the program
     // compares them; where several share a name, the first receives them. False, with the

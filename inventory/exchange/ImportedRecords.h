@@ -3,6 +3,7 @@
 #include "ImportInput.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -100,6 +101,10 @@ struct AcctIn {
     }
 };
 using AccountList = std::vector<AcctIn>;
+// Told of each account of an inventory being read as soon as it is read whole (a reader
+// whose accounts are whole only at its end tells nothing); it may move the account's
+// records away, leaving it empty in the list.
+using AccountRead = std::function<void(AcctIn& account)>;
 
 // Whether a text is longer than the data file can hold.
 bool TooLongForTheFile(std::string_view text);

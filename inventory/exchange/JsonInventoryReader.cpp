@@ -88,8 +88,10 @@ struct AppendTo {
 class JsonInventoryReader
 {
 public:
-    JsonInventoryReader(ImportInput& input, AccountList& inventory, ImportProblems& problems)
-        : m_json(input, kDeepestNesting), m_inventory(inventory), m_problems(problems)
+    JsonInventoryReader(ImportInput& input, AccountList& inventory, ImportProblems& problems,
+                        const AccountRead& accountRead)
+        : m_json(input, kDeepestNesting), m_inventory(inventory), m_problems(problems),
+          m_accountRead(accountRead)
     {
     }
 
@@ -184,6 +186,8 @@ private:
         });
         Require(named, where.Field("name"));
         Require(listed, where.Field("characters"));
+        if (kept && m_accountRead)
+            m_accountRead(acct);
     }
 
     void Character(AcctIn& acct, CharIn& holder, const Place& where)
@@ -319,6 +323,7 @@ private:
     JsonScanner m_json;
     AccountList& m_inventory;
     ImportProblems& m_problems;
+    const AccountRead& m_accountRead;
     ImportProblems m_found;
     std::size_t m_accounts = 0;
     bool m_formatRight = false, m_versionRight = false, m_sawAccounts = false;
@@ -328,9 +333,10 @@ private:
 
 } // namespace
 
-void ReadJsonInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems)
+void ReadJsonInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems,
+                       const AccountRead& accountRead)
 {
-    JsonInventoryReader(input, inventory, problems).Read();
+    JsonInventoryReader(input, inventory, problems, accountRead).Read();
 }
 
 } // namespace exchange

@@ -13,8 +13,9 @@ class ImportProblems;
 // (skipped values are passed over, nesting stops at the format's depth, accounts past the
 // file's limit are counted and let go). Malformed JSON stops the reading at the first
 // fault; a value of the wrong type, or a missing one, is noted and the reading goes on.
-// Every problem names its line and column. Throws ImportInput::ReadFailed and
-// std::bad_alloc.
-void ReadJsonInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems);
+// Every problem names its line and column. Each account kept is told to accountRead as its
+// object ends. Throws ImportInput::ReadFailed and std::bad_alloc.
+void ReadJsonInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems,
+                       const AccountRead& accountRead = {});
 
 } // namespace exchange

@@ -143,6 +143,8 @@ TEST(ImportReaders, AnySizeOfBufferReadsTheSame)
 // Reading, merging and building with the n-th allocation failing, for every n until one
 // run needs no failure: each run answers with its problems or its inventory, and nothing
 // leaves by an exception.
+// Both ways of importing: read, merged and built after; and built on a helper thread as
+// it is read, where an allocation that fails there must come back as a problem too.
 TEST(ImportReaders, MemoryRunningOutIsAProblemNeverAnException)
 {
     const MessageHandler previous =
@@ -154,33 +156,44 @@ TEST(ImportReaders, MemoryRunningOutIsAProblemNeverAnException)
            "{\"name\":\"Al\",\"characters\":[{\"name\":\"Bob\",\"items\":["
            "{\"name\":\"Sword\",\"description\":\"sharp\"},{\"name\":\"Axe\",\"description\":\" "
            "\"}]}]},{\"name\":\"Cy\",\"characters\":[]}]}";
-    long n = 1;
-    for (bool failed = true; failed; ++n) {
-        // What the test itself makes comes before the armed allocation.
-        VantryArray table;
-        Acct current("Di");
-        table.Add(&current);
-        auto imported = std::make_unique<exchange::ImportedInventory>();
-        ImportProblems found;
-        VantryArray built;
-        bool done = false;
-        failing_allocations::FailNth(n);
-        try {
-            done = imported->Read(path, "json", found) && imported->MergeAfter(table, found) &&
-                   imported->Build(built, found);
-        } catch (...) {
-            failing_allocations::Disarm();
-            ADD_FAILURE() << "an exception left the import at allocation " << n;
-            break;
+    for (const bool asRead : {false, true}) {
+        long n = 1;
+        for (bool failed = true; failed; ++n) {
+            // What the test itself makes comes before the armed allocation.
+            VantryArray table;
+            Acct current("Di");
+            table.Add(&current);
+            auto imported = std::make_unique<exchange::ImportedInventory>();
+            ImportProblems found;
+            VantryArray built;
+            bool done = false;
+            failing_allocations::FailNth(n);
+            try {
+                done = asRead ? imported->ReadAndBuild(path, "json", built, found)
+                              : imported->Read(path, "json", found) &&
+                                    imported->MergeAfter(table, found) &&
+                                    imported->Build(built, found);
+            } catch (...) {
+                failing_allocations::Disarm();
+                ADD_FAILURE() << "an exception left the import at allocation " << n;
+                break;
+            }
+            failed = failing_allocations::Disarm();
+            EXPECT_TRUE(done || !found.Listed().empty()) << "allocation " << n;
+            // Where no helper thread can be started, the accounts are built on this one: an
+            // allocation failed, and the import is done all the same.
+            if (asRead)
+                EXPECT_TRUE(done || failed) << "allocation " << n << ", built as read";
+            else
+                EXPECT_EQ(done, !failed) << "allocation " << n;
+            if (done) {
+                EXPECT_EQ(built.GetCount(), asRead ? 2 : 3) << "allocation " << n;
+                if (asRead)
+                    EXPECT_EQ(imported->Counts(), "2 accounts, 1 character, 2 items");
+            }
         }
-        failed = failing_allocations::Disarm();
-        EXPECT_TRUE(done || !found.Listed().empty()) << "allocation " << n;
-        EXPECT_EQ(done, !failed) << "allocation " << n;
-        if (done) {
-            EXPECT_EQ(built.GetCount(), 3) << "allocation " << n;
-        }
+        EXPECT_GT(n, 20) << "the import allocates";
     }
-    EXPECT_GT(n, 20) << "the import allocates";
     AfxSetMessageHandler(previous);
 }
 

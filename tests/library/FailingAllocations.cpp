@@ -1,18 +1,22 @@
 #include "FailingAllocations.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace
 {
 
-// Plain globals: the program's tests run on one thread.
-long g_left = 0; // 0: unarmed
-bool g_failed = false;
+// Counted over every thread: work handed to a helper thread fails there too.
+std::atomic<long> g_left{0}; // 0: unarmed
+std::atomic<bool> g_failed{false};
 
 void* Allocate(std::size_t size)
 {
-    if (g_left > 0 && --g_left == 0) {
+    long left = g_left.load();
+    while (left > 0 && !g_left.compare_exchange_weak(left, left - 1)) {
+    }
+    if (left == 1) {
         g_failed = true;
         throw std::bad_alloc();
     }
