@@ -1,5 +1,9 @@
 #include "ImportInput.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,6 +13,38 @@
 
 namespace exchange
 {
+
+namespace
+{
+
+// The line breaks in [from, to), and where the last lies (left as it was when there is
+// none). An export has a line per item: counted sixteen bytes at a time, not found one by
+// one.
+std::uint64_t CountLineBreaks(const char* from, const char* to, const char** last)
+{
+    std::uint64_t count = 0;
+    const char* at = from;
+#ifdef __SSE2__
+    const __m128i lineBreak = _mm_set1_epi8('\n');
+    for (; to - at >= 16; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        if (const auto mask =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineBreak)))) {
+            count += static_cast<unsigned>(__builtin_popcount(mask));
+            *last = at + 31 - __builtin_clz(mask);
+        }
+    }
+#endif
+    for (; at < to; ++at) {
+        if (*at == '\n') {
+            ++count;
+            *last = at;
+        }
+    }
+    return count;
+}
+
+} // namespace
 
 ImportInput::ImportInput(std::size_t chunkBytes) : m_chunkBytes(chunkBytes > 0 ? chunkBytes : 1) {}
 
@@ -66,6 +102,10 @@ bool ImportInput::Refill()
         return false;
     // The chunk read so far is passed: its line breaks are counted once, from where Place()
     // last counted to.
+    if (!m_markPlaced && m_mark >= m_chunkStart && m_mark < m_chunkStart + m_end) {
+        m_markPlace = PlaceTo(static_cast<std::size_t>(m_mark - m_chunkStart));
+        m_markPlaced = true;
+    }
     m_at = m_end;
     Place();
     m_linesBefore = m_placedLines;
@@ -86,22 +126,30 @@ bool ImportInput::Refill()
 
 InputPlace ImportInput::Place() const
 {
-    if (m_placedTo > m_at) { // not asked in order: counted again from the chunk's start
+    return PlaceTo(m_at);
+}
+
+InputPlace ImportInput::MarkedPlace() const
+{
+    if (m_markPlaced)
+        return m_markPlace;
+    return PlaceTo(static_cast<std::size_t>(m_mark - m_chunkStart));
+}
+
+InputPlace ImportInput::PlaceTo(std::size_t to) const
+{
+    if (m_placedTo > to) { // not asked in order: counted again from the chunk's start
         m_placedTo = 0;
         m_placedLines = m_linesBefore;
         m_placedLineStart = m_lineStart;
     }
     const char* const chunk = m_chunk.get();
-    for (const char* at = chunk + m_placedTo; at < chunk + m_at;) {
-        const void* found = std::memchr(at, '\n', static_cast<std::size_t>(chunk + m_at - at));
-        if (!found)
-            break;
-        at = static_cast<const char*>(found) + 1;
-        ++m_placedLines;
-        m_placedLineStart = m_chunkStart + static_cast<std::uint64_t>(at - chunk);
-    }
-    m_placedTo = m_at;
-    return {m_placedLines + 1, m_chunkStart + m_at - m_placedLineStart + 1};
+    const char* lastBreak = nullptr;
+    m_placedLines += CountLineBreaks(chunk + m_placedTo, chunk + to, &lastBreak);
+    if (lastBreak)
+        m_placedLineStart = m_chunkStart + static_cast<std::uint64_t>(lastBreak + 1 - chunk);
+    m_placedTo = to;
+    return {m_placedLines + 1, m_chunkStart + to - m_placedLineStart + 1};
 }
 
 std::string InputPlace::Text() const

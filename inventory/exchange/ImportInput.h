@@ -76,9 +76,20 @@ public:
     InputPlace Place() const;
     // "line 2, column 14": Place() as words.
     std::string Where() const { return Place().Text(); }
+    // Notes where the next byte lies, for MarkedPlace() to tell later: a reader that needs
+    // the place of a record only once it has read it (rarely) then counts line breaks only
+    // when it asks.
+    void Mark()
+    {
+        m_mark = Offset();
+        m_markPlaced = false;
+    }
+    InputPlace MarkedPlace() const;
 
 private:
     bool Refill();
+    // Where the byte at `at` in the chunk lies.
+    InputPlace PlaceTo(std::size_t at) const;
 
     std::size_t m_chunkBytes;
     int m_fd = -1;
@@ -90,6 +101,10 @@ private:
     // How far into the chunk Place() has counted, and what it found there.
     mutable std::size_t m_placedTo = 0;
     mutable std::uint64_t m_placedLines = 0, m_placedLineStart = 0;
+    // What Mark() noted, and its place once counted (before its chunk went).
+    std::uint64_t m_mark = 0;
+    bool m_markPlaced = false;
+    InputPlace m_markPlace;
 };
 
 } // namespace exchange

@@ -202,12 +202,13 @@ private:
                 // string of ever larger lists.
                 m_items.clear();
                 listed = ReadIf(Records(where.Field("items"), 6, [&] {
-                    const InputPlace begins = m_json.Place();
+                    // Where the item began is counted only for one the checks speak of.
+                    m_json.Mark();
                     m_items.push_back(ItemFields(
                         acct, Place{where.account, where.character, m_items.size() + 1}));
                     if (IsSpokenOf(m_items.back()))
                         holder.itemPlaces.push_back(
-                            {holder.items.size() + m_items.size() - 1, begins});
+                            {holder.items.size() + m_items.size() - 1, m_json.MarkedPlace()});
                 }));
                 holder.items.reserve(holder.items.size() + m_items.size());
                 std::move(m_items.begin(), m_items.end(), std::back_inserter(holder.items));

@@ -8,7 +8,7 @@ void JsonScanner::Malformed(const char* what) const
     throw JsonStop{"malformed JSON at " + m_in.Where() + ": " + what};
 }
 
-void JsonScanner::SkipSpace()
+void JsonScanner::SkipSpaceRun()
 {
     for (;;) {
         const std::size_t available = m_in.Available();

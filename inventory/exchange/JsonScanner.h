@@ -4,7 +4,9 @@
 #include "JsonPlainBytes.h"
 
 #include <cstddef>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace exchange
 {
@@ -14,18 +16,26 @@ namespace exchange
 struct DiscardBytes {
     void Put(const char*, std::size_t) {}
 };
+// The room is the object's own: a key is read for every field of every item.
 struct BoundedBytes {
-    explicit BoundedBytes(std::size_t most) : limit(most) {}
+    static constexpr std::size_t kMost = 32;
+    explicit BoundedBytes(std::size_t most) : limit(most < kMost ? most : kMost) {}
     std::size_t limit;
-    std::string text;
+    std::size_t size = 0;
+    char text[kMost];
     bool cut = false;
     void Put(const char* bytes, std::size_t count)
     {
-        const std::size_t room = limit - text.size();
-        text.append(bytes, count < room ? count : room);
+        const std::size_t room = limit - size;
+        const std::size_t taken = count < room ? count : room;
+        std::memcpy(text + size, bytes, taken);
+        size += taken;
         cut = cut || count > room;
     }
-    bool Is(const char* wanted) const { return !cut && text == wanted; }
+    bool Is(std::string_view wanted) const
+    {
+        return !cut && std::string_view(text, size) == wanted;
+    }
 };
 
 // The reading stopped at a fault: what and where, as the user is told.
@@ -55,6 +65,13 @@ public:
     // "line 2, column 14", where the next byte lies.
     std::string Where() const { return m_in.Where(); }
     InputPlace Place() const { return m_in.Place(); }
+    // ImportInput::Mark and MarkedPlace, at the next byte after white space.
+    void Mark()
+    {
+        SkipSpace();
+        m_in.Mark();
+    }
+    InputPlace MarkedPlace() const { return m_in.MarkedPlace(); }
     [[noreturn]] void Malformed(const char* what) const;
 
     // An object whose opening brace is next, at that depth (the outermost is 1): onKey
@@ -122,7 +139,15 @@ public:
     void SkipValue(int depth);
 
 private:
-    void SkipSpace();
+    // Most tokens follow the one before without white space: that is answered here, at the
+    // first byte, and the rest where white space runs.
+    void SkipSpace()
+    {
+        if (m_in.Available() != 0 && static_cast<unsigned char>(*m_in.Data()) > ' ')
+            return;
+        SkipSpaceRun();
+    }
+    void SkipSpaceRun();
     void Expect(char wanted, const char* what);
     // Past a separator: true at the closing bracket, false at a comma.
     bool Ends(char closing, const char* what);

@@ -29,10 +29,16 @@ inline int RoomToMove(const Char& destination)
     return kMaxItemsAfterMove - destination.GetCount();
 }
 
-// Blank as the name dialogs trim names: nothing but C white space.
+// Blank as the name dialogs trim names: nothing but C white space. Asked of every item an
+// import reads, and most names answer at their first byte: a plain loop, not a search of a
+// set of bytes for each byte.
 inline bool IsBlankName(std::string_view name)
 {
-    return name.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
+    for (const char c : name) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r')
+            return false;
+    }
+    return true;
 }
 
 } // namespace rules

@@ -109,12 +109,13 @@ TEST(ImportReaders, AnySizeOfBufferReadsTheSame)
          "\xEF\xBB\xBF\"Account\",\"Character\",\"Item\",\"Description\"\r\n"
          "Al , Bob ,\"Sw\"\"ord\", sharp \r\n\r\nAl,Bob,Axe,\"two\nlines\"\nCy,,,\n",
          "Al[Bob(Sw\"ord:sharp;Axe:two\nlines;)]Cy[]", ""},
+        // The item spoken of spans two lines: where it began is told, not where it ended.
         {"json, where records begin", "json",
          head + " {\"name\":\"Al\",\"characters\":[{\"name\":\"B\",\"items\":[\n"
                 "  {\"name\":\"x\",\"description\":\"\"},\n\n  {\"name\":\" "
-                "\",\"description\":\"\"}]}]},\n"
+                "\",\n\"description\":\"\"}]}]},\n"
                 "{\"name\":\"Cy\",\"characters\":[]}]}",
-         "Al[B(x:; :;)]Cy[]", "", "a2:2 c2:29 i5:3 a6:1"},
+         "Al[B(x:; :;)]Cy[]", "", "a2:2 c2:29 i5:3 a7:1"},
         {"csv, where rows begin", "csv",
          "Account,Character,Item,Description\r\nAl,B,\"x\r\ny\",\r\n\r\nAl,B,\" \",\r\nCy,D,,\r\n",
          "Al[B(x\r\ny: ; : ;)]Cy[D()]", "", "a2:0 c2:0 i5:0 a6:0 c6:0"},
@@ -188,8 +189,9 @@ TEST(ImportReaders, MemoryRunningOutIsAProblemNeverAnException)
                 EXPECT_EQ(done, !failed) << "allocation " << n;
             if (done) {
                 EXPECT_EQ(built.GetCount(), asRead ? 2 : 3) << "allocation " << n;
-                if (asRead)
+                if (asRead) {
                     EXPECT_EQ(imported->Counts(), "2 accounts, 1 character, 2 items");
+                }
             }
         }
         EXPECT_GT(n, 20) << "the import allocates";
