@@ -119,8 +119,21 @@ bool MeasureShape(const std::string& tool, const InventoryShape& shape, ShapeFig
     const std::string removeImported = "rm -f '" + folder.string() + "/empty/vantry.dat'";
     std::vector<Step> steps = {
         {"check", base + "check > /dev/null", {}},
-        {"export JSON", base + "export -o all.json", {}},
-        {"export CSV", base + "export -o all.csv", {}},
+        // The export writes beside its file and takes its place at the end, so the last
+        // export's file would stand through the whole write; its floor, the durable copy,
+        // overwrites its file, whose pages go first. Each goes before the clock starts, as
+        // the copy's does: on this virtual machine, pages idle for a few seconds go back
+        // to the host, and gigabytes of them taken again cost more than the export itself.
+        {"export JSON",
+         base + "export -o all.json",
+         {},
+         0,
+         "rm -f '" + folder.string() + "/all.json'"},
+        {"export CSV",
+         base + "export -o all.csv",
+         {},
+         0,
+         "rm -f '" + folder.string() + "/all.csv'"},
         {"import JSON", importBase + "all.json > /dev/null", {}, 0, removeImported},
         {"import CSV", importBase + "all.csv > /dev/null", {}, 0, removeImported},
         {"import JSON over a kept file",
