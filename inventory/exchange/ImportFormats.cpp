@@ -268,28 +268,30 @@ void BuildAccount(AcctIn& in, Acct& acct)
     LoadAccountImage(image, acct);
 }
 
-// Checks and builds the accounts of a reading on a thread of its own, each as soon as the
-// reading hands it over and in that order, while the reading of the next goes on. Where no
-// thread can be started, each is checked and built as it is handed over. Memory that runs
-// out is a problem like any other; nothing is built after it.
+// Checks and builds the accounts of a reading in the order handed over: on a thread of its
+// own from the first handed over while the reading goes on, so that the reading of the next
+// goes on meanwhile; on the reading's thread where none was (a reading whose accounts are
+// whole only at its end, whose memory is then the one the accounts reuse) or none can be
+// started. Memory that runs out is a problem like any other; nothing is built after it.
 class AccountBuilder
 {
 public:
-    explicit AccountBuilder(VantryArray& table) : m_table(table), m_check(m_problems, m_warnings)
-    {
-        try {
-            m_thread = std::thread([this] { Run(); });
-        } catch (const std::system_error&) {
-        } catch (const std::bad_alloc&) {
-        }
-    }
+    explicit AccountBuilder(VantryArray& table) : m_table(table), m_check(m_problems, m_warnings) {}
     ~AccountBuilder() { Finish(); }
     AccountBuilder(const AccountBuilder&) = delete;
     AccountBuilder& operator=(const AccountBuilder&) = delete;
 
     // The account's records are taken; it is left empty.
-    void Take(AcctIn& acct)
+    void Take(AcctIn& acct, bool readingGoesOn)
     {
+        if (readingGoesOn && !m_triedThread) {
+            m_triedThread = true;
+            try {
+                m_thread = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+            } catch (const std::bad_alloc&) {
+            }
+        }
         if (!m_thread.joinable()) {
             Build(acct);
             return;
@@ -366,6 +368,7 @@ private:
     std::condition_variable m_ready;
     std::deque<AcctIn> m_waiting; // taken and not yet built
     bool m_closed = false;        // nothing more will be taken
+    bool m_triedThread = false;
     std::thread m_thread;
 };
 
@@ -448,13 +451,13 @@ bool ImportedInventory::ReadAndBuild(const std::string& input, const std::string
             // Accounts are told in the order of the list, each once.
             std::size_t told = 0;
             read = ReadInput(input, format, filesOnly, accounts, problems, [&](AcctIn& acct) {
-                builder.Take(acct);
+                builder.Take(acct, true);
                 ++told;
             });
             // Readers keep no more accounts than the file holds, so the accounts are checked
             // one by one; those not told are whole now.
             for (std::size_t a = told; read && a < accounts.size(); ++a)
-                builder.Take(accounts[a]);
+                builder.Take(accounts[a], false);
         } catch (const ImportInput::ReadFailed& failed) {
             read = false;
             problems.Add(std::string("cannot be read: ") + std::strerror(failed.error));

@@ -18,12 +18,20 @@ namespace
 {
 
 // The line breaks in [from, to), and where the last lies (left as it was when there is
-// none). An export has a line per item: counted sixteen bytes at a time, not found one by
-// one.
+// none). A long span (a chunk, an account of an export with a line per item) is counted
+// sixteen bytes at a time; a short one (a row of CSV) is searched for its few.
 std::uint64_t CountLineBreaks(const char* from, const char* to, const char** last)
 {
     std::uint64_t count = 0;
     const char* at = from;
+    if (to - at < 256) {
+        while (const void* found = std::memchr(at, '\n', static_cast<std::size_t>(to - at))) {
+            ++count;
+            *last = static_cast<const char*>(found);
+            at = *last + 1;
+        }
+        return count;
+    }
 #ifdef __SSE2__
     const __m128i lineBreak = _mm_set1_epi8('\n');
     for (; to - at >= 16; at += 16) {
