@@ -226,57 +226,80 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
         CharIn* holder; // stays where it is while only its own items are added
     };
     std::optional<Last> last;
-    while (reader.NextRow(row, number == 0)) {
-        if (row.blank)
-            continue;
-        if (++number == 1) {
-            bool same = row.count == kFields;
-            for (std::size_t i = 0; same && i < kFields; ++i)
-                same = row.fields[i] == kItemColumns[i];
-            if (!same) {
-                problems.Add(kNotTheHeader);
+    // The items of last's character not yet moved to it: the rows of a character mostly
+    // follow each other, so its items go to it in one step of the right size once the rows
+    // go on to another. Growing its list row by row would copy it at each doubling and
+    // leave up to half of the last one unused.
+    std::vector<ItemIn> pending;
+    const auto movePending = [&] {
+        if (pending.empty())
+            return;
+        std::vector<ItemIn>& items = last->holder->items;
+        items.reserve(items.size() + pending.size());
+        items.insert(items.end(), pending.begin(), pending.end());
+        pending.clear();
+    };
+    try {
+        while (reader.NextRow(row, number == 0)) {
+            if (row.blank)
+                continue;
+            if (++number == 1) {
+                bool same = row.count == kFields;
+                for (std::size_t i = 0; same && i < kFields; ++i)
+                    same = row.fields[i] == kItemColumns[i];
+                if (!same) {
+                    problems.Add(kNotTheHeader);
+                    return;
+                }
+                continue;
+            }
+            // "line 4": made only for a problem, not for every row.
+            const auto where = [&] { return row.place.Text(); };
+            if (row.count != kFields) {
+                problems.Add(where() + ": " + std::to_string(row.count) + " fields, not 4");
+                continue;
+            }
+            const std::array<std::string, kFields>& f = row.fields;
+            if ((f[1].empty() && !f[2].empty()) || (f[2].empty() && !f[3].empty())) {
+                problems.Add(where() + ": a field is empty before one that is not");
+                continue;
+            }
+            if (inventory.size() >= static_cast<std::size_t>(rules::kMaxAccounts) &&
+                !named.HasAccount(f[0])) {
+                // The reading stops here: the import is refused anyway.
+                problems.Add(where() + ": account " + Quoted(f[0]) + " would be account " +
+                             std::to_string(inventory.size() + 1) + "; the file holds at most " +
+                             std::to_string(rules::kMaxAccounts));
+                movePending();
                 return;
             }
-            continue;
+            // The rows of a character mostly follow each other: its account and its record are
+            // looked up by name only when the names differ from the row before.
+            if (!last || f[0] != last->account) {
+                movePending();
+                last.reset();
+                last = Last{f[0], named.Account(f[0], row.place), {}, nullptr};
+            }
+            if (f[1].empty())
+                continue;
+            if (!last->holder || f[1] != last->character) {
+                movePending();
+                last->character = f[1];
+                last->holder = &named.Character(last->index, f[1], row.place);
+            }
+            if (f[2].empty())
+                continue;
+            CharIn& holder = *last->holder;
+            pending.push_back(inventory[last->index].Keep(
+                f[2], f[3].empty() ? std::string_view(Item::kBlankDesc) : f[3]));
+            if (IsSpokenOf(pending.back()))
+                holder.itemPlaces.push_back({holder.items.size() + pending.size() - 1, row.place});
         }
-        const std::string where = row.place.Text();
-        if (row.count != kFields) {
-            problems.Add(where + ": " + std::to_string(row.count) + " fields, not 4");
-            continue;
-        }
-        const std::array<std::string, kFields>& f = row.fields;
-        if ((f[1].empty() && !f[2].empty()) || (f[2].empty() && !f[3].empty())) {
-            problems.Add(where + ": a field is empty before one that is not");
-            continue;
-        }
-        if (inventory.size() >= static_cast<std::size_t>(rules::kMaxAccounts) &&
-            !named.HasAccount(f[0])) {
-            // The reading stops here: the import is refused anyway.
-            problems.Add(where + ": account " + Quoted(f[0]) + " would be account " +
-                         std::to_string(inventory.size() + 1) + "; the file holds at most " +
-                         std::to_string(rules::kMaxAccounts));
-            return;
-        }
-        // The rows of a character mostly follow each other: its account and its record are
-        // looked up by name only when the names differ from the row before.
-        if (!last || f[0] != last->account) {
-            last.reset();
-            last = Last{f[0], named.Account(f[0], row.place), {}, nullptr};
-        }
-        if (f[1].empty())
-            continue;
-        if (!last->holder || f[1] != last->character) {
-            last->character = f[1];
-            last->holder = &named.Character(last->index, f[1], row.place);
-        }
-        if (f[2].empty())
-            continue;
-        CharIn& holder = *last->holder;
-        holder.items.push_back(inventory[last->index].Keep(
-            f[2], f[3].empty() ? std::string_view(Item::kBlankDesc) : f[3]));
-        if (IsSpokenOf(holder.items.back()))
-            holder.itemPlaces.push_back({holder.items.size() - 1, row.place});
+    } catch (...) {
+        movePending(); // what was read before a fault stays read
+        throw;
     }
+    movePending();
     // Even an empty inventory is exported with its header: a file without one is no export.
     if (number == 0)
         reader.Malformed("the file holds nothing");

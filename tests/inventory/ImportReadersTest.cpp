@@ -122,6 +122,9 @@ TEST(ImportReaders, AnySizeOfBufferReadsTheSame)
         {"csv, malformed on line 3", "csv",
          "Account,Character,Item,Description\r\nAl,,,\r\nBo,\"Bob\"x,,\r\n", "Al[]",
          "malformed CSV at line 3, column 9: more follows the quote that closes a field"},
+        {"csv, malformed after a character's items", "csv",
+         "Account,Character,Item,Description\r\nAl,B,x,\r\nAl,B,\"y\"z,\r\n", "Al[B(x: ;)]",
+         "malformed CSV at line 3, column 9: more follows the quote that closes a field"},
     };
     TempDir dir;
     const std::string path = dir.File("input");
