@@ -91,10 +91,6 @@ struct RowKeyed {
 };
 static_assert(sizeof(RowKeyed) == 16);
 constexpr size_t kRadixChunk = 10; // bytes of text a radix sort compares
-constexpr int kRadixBits = 11;     // per pass
-constexpr size_t kRadixDigits = size_t{1} << kRadixBits;
-constexpr int kRadixLowPasses = 2; // the key's low 16 bits
-constexpr int kRadixPasses = 8;    // then its high 64
 
 // Where a sort keeps its keys, the rows' old order and its digit counts, reused from range
 // to range and out of the heap: its first allocation after a free of millions of small
@@ -111,10 +107,10 @@ struct SortRoom {
 // same digit left out. What moves between passes lies in the room's spare.
 void RadixSortKeys(size_t count, SortRoom& room, bool descending)
 {
-    constexpr int kBits = kRadixBits;
-    constexpr size_t kDigits = kRadixDigits;
-    constexpr int kLowPasses = kRadixLowPasses;
-    constexpr int kPasses = kRadixPasses;
+    constexpr int kBits = 11;
+    constexpr size_t kDigits = size_t{1} << kBits;
+    constexpr int kLowPasses = 2; // the key's low 16 bits
+    constexpr int kPasses = 8;    // then its high 64
     const auto digit = [descending](const RowKeyed& key, int pass) {
         const std::uint64_t part = pass < kLowPasses
                                        ? std::uint16_t(descending ? ~key.low : key.low)
