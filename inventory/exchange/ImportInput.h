@@ -101,9 +101,10 @@ private:
     // How far into the chunk Place() has counted, and what it found there.
     mutable std::size_t m_placedTo = 0;
     mutable std::uint64_t m_placedLines = 0, m_placedLineStart = 0;
-    // What Mark() noted, and its place once counted (before its chunk went).
+    // What Mark() noted, and its place once counted (before its chunk went); placed until
+    // a first mark, so that a reader that marks nothing never has a place counted for one.
     std::uint64_t m_mark = 0;
-    bool m_markPlaced = false;
+    bool m_markPlaced = true;
     InputPlace m_markPlace;
 };
 
