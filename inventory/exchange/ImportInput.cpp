@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,7 +20,8 @@ namespace
 
 // The line breaks in [from, to), and where the last lies (left as it was when there is
 // none). A long span (a chunk, an account of an export with a line per item) is counted
-// sixteen bytes at a time; a short one (a row of CSV) is searched for its few.
+// sixteen bytes at a time, each byte of a register counting up to 255 blocks, and its last
+// break found from its end; a short one (a row of CSV) is searched for its few.
 std::uint64_t CountLineBreaks(const char* from, const char* to, const char** last)
 {
     std::uint64_t count = 0;
@@ -34,21 +36,22 @@ std::uint64_t CountLineBreaks(const char* from, const char* to, const char** las
     }
 #ifdef __SSE2__
     const __m128i lineBreak = _mm_set1_epi8('\n');
-    for (; to - at >= 16; at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        if (const auto mask =
-                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineBreak)))) {
-            count += static_cast<unsigned>(__builtin_popcount(mask));
-            *last = at + 31 - __builtin_clz(mask);
+    while (to - at >= 16) {
+        const auto blocks = std::min<std::ptrdiff_t>((to - at) / 16, 255);
+        __m128i counts = _mm_setzero_si128();
+        for (std::ptrdiff_t b = 0; b < blocks; ++b, at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, lineBreak)); // a match is -1
         }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        count += static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
     }
 #endif
-    for (; at < to; ++at) {
-        if (*at == '\n') {
-            ++count;
-            *last = at;
-        }
-    }
+    for (; at < to; ++at)
+        count += *at == '\n' ? 1 : 0;
+    if (count != 0)
+        *last =
+            static_cast<const char*>(::memrchr(from, '\n', static_cast<std::size_t>(to - from)));
     return count;
 }
 

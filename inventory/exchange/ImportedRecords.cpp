@@ -8,9 +8,49 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <mutex>
 
 namespace exchange
 {
+
+namespace
+{
+
+// Full-size blocks given back, kept for the next store to fill: an import that builds each
+// account while the next is read then passes a few blocks round, instead of mapping fresh
+// pages for every block (each a system call, a page fault per page and, with two threads,
+// a flush of both processors' address caches when it goes). A few mebibytes at most.
+class SpareBlocks
+{
+public:
+    static SpareBlocks& Shared()
+    {
+        static SpareBlocks spares; // never goes: the process's end takes its pages
+        return spares;
+    }
+    char* Take()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_count == 0 ? nullptr : m_blocks[--m_count];
+    }
+    // False when enough are kept: the block is the caller's still.
+    bool Keep(char* block)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_count == kMost)
+            return false;
+        m_blocks[m_count++] = block;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kMost = 32;
+    std::mutex m_mutex;
+    char* m_blocks[kMost] = {};
+    std::size_t m_count = 0;
+};
+
+} // namespace
 
 std::string_view TextStore::Keep(std::string_view text)
 {
@@ -25,7 +65,9 @@ std::string_view TextStore::Keep(std::string_view text)
         if (m_blocks.size() == m_blocks.capacity())
             m_blocks.reserve(2 * m_blocks.size() + 1);
         char* start;
-        if (size >= kBlockBytes) {
+        if (size == kBlockBytes && (start = SpareBlocks::Shared().Take())) {
+            m_blocks.emplace_back(start, GiveBack{size, true});
+        } else if (size >= kBlockBytes) {
             start = static_cast<char*>(MapAlignedPages(size, alignedpages::kPage, false));
             m_blocks.emplace_back(start, GiveBack{size, true});
             TakePagesForWriting(start, size); // filled with texts as soon as it comes
@@ -45,10 +87,10 @@ std::string_view TextStore::Keep(std::string_view text)
 
 void TextStore::GiveBack::operator()(char* block) const noexcept
 {
-    if (mapped)
-        UnmapAlignedPages(block, bytes, alignedpages::kPage);
-    else
+    if (!mapped)
         delete[] block;
+    else if (bytes != kBlockBytes || !SpareBlocks::Shared().Keep(block))
+        UnmapAlignedPages(block, bytes, alignedpages::kPage);
 }
 
 bool TextStore::Walk::Pass(std::string_view text)

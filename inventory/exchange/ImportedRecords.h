@@ -21,8 +21,10 @@ namespace exchange
 // from 256 bytes to 64 KiB: two million items then take a few thousand allocations instead
 // of millions, and an account of a few short texts takes no more than they need. A kept
 // text stays where it is until the store goes. The full-size blocks come straight from the
-// system and go back to it with the store: the accounts built from the stores, one by one,
-// then take the memory the stores gave back, not memory of their own beside it.
+// system and go back to it with the store, but for a few kept for the next store to fill:
+// the accounts built from the stores, one by one, then take the memory the stores gave
+// back, not memory of their own beside it, and an account built while the next is read
+// passes its blocks on to that one.
 class TextStore
 {
 public:

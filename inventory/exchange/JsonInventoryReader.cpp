@@ -204,8 +204,12 @@ private:
                 listed = ReadIf(Records(where.Field("items"), 6, [&] {
                     // Where the item began is counted only for one the checks speak of.
                     m_json.Mark();
-                    m_items.push_back(ItemFields(
-                        acct, Place{where.account, where.character, m_items.size() + 1}));
+                    std::string_view name, description;
+                    if (m_json.PlainPair("name", "description", name, description))
+                        m_items.push_back(acct.Keep(name, description));
+                    else
+                        m_items.push_back(ItemFields(
+                            acct, Place{where.account, where.character, m_items.size() + 1}));
                     if (IsSpokenOf(m_items.back()))
                         holder.itemPlaces.push_back(
                             {holder.items.size() + m_items.size() - 1, m_json.MarkedPlace()});

@@ -8,6 +8,50 @@ void JsonScanner::Malformed(const char* what) const
     throw JsonStop{"malformed JSON at " + m_in.Where() + ": " + what};
 }
 
+namespace
+{
+
+// Past `wanted` at `at`, when the bytes up to `end` begin with it.
+bool PassOver(const char*& at, const char* end, std::string_view wanted)
+{
+    if (static_cast<std::size_t>(end - at) < wanted.size() ||
+        std::memcmp(at, wanted.data(), wanted.size()) != 0)
+        return false;
+    at += wanted.size();
+    return true;
+}
+
+// "key":"text" at `at`, the text plain, passed over.
+bool PassOverPlainField(const char*& at, const char* end, std::string_view key,
+                        std::string_view& text)
+{
+    if (!PassOver(at, end, "\"") || !PassOver(at, end, key) || !PassOver(at, end, "\":\""))
+        return false;
+    const std::size_t plain = PlainJsonPrefix(at, static_cast<std::size_t>(end - at));
+    if (plain == static_cast<std::size_t>(end - at) || at[plain] != '"')
+        return false;
+    text = std::string_view(at, plain);
+    at += plain + 1;
+    return true;
+}
+
+} // namespace
+
+bool JsonScanner::PlainPair(std::string_view firstKey, std::string_view secondKey,
+                            std::string_view& first, std::string_view& second)
+{
+    const std::size_t available = m_in.Available();
+    const char* const start = m_in.Data();
+    const char* const end = start + available;
+    const char* at = start;
+    if (!PassOver(at, end, "{") || !PassOverPlainField(at, end, firstKey, first) ||
+        !PassOver(at, end, ",") || !PassOverPlainField(at, end, secondKey, second) ||
+        !PassOver(at, end, "}"))
+        return false;
+    m_in.Advance(static_cast<std::size_t>(at - start));
+    return true;
+}
+
 void JsonScanner::SkipSpaceRun()
 {
     for (;;) {

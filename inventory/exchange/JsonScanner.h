@@ -131,6 +131,13 @@ public:
         }
     }
 
+    // An object of exactly two keys, these in this order, each with a text of plain bytes
+    // (JsonPlainBytes.h) written without white space, whose opening brace is next: passed
+    // over, with its texts left where the input holds them until it is next read from. False,
+    // passing over nothing, when the object is any other or does not lie whole in the bytes
+    // read in: it is then read as any other. An export writes every item so.
+    bool PlainPair(std::string_view firstKey, std::string_view secondKey, std::string_view& first,
+                   std::string_view& second);
     // A number, which must be next, checked; its first bytes are kept.
     BoundedBytes Number();
     // Whether the byte starts a number.

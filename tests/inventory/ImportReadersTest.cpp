@@ -97,6 +97,25 @@ TEST(ImportReaders, AnySizeOfBufferReadsTheSame)
          head + " {\"name\":\"Al\",\"characters\":[{\"name\":\"B\\u00e9\",\"items\":[\n"
                 "  {\"name\":{\"hex\":\"41e9\"},\"description\":\"a\\r\\nb \\ud83d\\ude00\"}]}]}]}",
          "Al[B\xC3\xA9(A\xE9:a\r\nb \xF0\x9F\x98\x80;)]", ""},
+        // Items written as an export writes them are read in one step; anything else
+        // near that form is read field by field.
+        {"json, items near the form an export writes", "json",
+         head + " {\"name\":\"Al\",\"characters\":[{\"name\":\"B\",\"items\":[\n"
+                "  {\"name\":\"a\",\"description\":\"b\",\"x\":1},\n"
+                "  {\"description\":\"d\",\"name\":\"c\"},\n"
+                "  {\"name\":\"e\",\"description\":\"f\\u0041\"},\n"
+                "  {\"name\":\"g\",\"name\":\"h\",\"description\":\"i\"},\n"
+                "  {\"name\":\"j\",\"description\":\"k\"}, { "
+                "\"name\":\"l\",\"description\":\"m\"}]}]}]}",
+         "Al[B(a:b;c:d;e:fA;h:i;j:k;l:m;)]", ""},
+        {"json, an item's closing brace missing", "json",
+         head + " {\"name\":\"Al\",\"characters\":[{\"name\":\"B\",\"items\":[\n"
+                "  {\"name\":\"j\",\"description\":\"k\"]}]}]}",
+         "Al[B()]", "malformed JSON at line 3, column 32: a comma or a closing brace was expected"},
+        {"json, a control character in an item's text", "json",
+         head + " {\"name\":\"Al\",\"characters\":[{\"name\":\"B\",\"items\":[\n"
+                "  {\"name\":\"j\tx\",\"description\":\"k\"}]}]}]}",
+         "Al[B()]", "malformed JSON at line 3, column 13: a control character inside a text"},
         {"json with a byte-order mark", "json", "\xEF\xBB\xBF" + head + "]}", "", ""},
         {"json, a mistyped name on line 3", "json",
          head + " {\"name\":\"Al\",\"characters\":[]},\n  {\"name\":[7],\"characters\":[]}]}",
