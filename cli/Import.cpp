@@ -1,5 +1,6 @@
 #include "Import.h"
 
+#include "DataFileWriter.h"
 #include "FormatTable.h"
 #include "ImportFormats.h"
 #include "ReadCommands.h"
@@ -54,11 +55,16 @@ int Import(const std::string& dataFile, const ImportOptions& options, std::ostre
     exchange::ImportedInventory imported;
     exchange::ImportProblems problems;
     VantryArray table;
-    // An inventory that replaces the file's is built as it is read; a merge needs the whole
-    // read first, and a dry run builds nothing.
+    // An inventory that replaces the file's is written to a new data file as it is read,
+    // where one can be made (otherwise built as it is read, and saved as any table, which
+    // says why it cannot be written); a merge needs the whole read first, and a dry run
+    // builds nothing. The new file is no one's to see before the save commits it.
     const bool buildAsRead = !options.merge && !options.dryRun;
-    if (!(buildAsRead ? imported.ReadAndBuild(options.input, format, table, problems)
-                      : imported.Read(options.input, format, problems))) {
+    DataFileWriter written(dataFile.c_str());
+    const bool writeAsRead = buildAsRead && written.Open();
+    if (!(writeAsRead   ? imported.ReadAndWrite(options.input, format, written, problems)
+          : buildAsRead ? imported.ReadAndBuild(options.input, format, table, problems)
+                        : imported.Read(options.input, format, problems))) {
         Report(options.input, problems, imported.Warnings(), err);
         return kBadInput;
     }
@@ -89,7 +95,9 @@ int Import(const std::string& dataFile, const ImportOptions& options, std::ostre
         Report(options.input, problems, {}, err);
         return kBadInput;
     }
-    if (const int status = SaveWritten(file, {false, options.withoutBackup}, err); status != kDone)
+    if (const int status = SaveWritten(file, {false, options.withoutBackup}, err,
+                                       writeAsRead ? &written : nullptr);
+        status != kDone)
         return status;
     out << "wrote " << counts << "\n";
     return kDone;

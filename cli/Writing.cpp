@@ -46,7 +46,8 @@ int LoadForChange(OpenInventory& file, bool create, std::ostream& err)
     return kBadInput;
 }
 
-int SaveWritten(OpenInventory& file, const WriteOptions& options, std::ostream& err)
+int SaveWritten(OpenInventory& file, const WriteOptions& options, std::ostream& err,
+                DataFileWriter* written)
 {
     OpenInventory::Answers answers;
     // The lock was held since before the read: no other writer had the file meanwhile.
@@ -59,7 +60,7 @@ int SaveWritten(OpenInventory& file, const WriteOptions& options, std::ostream& 
                 << " (--no-backup writes it all the same)\n";
         return options.withoutBackup;
     };
-    const OpenInventory::Saved saved = file.Save(answers);
+    const OpenInventory::Saved saved = file.Save(answers, written);
     if (saved == OpenInventory::Saved::lockLost) {
         err << "hoardwell: " << file.Path() << " was not written: " << file.Reason() << "\n";
         return kLocked;

@@ -21,7 +21,9 @@ int LockForWriting(OpenInventory& file, std::ostream& err);
 // Reads the data file for a change: a missing one is an empty inventory (created, unless
 // `create` is false), a damaged one is refused. kDone, or the exit status.
 int LoadForChange(OpenInventory& file, bool create, std::ostream& err);
-// Writes the table; kDone, or the exit status after saying why not.
-int SaveWritten(OpenInventory& file, const WriteOptions& options, std::ostream& err);
+// Writes the table, or the file written instead of it; kDone, or the exit status after
+// saying why not.
+int SaveWritten(OpenInventory& file, const WriteOptions& options, std::ostream& err,
+                DataFileWriter* written = nullptr);
 
 } // namespace cli

@@ -7,6 +7,7 @@
 #include "Backups.h"
 #include "CArchive.h"
 #include "CFile.h"
+#include "DataFileShared.h"
 #include "MessageBox.h"
 #include "NamedHolder.h"
 #include "ReplacementFile.h"
@@ -22,38 +23,7 @@
 namespace
 {
 
-CString HeaderText()
-{
-    const CString fifty(std::string(50, ' '));
-    CString header = "     IMPORTANT: Do not modify any contents of ";
-    header += "this file, or user data can be permanently corrupted.";
-    header += fifty;
-    header += fifty;
-    header += fifty;
-    return header;
-}
-
 const char kOutOfMemory[] = "Out of Memory";
-const char kCannotWrite[] = "Cannot write file ";
-
-// Large data files are written a mebibyte at a time: a file of two million items then
-// takes a few hundred system calls instead of tens of thousands. A small file gets a
-// buffer of about its own size.
-int FileBufferFor(std::uint64_t bytes)
-{
-    constexpr std::uint64_t kSmallest = 4096, kLargest = 1 << 20;
-    return static_cast<int>(std::min(std::max(bytes, kSmallest), kLargest));
-}
-
-// "Cannot write file vantry.dat: No space left on device". A message that cannot even be
-// put together for lack of memory is left unsaid; the answer still tells the caller.
-void SayWhyNot(const char* what, const CString& path, const CString& reason) noexcept
-{
-    try {
-        AfxMessageBox(what + path + ": " + reason, MB_ICONERROR);
-    } catch (const std::bad_alloc&) {
-    }
-}
 
 // Thrown inside loading for contents that this library never writes, once the table holds
 // what the file's other readers would read of them.
@@ -82,6 +52,89 @@ bool OnlyVacantRecordsLeft(CArchive& ar)
 }
 
 } // namespace
+
+namespace datafile
+{
+
+const char kCannotWrite[] = "Cannot write file ";
+
+CString HeaderText()
+{
+    const CString fifty(std::string(50, ' '));
+    CString header = "     IMPORTANT: Do not modify any contents of ";
+    header += "this file, or user data can be permanently corrupted.";
+    header += fifty;
+    header += fifty;
+    header += fifty;
+    return header;
+}
+
+std::uint64_t CountOffset()
+{
+    const UINT length = static_cast<UINT>(HeaderText().GetLength());
+    return CArchive::StringPrefixBytes(length) + length;
+}
+
+// Large data files are written a mebibyte at a time: a file of two million items then
+// takes a few hundred system calls instead of tens of thousands. A small file gets a
+// buffer of about its own size.
+int FileBufferFor(std::uint64_t bytes)
+{
+    constexpr std::uint64_t kSmallest = 4096, kLargest = 1 << 20;
+    return static_cast<int>(std::min(std::max(bytes, kSmallest), kLargest));
+}
+
+void SayWhyNot(const char* what, const CString& path, const CString& reason) noexcept
+{
+    try {
+        AfxMessageBox(what + path + ": " + reason, MB_ICONERROR);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+int WriteKeepingBackup(const CString& path, const VantryArray::SaveWithoutBackup& withoutBackup,
+                       const FileStamp& known, long long knownItems,
+                       const std::function<int()>& write,
+                       const std::function<long long()>& itemsWritten)
+{
+    // The replaced file is kept by a link made before the new file takes the name, so no
+    // copy is made.
+    const FileStamp replaced = FileStamp::Of(path);
+    const bool folderExisted = FileStamp::Of(CString(backups::FolderFor(path))).exists;
+    std::string reason;
+    const std::string kept = backups::Keep(path, &reason);
+    if (kept.empty() && !reason.empty() && !(withoutBackup && withoutBackup(CString(reason))))
+        return 0;
+    if (!write()) {
+        // The file stays as it was, so its copy is not a backup of anything.
+        if (!kept.empty())
+            ::unlink(kept.c_str());
+        if (!folderExisted)
+            ::rmdir(backups::FolderFor(path).c_str());
+        return 0;
+    }
+    // Backups go only after a save that worked, and never for one that lost half the
+    // inventory: the backups from before it may be the only good ones.
+    if (!kept.empty() && !backups::ToRemove(backups::List(path), kept).empty()) {
+        long long before = knownItems;
+        if (replaced != known) {
+            // Another writer's file is read to know what it held; one that cannot be read
+            // to the end removes nothing.
+            const VantryArray::StoredCounts stored = VantryArray::CountStored(CString(kept));
+            before = stored.unreadable ? -1 : stored.items;
+        }
+        if (before >= 0 && itemsWritten() * 2 >= before)
+            backups::Prune(path, kept);
+    }
+    return 1;
+}
+
+} // namespace datafile
+
+using datafile::FileBufferFor;
+using datafile::HeaderText;
+using datafile::kCannotWrite;
+using datafile::SayWhyNot;
 
 CString VantryArray::GetLoadProblemReason() const
 {
@@ -227,40 +280,18 @@ int VantryArray::SaveData(CString path)
 
 int VantryArray::SaveDataKeepingBackup(CString path, const SaveWithoutBackup& withoutBackup)
 {
-    // The replaced file is kept by a link made before the new file takes the name, so no
-    // copy is made.
-    const FileStamp replaced = FileStamp::Of(path);
+    // The file as read before, not as this save leaves it.
     const FileStamp known = m_fileStamp;
-    const long long replacedItems = m_fileItems;
-    const bool folderExisted = FileStamp::Of(CString(backups::FolderFor(path))).exists;
-    std::string reason;
-    const std::string kept = backups::Keep(path, &reason);
-    if (kept.empty() && !reason.empty() && !(withoutBackup && withoutBackup(CString(reason))))
-        return 0;
-    if (!SaveData(path)) {
-        // The file stays as it was, so its copy is not a backup of anything.
-        if (!kept.empty())
-            ::unlink(kept.c_str());
-        if (!folderExisted)
-            ::rmdir(backups::FolderFor(path).c_str());
-        return 0;
-    }
-    m_fileStamp = FileStamp::Of(path);
-    m_fileItems = CountItems();
-    // Backups go only after a save that worked, and never for one that lost half the
-    // inventory: the backups from before it may be the only good ones.
-    if (!kept.empty() && !backups::ToRemove(backups::List(path), kept).empty()) {
-        long long before = replacedItems;
-        if (replaced != known) {
-            // Another writer's file is read to know what it held; one that cannot be read
-            // to the end removes nothing.
-            const StoredCounts stored = CountStored(CString(kept));
-            before = stored.unreadable ? -1 : stored.items;
-        }
-        if (before >= 0 && CountItems() * 2 >= before)
-            backups::Prune(path, kept);
-    }
-    return 1;
+    return datafile::WriteKeepingBackup(
+        path, withoutBackup, known, m_fileItems,
+        [&] {
+            if (!SaveData(path))
+                return 0;
+            m_fileStamp = FileStamp::Of(path);
+            m_fileItems = CountItems();
+            return 1;
+        },
+        [this] { return CountItems(); });
 }
 
 VantryArray::StoredCounts VantryArray::CountStored(const CString& path)

@@ -20,6 +20,13 @@ VantryArray::VantryArray() : m_nCount(0), m_bNullInUse(false), m_nullsSeen(nullr
 
 VantryArray::~VantryArray() = default;
 
+int VantryArray::CapacityAfterAdding(int accounts)
+{
+    if (accounts <= kInitialSlots)
+        return kInitialSlots;
+    return kInitialSlots + (accounts - kInitialSlots + kGrowBy - 1) / kGrowBy * kGrowBy;
+}
+
 Acct* VantryArray::operator[](int index)
 {
     if (index < 0 || index >= GetCapacity())

@@ -29,6 +29,8 @@ public:
     Acct* operator[](int index);
     int GetCount() const { return m_nCount; }
     int GetCapacity() const { return static_cast<int>(m_slots.size()); }
+    // The capacity of a new table once that many accounts were added to it.
+    static int CapacityAfterAdding(int accounts);
 
     // Appends a copy of *acct; 0 when the table could not take it.
     int Add(Acct* acct);

@@ -4,6 +4,7 @@
 #include "AccountImageFile.h"
 #include "CArchive.h"
 #include "Counts.h"
+#include "DataFileWriter.h"
 #include "FormatTable.h"
 #include "ImportInput.h"
 #include "ImportedRecords.h"
@@ -238,18 +239,12 @@ bool KeptInWritingOrder(AcctIn& in)
     return true;
 }
 
-// Makes the account in place from what was read, as a load makes it from a data file: the
-// records are written in the file's layout and read back in one pass, so that a character
-// of any size is built in time that grows with it. What was read goes as it is written,
-// and the record as it is read back: an account of two million items never stands twice.
-// Read back as a load reads, its texts lie in a few large blocks: the table then goes in as
-// few steps as a loaded one, not one heap free per text.
-void BuildAccount(AcctIn& in, Acct& acct)
+// Writes the account's record in the data file's layout. What was read goes as it is
+// written: an account of two million items never stands twice.
+void WriteAccount(AcctIn& in, CArchive& out)
 {
-    AccountImageFile image(StoredBytes(in));
     TextStore::Walk written(in.texts, KeptInWritingOrder(in) ? TextStore::Walk::Blocks::givenBack
                                                              : TextStore::Walk::Blocks::kept);
-    CArchive out(&image, CArchive::store);
     WriteText(out, in.name);
     out << static_cast<int>(in.characters.size());
     for (CharIn& holder : in.characters) {
@@ -263,20 +258,39 @@ void BuildAccount(AcctIn& in, Acct& acct)
         }
         std::vector<ItemIn>().swap(holder.items);
     }
+}
+
+// Makes the account in place from what was read, as a load makes it from a data file: the
+// record is written in the file's layout and read back in one pass, so that a character
+// of any size is built in time that grows with it, and the record goes as it is read back.
+// Read back as a load reads, its texts lie in a few large blocks: the table then goes in as
+// few steps as a loaded one, not one heap free per text.
+void BuildAccount(AcctIn& in, Acct& acct)
+{
+    AccountImageFile image(StoredBytes(in));
+    CArchive out(&image, CArchive::store);
+    WriteAccount(in, out);
     out.Close();
     in = AcctIn(); // its texts go with it, before the account takes memory of its own
     LoadAccountImage(image, acct);
 }
 
-// Checks and builds the accounts of a reading in the order handed over: on a thread of its
-// own from the first handed over while the reading goes on, so that the reading of the next
-// goes on meanwhile; on the reading's thread where none was (a reading whose accounts are
-// whole only at its end, whose memory is then the one the accounts reuse) or none can be
-// started. Memory that runs out is a problem like any other; nothing is built after it.
+// Checks and builds the accounts of a reading in the order handed over, into a table or
+// straight into a data file: on a thread of its own from the first handed over while the
+// reading goes on, so that the reading of the next goes on meanwhile; on the reading's
+// thread where none was (a reading whose accounts are whole only at its end, whose memory
+// is then the one the accounts reuse) or none can be started. Memory that runs out is a
+// problem like any other, and a failed write the file's to tell; nothing is built after
+// either.
 class AccountBuilder
 {
 public:
-    explicit AccountBuilder(VantryArray& table) : m_table(table), m_check(m_problems, m_warnings) {}
+    explicit AccountBuilder(VantryArray& table) : m_table(&table), m_check(m_problems, m_warnings)
+    {
+    }
+    explicit AccountBuilder(DataFileWriter& file) : m_file(&file), m_check(m_problems, m_warnings)
+    {
+    }
     ~AccountBuilder() { Finish(); }
     AccountBuilder(const AccountBuilder&) = delete;
     AccountBuilder& operator=(const AccountBuilder&) = delete;
@@ -343,23 +357,34 @@ private:
         try {
             m_check.Account(m_accounts++, acct);
             m_characters += acct.characters.size();
+            std::size_t items = 0;
             for (const CharIn& holder : acct.characters)
-                m_items += holder.items.size();
-            if (!m_outOfMemory) {
+                items += holder.items.size();
+            m_items += items;
+            if (m_outOfMemory) {
+            } else if (m_file) {
+                if (!m_file->HasFailed()) {
+                    WriteAccount(acct, m_file->Records());
+                    m_file->AccountWritten(static_cast<long long>(items));
+                }
+            } else {
                 Acct empty;
-                if (!m_table.Add(&empty))
+                if (!m_table->Add(&empty))
                     throw std::bad_alloc();
-                BuildAccount(acct, *m_table[m_table.GetCount() - 1]);
+                BuildAccount(acct, *(*m_table)[m_table->GetCount() - 1]);
             }
         } catch (const std::bad_alloc&) {
             if (!m_outOfMemory)
                 m_problems.Add(kOutOfMemory);
             m_outOfMemory = true;
+        } catch (const CFileException& error) {
+            m_file->Failed(error);
         }
         acct = AcctIn(); // what was read goes, built or not
     }
 
-    VantryArray& m_table;
+    VantryArray* m_table = nullptr;   // built into, or
+    DataFileWriter* m_file = nullptr; // written to
     ImportProblems m_problems, m_warnings;
     RuleCheck m_check;
     std::size_t m_accounts = 0, m_characters = 0, m_items = 0;
@@ -440,12 +465,13 @@ bool ImportedInventory::Read(const std::string& input, const std::string& format
     return !problems.Any();
 }
 
-bool ImportedInventory::ReadAndBuild(const std::string& input, const std::string& format,
-                                     VantryArray& table, ImportProblems& problems, bool filesOnly)
+template <typename Target>
+bool ImportedInventory::ReadInto(const std::string& input, const std::string& format,
+                                 Target& target, ImportProblems& problems, bool filesOnly)
 {
     AccountList& accounts = m_inventory->accounts;
     try {
-        AccountBuilder builder(table);
+        AccountBuilder builder(target);
         bool read = false;
         try {
             // Accounts are told in the order of the list, each once.
@@ -476,6 +502,18 @@ bool ImportedInventory::ReadAndBuild(const std::string& input, const std::string
     }
     AccountList().swap(accounts);
     return !problems.Any();
+}
+
+bool ImportedInventory::ReadAndBuild(const std::string& input, const std::string& format,
+                                     VantryArray& table, ImportProblems& problems, bool filesOnly)
+{
+    return ReadInto(input, format, table, problems, filesOnly);
+}
+
+bool ImportedInventory::ReadAndWrite(const std::string& input, const std::string& format,
+                                     DataFileWriter& file, ImportProblems& problems, bool filesOnly)
+{
+    return ReadInto(input, format, file, problems, filesOnly);
 }
 
 bool ImportedInventory::MergeAfter(VantryArray& current, ImportProblems& problems)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+class DataFileWriter;
 class VantryArray;
 
 // An inventory read from JSON or CSV (docs/formats.md) and checked against the data file's
@@ -53,6 +54,12 @@ public:
     // tell what Read would.
     bool ReadAndBuild(const std::string& input, const std::string& format, VantryArray& table,
                       ImportProblems& problems, bool filesOnly = false);
+    // ReadAndBuild into a data file instead of a table: each account is checked and written
+    // to the open `file` while the next is read, and only its counts are kept. The file is
+    // then committed or let go by the caller; a write that failed is the file's to say
+    // (DataFileWriter::HasFailed), not one of the problems.
+    bool ReadAndWrite(const std::string& input, const std::string& format, DataFileWriter& file,
+                      ImportProblems& problems, bool filesOnly = false);
     // Puts the inventory read after the accounts of `current`: a known account receives
     // the new characters, a known character the new items, names compared as the program
     // compares them; where several share a name, the first receives them. False, with the
@@ -69,6 +76,11 @@ public:
     bool Build(VantryArray& table, ImportProblems& problems);
 
 private:
+    // ReadAndBuild or ReadAndWrite, as the target (a table or a data file) makes it.
+    template <typename Target>
+    bool ReadInto(const std::string& input, const std::string& format, Target& target,
+                  ImportProblems& problems, bool filesOnly);
+
     struct Inventory;
     std::unique_ptr<Inventory> m_inventory;
 };

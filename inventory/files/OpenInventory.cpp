@@ -3,6 +3,7 @@
 #include "Backups.h"
 #include "CArchive.h"
 #include "DamagedFileBackup.h"
+#include "DataFileWriter.h"
 #include "FileStamp.h"
 #include "PathNames.h"
 #include "ReplacementFile.h"
@@ -52,7 +53,7 @@ bool OpenInventory::ChangedSinceRead() const
     return now.exists && !(now == m_accounts.GetFileStamp()) && IsRegularFile(m_path);
 }
 
-OpenInventory::Saved OpenInventory::Save(const Answers& answers)
+OpenInventory::Saved OpenInventory::Save(const Answers& answers, DataFileWriter* written)
 {
     if (m_locked) {
         const InstanceLock::Outcome lock = m_lock.Confirm();
@@ -76,7 +77,8 @@ OpenInventory::Saved OpenInventory::Save(const Answers& answers)
         backups::KeepCopy(m_path.c_str(), &reason);
         return Saved::changedElsewhere;
     }
-    if (m_accounts.SaveDataKeepingBackup(m_path.c_str(), answers.withoutBackup) != 1)
+    if ((written ? written->CommitKeepingBackup(answers.withoutBackup)
+                 : m_accounts.SaveDataKeepingBackup(m_path.c_str(), answers.withoutBackup)) != 1)
         return Saved::failed;
     m_lock.HoldDataFile(); // the name leads to the new file now
     return Saved::saved;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class DataFileWriter;
+
 // The data file a front end works on, and the rules of writing it that Hoardwin and the
 // tool share: the lock that keeps other writers away, the load (a file that cannot be read
 // completely is kept aside before anything can replace it), and the save (a file another
@@ -65,7 +67,9 @@ public:
         lockLost,         // the lock was replaced and another copy has it now: Reason()
         failed,           // not written; the library said why, or the front end declined
     };
-    Saved Save(const Answers& answers);
+    // `written`, when given, is the file saved instead of the table: an inventory written as
+    // it was read (an import that replaces the file's), committed by the same rules.
+    Saved Save(const Answers& answers, DataFileWriter* written = nullptr);
     // Why the last Save answered earlierNotKept or lockLost.
     const std::string& Reason() const { return m_reason; }
     // Whether the data file is no longer the one read or last saved here.

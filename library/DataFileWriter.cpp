@@ -1,0 +1,103 @@
+#include "DataFileWriter.h"
+
+#include "CArchive.h"
+#include "DataFileShared.h"
+#include "FileStamp.h"
+#include "ReplacementFile.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+#include <unistd.h>
+
+DataFileWriter::DataFileWriter(CString path) : m_path(std::move(path)) {}
+
+DataFileWriter::~DataFileWriter() = default; // an uncommitted file goes with m_out
+
+BOOL DataFileWriter::Open()
+{
+    auto out = std::make_unique<ReplacementFile>(m_path);
+    CFileException error;
+    if (!out->Open(&error))
+        return FALSE;
+    try {
+        // How large the file grows is known only at its end: it is written as a large one.
+        auto records = std::make_unique<CArchive>(
+            &out->File(), CArchive::store,
+            datafile::FileBufferFor(std::numeric_limits<std::uint64_t>::max()));
+        *records << datafile::HeaderText() << 0; // the count, put in its place at the end
+        m_out = std::move(out);
+        m_records = std::move(records);
+        return TRUE;
+    } catch (const CException&) {
+        return FALSE;
+    }
+}
+
+CArchive& DataFileWriter::Records()
+{
+    return *m_records;
+}
+
+void DataFileWriter::Failed(const CFileException& error)
+{
+    if (!m_failed)
+        m_failed = std::make_unique<CFileException>(error);
+}
+
+int DataFileWriter::Commit()
+{
+    if (m_failed) {
+        datafile::SayWhyNot(datafile::kCannotWrite, m_path, m_failed->GetReason());
+        return 0;
+    }
+    if (m_accounts > VantryArray::kMaxStoredAccounts) {
+        CString reason;
+        reason.Format("the file holds at most %d accounts, the import %d",
+                      VantryArray::kMaxStoredAccounts, m_accounts);
+        datafile::SayWhyNot(datafile::kCannotWrite, m_path, reason);
+        return 0;
+    }
+    try {
+        // The vacant slots a table of these accounts would hold are written as it writes
+        // them, as empty accounts: the file is the one a save of the same import built
+        // into a table writes, byte for byte.
+        const unsigned char vacant[5] = {};
+        for (int slot = m_accounts; slot < VantryArray::CapacityAfterAdding(m_accounts); ++slot)
+            m_records->Write(vacant, sizeof vacant);
+        m_records->Close();
+        // Stored as the archive stores an int: four bytes, the lowest first.
+        const auto count = static_cast<std::uint32_t>(m_accounts);
+        const unsigned char bytes[4] = {
+            static_cast<unsigned char>(count), static_cast<unsigned char>(count >> 8),
+            static_cast<unsigned char>(count >> 16), static_cast<unsigned char>(count >> 24)};
+        const int descriptor = m_out->File().Handle();
+        const auto offset = static_cast<off_t>(datafile::CountOffset());
+        ssize_t put;
+        do
+            put = ::pwrite(descriptor, bytes, sizeof bytes, offset);
+        while (put < 0 && errno == EINTR);
+        if (put != static_cast<ssize_t>(sizeof bytes)) {
+            const int osError = put < 0 ? errno : EIO;
+            throw CFileException(CFileException::CauseFromErrno(osError), osError, m_path);
+        }
+        m_out->Commit();
+    } catch (const CFileException& error) {
+        datafile::SayWhyNot(datafile::kCannotWrite, m_path, error.GetReason());
+        return 0;
+    } catch (const CException& error) {
+        datafile::SayWhyNot(datafile::kCannotWrite, m_path, error.GetErrorMessage());
+        return 0;
+    }
+    return 1;
+}
+
+int DataFileWriter::CommitKeepingBackup(const VantryArray::SaveWithoutBackup& withoutBackup)
+{
+    if (!m_out)
+        return 0;
+    // No table read the file replaced: its items are counted from its backup.
+    return datafile::WriteKeepingBackup(
+        m_path, withoutBackup, FileStamp(), 0, [this] { return Commit(); },
+        [this] { return m_items; });
+}
