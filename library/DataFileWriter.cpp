@@ -34,6 +34,16 @@ BOOL DataFileWriter::Open()
     }
 }
 
+BOOL DataFileWriter::Restart()
+{
+    m_records.reset(); // its last bytes go nowhere: the file goes unwritten
+    m_out.reset();
+    m_accounts = 0;
+    m_items = 0;
+    m_failed.reset();
+    return Open();
+}
+
 CArchive& DataFileWriter::Records()
 {
     return *m_records;

@@ -35,6 +35,8 @@ public:
         ++m_accounts;
         m_items += items;
     }
+    // Lets what was written go and begins a new file, as Open does.
+    BOOL Restart();
     // A write to Records() failed: nothing more is written, and the commit says why.
     void Failed(const CFileException& error);
     BOOL HasFailed() const { return m_failed ? TRUE : FALSE; }

@@ -213,8 +213,13 @@ private:
     std::uint64_t m_rowEnd = UINT64_MAX;
 };
 
-void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& problems)
+void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& problems,
+              const AccountRead& accountRead)
 {
+    // Accounts before one the rows go on to are told as whole, where the input can be read
+    // again should a later row add to one of them.
+    const bool tells = accountRead && input.ReadableAgain();
+    std::size_t told = 0; // the accounts before this one are told
     CsvRowReader reader(input);
     NamedInventory named(inventory);
     Row row;
@@ -278,7 +283,14 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
             if (!last || f[0] != last->account) {
                 movePending();
                 last.reset();
-                last = Last{f[0], named.Account(f[0], row.place), {}, nullptr};
+                const std::size_t account = named.Account(f[0], row.place);
+                if (tells) {
+                    if (account < told)
+                        throw ReadAgain{};
+                    for (; told < account; ++told)
+                        accountRead(inventory[told]);
+                }
+                last = Last{f[0], account, {}, nullptr};
             }
             if (f[1].empty())
                 continue;
@@ -308,11 +320,10 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
 } // namespace
 
 void ReadCsvInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems,
-                      const AccountRead&)
+                      const AccountRead& accountRead)
 {
-    // Any row may add to any account, so none is whole before the end: nothing is told.
     try {
-        ReadRows(input, inventory, problems);
+        ReadRows(input, inventory, problems, accountRead);
     } catch (const CsvStop& stop) {
         problems.Add(stop.message);
     }

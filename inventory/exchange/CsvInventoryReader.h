@@ -14,7 +14,9 @@ class ImportProblems;
 // first four fields are ever kept, and only the texts that go into records grow with the
 // input. A fault of syntax stops the reading; a row that breaks the format is noted and
 // the reading goes on. Every problem names its row, and a fault of syntax its line and
-// column. Throws ImportInput::ReadFailed and std::bad_alloc.
+// column. An account is told to accountRead once the rows go on to a new one, where the
+// input can be read again; a row that then adds to a told account throws ReadAgain.
+// Throws ImportInput::ReadFailed and std::bad_alloc.
 void ReadCsvInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems,
                       const AccountRead& accountRead = {});
 

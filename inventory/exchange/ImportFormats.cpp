@@ -419,6 +419,18 @@ bool ReadInput(const std::string& input, const std::string& format, bool filesOn
     return true;
 }
 
+// Lets go what was built into the target, which is then as it was before the import.
+bool Restart(VantryArray& table)
+{
+    while (table.GetCount() > 0)
+        table.DeleteAcct(table.GetCount() - 1);
+    return table.ReleaseSlots(VantryArray::CapacityAfterAdding(0)) == 1;
+}
+bool Restart(DataFileWriter& file)
+{
+    return file.Restart() == TRUE;
+}
+
 } // namespace
 
 void ImportProblems::Add(std::string problem)
@@ -470,32 +482,47 @@ bool ImportedInventory::ReadInto(const std::string& input, const std::string& fo
                                  Target& target, ImportProblems& problems, bool filesOnly)
 {
     AccountList& accounts = m_inventory->accounts;
+    const ImportProblems before = problems;
     try {
-        AccountBuilder builder(target);
-        bool read = false;
-        try {
-            // Accounts are told in the order of the list, each once.
-            std::size_t told = 0;
-            read = ReadInput(input, format, filesOnly, accounts, problems, [&](AcctIn& acct) {
-                builder.Take(acct, true);
-                ++told;
-            });
-            // Readers keep no more accounts than the file holds, so the accounts are checked
-            // one by one; those not told are whole now.
-            for (std::size_t a = told; read && a < accounts.size(); ++a)
-                builder.Take(accounts[a], false);
-        } catch (const ImportInput::ReadFailed& failed) {
-            read = false;
-            problems.Add(std::string("cannot be read: ") + std::strerror(failed.error));
-        } catch (const std::bad_alloc&) {
-            read = false;
-            problems.Add(kOutOfMemory);
-        }
-        builder.Finish();
-        if (read) {
-            problems.Append(builder.Problems());
-            m_inventory->warnings = std::move(builder.Warnings());
-            m_inventory->built = {builder.Accounts(), builder.Characters(), builder.Items()};
+        // Read again from the start, telling nothing, when the reader says so.
+        for (bool tell = true;; tell = false) {
+            AccountBuilder builder(target);
+            bool read = false;
+            try {
+                // Accounts are told in the order of the list, each once.
+                std::size_t told = 0;
+                const AccountRead taken = [&](AcctIn& acct) {
+                    builder.Take(acct, true);
+                    ++told;
+                };
+                read = ReadInput(input, format, filesOnly, accounts, problems,
+                                 tell ? taken : AccountRead());
+                // Readers keep no more accounts than the file holds, so the accounts are
+                // checked one by one; those not told are whole now.
+                for (std::size_t a = told; read && a < accounts.size(); ++a)
+                    builder.Take(accounts[a], false);
+            } catch (const ReadAgain&) {
+                builder.Finish();
+                AccountList().swap(accounts);
+                problems = before;
+                if (Restart(target))
+                    continue;
+                problems.Add(kOutOfMemory);
+                break;
+            } catch (const ImportInput::ReadFailed& failed) {
+                read = false;
+                problems.Add(std::string("cannot be read: ") + std::strerror(failed.error));
+            } catch (const std::bad_alloc&) {
+                read = false;
+                problems.Add(kOutOfMemory);
+            }
+            builder.Finish();
+            if (read) {
+                problems.Append(builder.Problems());
+                m_inventory->warnings = std::move(builder.Warnings());
+                m_inventory->built = {builder.Accounts(), builder.Characters(), builder.Items()};
+            }
+            break;
         }
     } catch (const std::bad_alloc&) {
         problems.Add(kOutOfMemory);

@@ -83,8 +83,8 @@ bool ImportInput::Open(const std::string& path, bool filesOnly)
         // the first three bytes, however a pipe delivers them.
         struct stat info {
         };
-        if (::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode) &&
-            static_cast<std::uint64_t>(info.st_size) < m_chunkBytes)
+        m_regularFile = ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode);
+        if (m_regularFile && static_cast<std::uint64_t>(info.st_size) < m_chunkBytes)
             m_chunkBytes = static_cast<std::size_t>(info.st_size) + 1;
         m_chunkBytes = std::max<std::size_t>(m_chunkBytes, 3);
         m_chunk.reset(new char[m_chunkBytes]);

@@ -69,6 +69,10 @@ public:
     const char* Data() const { return m_chunk.get() + m_at; }
     void Advance(std::size_t bytes) { m_at += bytes; }
 
+    // Whether the input is a regular file, which a second Open reads from its start again
+    // (a pipe's bytes are gone once read).
+    bool ReadableAgain() const { return m_regularFile; }
+
     // How many bytes of the file lie before the next one.
     std::uint64_t Offset() const { return m_chunkStart + m_at; }
     // Where the next byte lies. Asked again further on, it counts only the line breaks
@@ -93,6 +97,7 @@ private:
 
     std::size_t m_chunkBytes;
     int m_fd = -1;
+    bool m_regularFile = false;
     std::unique_ptr<char[]> m_chunk; // m_chunkBytes, at least three; filled by reading
     std::size_t m_at = 0, m_end = 0;
     std::uint64_t m_chunkStart = 0;  // offset of the chunk's first byte in the file

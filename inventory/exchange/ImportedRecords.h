@@ -107,6 +107,12 @@ using AccountList = std::vector<AcctIn>;
 // whose accounts are whole only at its end tells nothing); it may move the account's
 // records away, leaving it empty in the list.
 using AccountRead = std::function<void(AcctIn& account)>;
+// Thrown by a reader that told an account it had taken for whole (an account of CSV is
+// whole once the rows go on to the next, as an export writes them), and then met a row
+// that adds to it: what was told is undone and the input read again from its start,
+// telling nothing. Only for an input that can be read again (ImportInput::ReadableAgain).
+struct ReadAgain {
+};
 
 // Whether a text is longer than the data file can hold.
 bool TooLongForTheFile(std::string_view text);

@@ -2,7 +2,9 @@
 // the same problems, at the same lines and columns; memory that runs out at any allocation
 // is a problem like any other, never an exception or an abort.
 
+#include "Bytes.h"
 #include "CsvInventoryReader.h"
+#include "DataFileWriter.h"
 #include "FailingAllocations.h"
 #include "ImportFormats.h"
 #include "ImportInput.h"
@@ -289,3 +291,51 @@ TEST(ImportBuild, EveryTextIsBuiltWholeWhetherReadInOrderOrMergedOutOfIt)
 }
 
 } // namespace
+
+// A CSV account is written once the rows go on to the next, as an export orders them; rows
+// that come back to an earlier account have the whole input read again. Built into a table
+// or written into a data file, each way gives the file and the warnings that reading all
+// first and building after gives, each warning once.
+TEST(ImportBuild, RowsThatComeBackToAnEarlierAccountHaveTheInputReadAgain)
+{
+    const MessageHandler previous =
+        AfxSetMessageHandler([](const CString&, const CString&, UINT) { return IDOK; });
+    TempDir dir;
+    const std::vector<std::pair<const char*, const char*>> inputs = {
+        {"grouped", "Account,Character,Item,Description\r\n"
+                    "Al,Bob,Sword,sharp\r\nAl,Bob,\" \",\r\nAl,Eve,,\r\nCy,Dee,Axe,\r\nFay,,,\r\n"},
+        {"coming back", "Account,Character,Item,Description\r\n"
+                        "Al,Bob,Sword,sharp\r\nCy,Dee,Axe,\r\nAl,Bob,\" \",\r\nFay,,,\r\nAl,Eve,,\r\n"},
+    };
+    for (const auto& [name, text] : inputs) {
+        const std::string path = dir.File("in.csv");
+        std::ofstream(path, std::ios::binary) << text;
+
+        exchange::ImportedInventory first;
+        ImportProblems problems;
+        VantryArray expected;
+        ASSERT_TRUE(first.Read(path, "csv", problems) && first.Build(expected, problems)) << name;
+        ASSERT_EQ(expected.SaveData(dir.File("expected.dat").c_str()), 1);
+
+        exchange::ImportedInventory built;
+        VantryArray table;
+        ASSERT_TRUE(built.ReadAndBuild(path, "csv", table, problems)) << name;
+        ASSERT_EQ(table.SaveData(dir.File("built.dat").c_str()), 1);
+
+        exchange::ImportedInventory written;
+        DataFileWriter file(dir.File("written.dat").c_str());
+        ASSERT_TRUE(file.Open());
+        ASSERT_TRUE(written.ReadAndWrite(path, "csv", file, problems)) << name;
+        ASSERT_EQ(file.CommitKeepingBackup(nullptr), 1);
+
+        const Bytes bytes = ReadFileBytes(dir.File("expected.dat"));
+        EXPECT_EQ(ReadFileBytes(dir.File("built.dat")), bytes) << name;
+        EXPECT_EQ(ReadFileBytes(dir.File("written.dat")), bytes) << name;
+        ASSERT_EQ(first.Warnings().Listed().size(), 1u) << name;
+        for (const exchange::ImportedInventory* other : {&built, &written}) {
+            EXPECT_EQ(other->Warnings().Listed(), first.Warnings().Listed()) << name;
+            EXPECT_EQ(other->Counts(), "3 accounts, 3 characters, 3 items") << name;
+        }
+    }
+    AfxSetMessageHandler(previous);
+}
