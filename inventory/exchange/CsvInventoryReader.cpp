@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -94,6 +95,41 @@ public:
             ++row.count;
         } while (ending == Ending::comma);
         row.blank = row.count == 1 && !quotedAny && row.fields[0].empty();
+        return true;
+    }
+
+    // A row as an export writes it: four fields, each in quotes without a doubled quote or
+    // a blank around it, then a line break, all in the bytes read in. Passed over, its fields
+    // left where the input holds them until it is next read from, and its start marked
+    // (ImportInput::Mark). False, passing over nothing, for any other row: it is then read
+    // as any other.
+    bool QuotedRow(std::array<std::string_view, kFields>& fields)
+    {
+        const std::size_t available = m_in.Available();
+        const char* const start = m_in.Data();
+        const char* const end = start + available;
+        const char* at = start;
+        for (std::size_t i = 0; i < kFields; ++i) {
+            if (at == end || *at != '"')
+                return false;
+            ++at;
+            const auto* quote =
+                static_cast<const char*>(std::memchr(at, '"', static_cast<std::size_t>(end - at)));
+            if (!quote || quote + 1 == end)
+                return false;
+            fields[i] = std::string_view(at, static_cast<std::size_t>(quote - at));
+            at = quote + 1;
+            if (i + 1 < kFields && *at == ',')
+                ++at;
+            else if (i + 1 == kFields && *at == '\n')
+                ++at;
+            else if (i + 1 == kFields && *at == '\r' && at + 1 != end && at[1] == '\n')
+                at += 2;
+            else
+                return false;
+        }
+        m_in.Mark();
+        m_in.Advance(static_cast<std::size_t>(at - start));
         return true;
     }
 
@@ -244,10 +280,23 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
         items.insert(items.end(), pending.begin(), pending.end());
         pending.clear();
     };
+    std::array<std::string_view, kFields> f; // the row's fields
     try {
-        while (reader.NextRow(row, number == 0)) {
-            if (row.blank)
-                continue;
+        for (;;) {
+            // Rows as an export writes them are read in one step, after the header.
+            const bool quotedRow = number > 0 && reader.QuotedRow(f);
+            if (!quotedRow) {
+                if (!reader.NextRow(row, number == 0))
+                    break;
+                if (row.blank)
+                    continue;
+                for (std::size_t i = 0; i < kFields; ++i)
+                    f[i] = row.fields[i];
+            }
+            // The line the row began on: counted for a row read in one step only when asked.
+            const auto place = [&] {
+                return quotedRow ? InputPlace{input.MarkedPlace().line, 0} : row.place;
+            };
             if (++number == 1) {
                 bool same = row.count == kFields;
                 for (std::size_t i = 0; same && i < kFields; ++i)
@@ -259,45 +308,45 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
                 continue;
             }
             // "line 4": made only for a problem, not for every row.
-            const auto where = [&] { return row.place.Text(); };
-            if (row.count != kFields) {
+            const auto where = [&] { return place().Text(); };
+            if (!quotedRow && row.count != kFields) {
                 problems.Add(where() + ": " + std::to_string(row.count) + " fields, not 4");
                 continue;
             }
-            const std::array<std::string, kFields>& f = row.fields;
             if ((f[1].empty() && !f[2].empty()) || (f[2].empty() && !f[3].empty())) {
                 problems.Add(where() + ": a field is empty before one that is not");
                 continue;
             }
-            if (inventory.size() >= static_cast<std::size_t>(rules::kMaxAccounts) &&
-                !named.HasAccount(f[0])) {
+            const bool sameAccount = last && f[0] == last->account;
+            if (!sameAccount && inventory.size() >= static_cast<std::size_t>(rules::kMaxAccounts) &&
+                !named.HasAccount(std::string(f[0]))) {
                 // The reading stops here: the import is refused anyway.
-                problems.Add(where() + ": account " + Quoted(f[0]) + " would be account " +
-                             std::to_string(inventory.size() + 1) + "; the file holds at most " +
-                             std::to_string(rules::kMaxAccounts));
+                problems.Add(where() + ": account " + Quoted(std::string(f[0])) +
+                             " would be account " + std::to_string(inventory.size() + 1) +
+                             "; the file holds at most " + std::to_string(rules::kMaxAccounts));
                 movePending();
                 return;
             }
             // The rows of a character mostly follow each other: its account and its record are
             // looked up by name only when the names differ from the row before.
-            if (!last || f[0] != last->account) {
+            if (!sameAccount) {
                 movePending();
                 last.reset();
-                const std::size_t account = named.Account(f[0], row.place);
+                const std::size_t account = named.Account(std::string(f[0]), place());
                 if (tells) {
                     if (account < told)
                         throw ReadAgain{};
                     for (; told < account; ++told)
                         accountRead(inventory[told]);
                 }
-                last = Last{f[0], account, {}, nullptr};
+                last = Last{std::string(f[0]), account, {}, nullptr};
             }
             if (f[1].empty())
                 continue;
             if (!last->holder || f[1] != last->character) {
                 movePending();
                 last->character = f[1];
-                last->holder = &named.Character(last->index, f[1], row.place);
+                last->holder = &named.Character(last->index, last->character, place());
             }
             if (f[2].empty())
                 continue;
@@ -305,7 +354,7 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
             pending.push_back(inventory[last->index].Keep(
                 f[2], f[3].empty() ? std::string_view(Item::kBlankDesc) : f[3]));
             if (IsSpokenOf(pending.back()))
-                holder.itemPlaces.push_back({holder.items.size() + pending.size() - 1, row.place});
+                holder.itemPlaces.push_back({holder.items.size() + pending.size() - 1, place()});
         }
     } catch (...) {
         movePending(); // what was read before a fault stays read

@@ -140,6 +140,16 @@ TEST(ImportReaders, AnySizeOfBufferReadsTheSame)
         {"csv, where rows begin", "csv",
          "Account,Character,Item,Description\r\nAl,B,\"x\r\ny\",\r\n\r\nAl,B,\" \",\r\nCy,D,,\r\n",
          "Al[B(x\r\ny: ; : ;)]Cy[D()]", "", "a2:0 c2:0 i5:0 a6:0 c6:0"},
+        // Rows as an export writes them are read in one step; a doubled quote is read
+        // field by field.
+        {"csv as an export writes it", "csv",
+         "Account,Character,Item,Description\r\n\"Al\",\"B\",\"x\",\"\"\r\n"
+         "\"Al\",\"B\",\" \",\"two\nlines\"\r\n\"Cy\",\"\",\"\",\"\"\n"
+         "\"Cy\",\"D\"\"q\",\"\",\"\"\r\n",
+         "Al[B(x: ; :two\nlines;)]Cy[D\"q()]", "", "a2:0 c2:0 i3:0 a5:0 c6:0"},
+        {"csv, more after a closing quote", "csv",
+         "Account,Character,Item,Description\r\n\"A\"x\"B\",\"C\",\"D\"\r\n", "",
+         "malformed CSV at line 2, column 4: more follows the quote that closes a field"},
         {"csv, malformed on line 3", "csv",
          "Account,Character,Item,Description\r\nAl,,,\r\nBo,\"Bob\"x,,\r\n", "Al[]",
          "malformed CSV at line 3, column 9: more follows the quote that closes a field"},
@@ -304,8 +314,9 @@ TEST(ImportBuild, RowsThatComeBackToAnEarlierAccountHaveTheInputReadAgain)
     const std::vector<std::pair<const char*, const char*>> inputs = {
         {"grouped", "Account,Character,Item,Description\r\n"
                     "Al,Bob,Sword,sharp\r\nAl,Bob,\" \",\r\nAl,Eve,,\r\nCy,Dee,Axe,\r\nFay,,,\r\n"},
-        {"coming back", "Account,Character,Item,Description\r\n"
-                        "Al,Bob,Sword,sharp\r\nCy,Dee,Axe,\r\nAl,Bob,\" \",\r\nFay,,,\r\nAl,Eve,,\r\n"},
+        {"coming back",
+         "Account,Character,Item,Description\r\n"
+         "Al,Bob,Sword,sharp\r\nCy,Dee,Axe,\r\nAl,Bob,\" \",\r\nFay,,,\r\nAl,Eve,,\r\n"},
     };
     for (const auto& [name, text] : inputs) {
         const std::string path = dir.File("in.csv");
