@@ -275,10 +275,7 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
     const auto movePending = [&] {
         if (pending.empty())
             return;
-        std::vector<ItemIn>& items = last->holder->items;
-        items.reserve(items.size() + pending.size());
-        items.insert(items.end(), pending.begin(), pending.end());
-        pending.clear();
+        GiveItems(pending, last->holder->items);
     };
     std::array<std::string_view, kFields> f; // the row's fields
     try {

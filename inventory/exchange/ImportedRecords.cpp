@@ -59,7 +59,9 @@ std::string_view TextStore::Keep(std::string_view text)
     if (text.size() > m_left) {
         // Each block twice the one before, so the room left unused stays below what is held.
         const std::size_t size = std::max(m_nextBlock, text.size());
-        m_nextBlock = std::min(2 * m_nextBlock, kBlockBytes);
+        m_nextBlock = m_blocks.size() + 1 >= kLargeBlocksAfter
+                          ? kLargeBlockBytes
+                          : std::min(2 * m_nextBlock, kBlockBytes);
         // Room first, so that the block made is always kept; doubling, since reserve() takes
         // exactly what it is asked for and one more each time would move every block kept.
         if (m_blocks.size() == m_blocks.capacity())
@@ -106,6 +108,20 @@ bool TextStore::Walk::Pass(std::string_view text)
         m_store.m_blocks[m_block].reset();
     ++m_block;
     return true;
+}
+
+void GiveItems(std::vector<ItemIn>& read, std::vector<ItemIn>& items)
+{
+    // Past this, a list's room unused costs address space more than memory: its pages are
+    // never written.
+    constexpr std::size_t kHandedOverFrom = std::size_t{1} << 16;
+    if (items.empty() && read.size() >= kHandedOverFrom) {
+        items.swap(read);
+    } else {
+        items.reserve(items.size() + read.size());
+        items.insert(items.end(), read.begin(), read.end());
+    }
+    read.clear();
 }
 
 bool TooLongForTheFile(std::string_view text)

@@ -18,13 +18,13 @@ namespace exchange
 {
 
 // The bytes of an account's imported item texts, in blocks that grow with what they hold,
-// from 256 bytes to 64 KiB: two million items then take a few thousand allocations instead
-// of millions, and an account of a few short texts takes no more than they need. A kept
-// text stays where it is until the store goes. The full-size blocks come straight from the
-// system and go back to it with the store, but for a few kept for the next store to fill:
-// the accounts built from the stores, one by one, then take the memory the stores gave
-// back, not memory of their own beside it, and an account built while the next is read
-// passes its blocks on to that one.
+// from 256 bytes to 64 KiB, and 2 MiB past a few mebibytes: two million items then take a
+// few hundred allocations instead of millions, and an account of a few short texts takes
+// no more than they need. A kept text stays where it is until the store goes. The mapped
+// blocks come straight from the system and go back to it with the store, but for a few of
+// 64 KiB kept for the next store to fill: the accounts built from the stores, one by one,
+// then take the memory the stores gave back, not memory of their own beside it, and an
+// account built while the next is read passes its blocks on to that one.
 class TextStore
 {
 public:
@@ -56,6 +56,11 @@ public:
 private:
     static constexpr std::size_t kFirstBlockBytes = 256;
     static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+    // A store past this many full-size blocks (an account of tens of thousands of items)
+    // takes larger ones: two million items then map and give back a few dozen blocks, not
+    // thousands, each of its pages taken in one call with the others.
+    static constexpr std::size_t kLargeBlocksAfter = 64;
+    static constexpr std::size_t kLargeBlockBytes = std::size_t{2} << 20;
     // Gives a block back to where it came from: the heap, or the system for the full-size.
     struct GiveBack {
         std::size_t bytes = 0;
@@ -113,6 +118,12 @@ using AccountRead = std::function<void(AcctIn& account)>;
 // telling nothing. Only for an input that can be read again (ImportInput::ReadableAgain).
 struct ReadAgain {
 };
+
+// Adds the items read (a list kept from character to character) to a character's: a few
+// are copied into a list of the right size, and a long list read into an empty one is
+// handed over whole, so that a character of millions of items is never copied, nor stands
+// twice. `read` is left empty.
+void GiveItems(std::vector<ItemIn>& read, std::vector<ItemIn>& items);
 
 // Whether a text is longer than the data file can hold.
 bool TooLongForTheFile(std::string_view text);

@@ -7,7 +7,6 @@
 #include "VantryArray.h"
 
 #include <algorithm>
-#include <iterator>
 #include <vector>
 
 namespace exchange
@@ -197,9 +196,8 @@ private:
             if (key.Is("name")) {
                 named = ReadIf(Text(holder.name, where.Field("name"), 6));
             } else if (key.Is("items")) {
-                // Read into a list kept from character to character, then moved to one of
-                // the right size: growing each character's list would make and free a
-                // string of ever larger lists.
+                // Read into a list kept from character to character: growing each
+                // character's list would make and free a string of ever larger lists.
                 m_items.clear();
                 listed = ReadIf(Records(where.Field("items"), 6, [&] {
                     // Where the item began is counted only for one the checks speak of.
@@ -214,8 +212,7 @@ private:
                         holder.itemPlaces.push_back(
                             {holder.items.size() + m_items.size() - 1, m_json.MarkedPlace()});
                 }));
-                holder.items.reserve(holder.items.size() + m_items.size());
-                std::move(m_items.begin(), m_items.end(), std::back_inserter(holder.items));
+                GiveItems(m_items, holder.items);
             } else {
                 m_json.SkipValue(6);
             }

@@ -350,3 +350,31 @@ TEST(ImportBuild, RowsThatComeBackToAnEarlierAccountHaveTheInputReadAgain)
     }
     AfxSetMessageHandler(previous);
 }
+
+// A character's items come to it in runs, each run of rows or "items" list added after the
+// ones before; a long run is handed over whole into an empty character, never over items
+// it holds.
+TEST(ImportReaders, LongRunsOfACharactersItemsAddUpInOrder)
+{
+    constexpr int kRun = 70000; // past the length handed over whole
+    TempDir dir;
+    const std::string path = dir.File("in.csv");
+    {
+        std::ofstream csv(path, std::ios::binary);
+        csv << "Account,Character,Item,Description\r\n";
+        for (int i = 0; i < 2 * kRun; ++i) {
+            if (i == kRun)
+                csv << "\"Al\",\"Cy\",\"c\",\"\"\r\n";
+            csv << "\"Al\",\"Bob\",\"i" << i << "\",\"\"\r\n";
+        }
+    }
+    const Reading reading = ReadInChunks(path, "csv", exchange::ImportInput::kChunkBytes);
+    ASSERT_EQ(reading.inventory.size(), 1u);
+    const auto& characters = reading.inventory[0].characters;
+    ASSERT_EQ(characters.size(), 2u);
+    ASSERT_EQ(characters[0].items.size(), std::size_t{2 * kRun});
+    for (int i = 0; i < 2 * kRun; i += kRun / 7)
+        EXPECT_EQ(characters[0].items[static_cast<std::size_t>(i)].name, "i" + std::to_string(i));
+    EXPECT_EQ(characters[0].items.back().name, "i" + std::to_string(2 * kRun - 1));
+    EXPECT_EQ(characters[1].items.size(), 1u);
+}
