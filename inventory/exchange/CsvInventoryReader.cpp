@@ -30,6 +30,9 @@ constexpr std::size_t kLongestHeaderField = 16;
 constexpr std::uint64_t kLongestHeaderRow = 256;
 constexpr char kNotTheHeader[] = "the first row is not Account,Character,Item,Description";
 
+// The fewest bytes a row with an item takes: a,b,c,<line break>
+constexpr std::uint64_t kShortestItemRow = 7;
+
 struct CsvStop {
     std::string message;
 };
@@ -350,6 +353,8 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
             CharIn& holder = *last->holder;
             pending.push_back(inventory[last->index].Keep(
                 f[2], f[3].empty() ? std::string_view(Item::kBlankDesc) : f[3]));
+            if (pending.size() == kLongItemList)
+                ReserveForTheRest(pending, input.BytesLeftAtMost(), kShortestItemRow);
             if (IsSpokenOf(pending.back()))
                 holder.itemPlaces.push_back({holder.items.size() + pending.size() - 1, place()});
         }

@@ -84,6 +84,7 @@ bool ImportInput::Open(const std::string& path, bool filesOnly)
         struct stat info {
         };
         m_regularFile = ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode);
+        m_fileBytes = m_regularFile ? static_cast<std::uint64_t>(info.st_size) : 0;
         if (m_regularFile && static_cast<std::uint64_t>(info.st_size) < m_chunkBytes)
             m_chunkBytes = static_cast<std::size_t>(info.st_size) + 1;
         m_chunkBytes = std::max<std::size_t>(m_chunkBytes, 3);

@@ -73,6 +73,13 @@ public:
     // (a pipe's bytes are gone once read).
     bool ReadableAgain() const { return m_regularFile; }
 
+    // How many bytes of a regular file are left to read, as long as it keeps its size when
+    // opened; 0 for any other input.
+    std::uint64_t BytesLeftAtMost() const
+    {
+        return m_regularFile && m_fileBytes > Offset() ? m_fileBytes - Offset() : 0;
+    }
+
     // How many bytes of the file lie before the next one.
     std::uint64_t Offset() const { return m_chunkStart + m_at; }
     // Where the next byte lies. Asked again further on, it counts only the line breaks
@@ -98,6 +105,7 @@ private:
     std::size_t m_chunkBytes;
     int m_fd = -1;
     bool m_regularFile = false;
+    std::uint64_t m_fileBytes = 0;   // a regular file's size when opened
     std::unique_ptr<char[]> m_chunk; // m_chunkBytes, at least three; filled by reading
     std::size_t m_at = 0, m_end = 0;
     std::uint64_t m_chunkStart = 0;  // offset of the chunk's first byte in the file

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace exchange
 {
@@ -16,10 +17,11 @@ namespace exchange
 namespace
 {
 
-// Full-size blocks given back, kept for the next store to fill: an import that builds each
-// account while the next is read then passes a few blocks round, instead of mapping fresh
-// pages for every block (each a system call, a page fault per page and, with two threads,
-// a flush of both processors' address caches when it goes). A few mebibytes at most.
+// Mapped blocks given back, kept for the next store to fill: an import that builds each
+// account while the next is read then passes the same blocks round, instead of mapping
+// fresh pages for every block (each a system call, a page fault per page and, with two
+// threads, a flush of both processors' address caches when it goes). Of each size, as
+// many as an account of some mebibytes fills; more go back to the system.
 class SpareBlocks
 {
 public:
@@ -28,26 +30,35 @@ public:
         static SpareBlocks spares; // never goes: the process's end takes its pages
         return spares;
     }
-    char* Take()
+    // Null when none of that size is kept.
+    char* Take(std::size_t bytes)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        return m_count == 0 ? nullptr : m_blocks[--m_count];
+        Kept& kept = Of(bytes);
+        return kept.count == 0 ? nullptr : kept.blocks[--kept.count];
     }
-    // False when enough are kept: the block is the caller's still.
-    bool Keep(char* block)
+    // False when enough of its size are kept: the block is the caller's still.
+    bool Keep(char* block, std::size_t bytes)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_count == kMost)
+        Kept& kept = Of(bytes);
+        if (kept.count == kept.most)
             return false;
-        m_blocks[m_count++] = block;
+        kept.blocks[kept.count++] = block;
         return true;
     }
 
 private:
-    static constexpr std::size_t kMost = 32;
+    static constexpr std::size_t kMostOfASize = 32;
+    struct Kept {
+        std::size_t most; // 2 MiB of blocks of 64 KiB, 8 MiB of blocks of 2 MiB
+        char* blocks[kMostOfASize] = {};
+        std::size_t count = 0;
+    };
+    Kept& Of(std::size_t bytes) { return bytes == TextStore::kBlockBytes ? m_full : m_large; }
+
     std::mutex m_mutex;
-    char* m_blocks[kMost] = {};
-    std::size_t m_count = 0;
+    Kept m_full{32}, m_large{4};
 };
 
 } // namespace
@@ -67,7 +78,7 @@ std::string_view TextStore::Keep(std::string_view text)
         if (m_blocks.size() == m_blocks.capacity())
             m_blocks.reserve(2 * m_blocks.size() + 1);
         char* start;
-        if (size == kBlockBytes && (start = SpareBlocks::Shared().Take())) {
+        if (Spared(size) && (start = SpareBlocks::Shared().Take(size))) {
             m_blocks.emplace_back(start, GiveBack{size, true});
         } else if (size >= kBlockBytes) {
             start = static_cast<char*>(MapAlignedPages(size, alignedpages::kPage, false));
@@ -91,7 +102,7 @@ void TextStore::GiveBack::operator()(char* block) const noexcept
 {
     if (!mapped)
         delete[] block;
-    else if (bytes != kBlockBytes || !SpareBlocks::Shared().Keep(block))
+    else if (!Spared(bytes) || !SpareBlocks::Shared().Keep(block, bytes))
         UnmapAlignedPages(block, bytes, alignedpages::kPage);
 }
 
@@ -122,6 +133,18 @@ void GiveItems(std::vector<ItemIn>& read, std::vector<ItemIn>& items)
         items.insert(items.end(), read.begin(), read.end());
     }
     read.clear();
+}
+
+void ReserveForTheRest(std::vector<ItemIn>& items, std::uint64_t bytesLeft,
+                       std::uint64_t shortestItem)
+{
+    const std::uint64_t most = bytesLeft / shortestItem;
+    if (most == 0 || most > items.max_size() - items.size())
+        return;
+    try {
+        items.reserve(items.size() + static_cast<std::size_t>(most));
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 bool TooLongForTheFile(std::string_view text)

@@ -3,6 +3,7 @@
 #include "ImportInput.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -21,8 +22,8 @@ namespace exchange
 // from 256 bytes to 64 KiB, and 2 MiB past a few mebibytes: two million items then take a
 // few hundred allocations instead of millions, and an account of a few short texts takes
 // no more than they need. A kept text stays where it is until the store goes. The mapped
-// blocks come straight from the system and go back to it with the store, but for a few of
-// 64 KiB kept for the next store to fill: the accounts built from the stores, one by one,
+// blocks come straight from the system and go back to it with the store, but for a few
+// kept for the next store to fill: the accounts built from the stores, one by one,
 // then take the memory the stores gave back, not memory of their own beside it, and an
 // account built while the next is read passes its blocks on to that one.
 class TextStore
@@ -53,14 +54,20 @@ public:
         std::size_t m_block = 0; // the block of the last text passed
     };
 
+    static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+    static constexpr std::size_t kLargeBlockBytes = std::size_t{2} << 20;
+
 private:
     static constexpr std::size_t kFirstBlockBytes = 256;
-    static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+    // Blocks of these sizes, given back, are kept for the next store to fill.
+    static bool Spared(std::size_t bytes)
+    {
+        return bytes == kBlockBytes || bytes == kLargeBlockBytes;
+    }
     // A store past this many full-size blocks (an account of tens of thousands of items)
     // takes larger ones: two million items then map and give back a few dozen blocks, not
     // thousands, each of its pages taken in one call with the others.
     static constexpr std::size_t kLargeBlocksAfter = 64;
-    static constexpr std::size_t kLargeBlockBytes = std::size_t{2} << 20;
     // Gives a block back to where it came from: the heap, or the system for the full-size.
     struct GiveBack {
         std::size_t bytes = 0;
@@ -124,6 +131,14 @@ struct ReadAgain {
 // handed over whole, so that a character of millions of items is never copied, nor stands
 // twice. `read` is left empty.
 void GiveItems(std::vector<ItemIn>& read, std::vector<ItemIn>& items);
+
+// A list of items read this long may hold most of the input: ReserveForTheRest then makes
+// room for as many as the rest of the input can hold (`bytesLeft`, at `shortestItem` bytes
+// each), so that the list never moves as it grows. Room not filled is address space only;
+// where none can be had, the list grows as ever.
+constexpr std::size_t kLongItemList = std::size_t{1} << 16;
+void ReserveForTheRest(std::vector<ItemIn>& items, std::uint64_t bytesLeft,
+                       std::uint64_t shortestItem);
 
 // Whether a text is longer than the data file can hold.
 bool TooLongForTheFile(std::string_view text);

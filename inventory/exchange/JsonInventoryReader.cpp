@@ -7,6 +7,7 @@
 #include "VantryArray.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace exchange
@@ -18,6 +19,9 @@ namespace
 // Root object, accounts list, account, characters list, character, items list, item, and
 // a text written as {"hex": ...}.
 constexpr int kDeepestNesting = 8;
+
+// The fewest bytes an item takes in the input: {"name":"","description":""},
+constexpr std::uint64_t kShortestItem = 30;
 
 // What became of a field a record must have.
 enum class Field { missing, mistyped, read };
@@ -208,6 +212,8 @@ private:
                     else
                         m_items.push_back(ItemFields(
                             acct, Place{where.account, where.character, m_items.size() + 1}));
+                    if (m_items.size() == kLongItemList)
+                        ReserveForTheRest(m_items, m_json.BytesLeftAtMost(), kShortestItem);
                     if (IsSpokenOf(m_items.back()))
                         holder.itemPlaces.push_back(
                             {holder.items.size() + m_items.size() - 1, m_json.MarkedPlace()});

@@ -65,6 +65,7 @@ public:
     // "line 2, column 14", where the next byte lies.
     std::string Where() const { return m_in.Where(); }
     InputPlace Place() const { return m_in.Place(); }
+    std::uint64_t BytesLeftAtMost() const { return m_in.BytesLeftAtMost(); }
     // ImportInput::Mark and MarkedPlace, at the next byte after white space.
     void Mark()
     {
