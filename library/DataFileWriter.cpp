@@ -16,8 +16,13 @@ DataFileWriter::~DataFileWriter() = default; // an uncommitted file goes with m_
 
 BOOL DataFileWriter::Open()
 {
-    auto out = std::make_unique<ReplacementFile>(m_path);
     CFileException error;
+    return Open(error);
+}
+
+BOOL DataFileWriter::Open(CFileException& error)
+{
+    auto out = std::make_unique<ReplacementFile>(m_path);
     if (!out->Open(&error))
         return FALSE;
     try {
@@ -29,19 +34,25 @@ BOOL DataFileWriter::Open()
         m_out = std::move(out);
         m_records = std::move(records);
         return TRUE;
+    } catch (const CFileException& failed) {
+        error = failed;
+        return FALSE;
     } catch (const CException&) {
+        error = CFileException(CFileException::genericException, 0, m_path);
         return FALSE;
     }
 }
 
-BOOL DataFileWriter::Restart()
+void DataFileWriter::Restart()
 {
     m_records.reset(); // its last bytes go nowhere: the file goes unwritten
     m_out.reset();
     m_accounts = 0;
     m_items = 0;
     m_failed.reset();
-    return Open();
+    CFileException error;
+    if (!Open(error))
+        Failed(error);
 }
 
 CArchive& DataFileWriter::Records()
@@ -104,8 +115,8 @@ int DataFileWriter::Commit()
 
 int DataFileWriter::CommitKeepingBackup(const VantryArray::SaveWithoutBackup& withoutBackup)
 {
-    if (!m_out)
-        return 0;
+    if (!m_out && !m_failed)
+        return 0; // never opened
     // No table read the file replaced: its items are counted from its backup.
     return datafile::WriteKeepingBackup(
         m_path, withoutBackup, FileStamp(), 0, [this] { return Commit(); },

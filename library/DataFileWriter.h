@@ -35,8 +35,9 @@ public:
         ++m_accounts;
         m_items += items;
     }
-    // Lets what was written go and begins a new file, as Open does.
-    BOOL Restart();
+    // Lets what was written go and begins a new file, as Open does; one that cannot be made
+    // is a failure that the commit tells.
+    void Restart();
     // A write to Records() failed: nothing more is written, and the commit says why.
     void Failed(const CFileException& error);
     BOOL HasFailed() const { return m_failed ? TRUE : FALSE; }
@@ -47,6 +48,7 @@ public:
     int CommitKeepingBackup(const VantryArray::SaveWithoutBackup& withoutBackup);
 
 private:
+    BOOL Open(CFileException& error);
     // The count of accounts in its place, and the file in place of path; 0 after saying why not.
     int Commit();
 

@@ -419,16 +419,17 @@ bool ReadInput(const std::string& input, const std::string& format, bool filesOn
     return true;
 }
 
-// Lets go what was built into the target, which is then as it was before the import.
-bool Restart(VantryArray& table)
+// Lets go what was built into the target, which is then as it was before the import (a
+// data file that cannot be begun again says so when it is committed).
+void Restart(VantryArray& table)
 {
     while (table.GetCount() > 0)
         table.DeleteAcct(table.GetCount() - 1);
-    return table.ReleaseSlots(VantryArray::CapacityAfterAdding(0)) == 1;
+    table.ReleaseSlots(VantryArray::CapacityAfterAdding(0));
 }
-bool Restart(DataFileWriter& file)
+void Restart(DataFileWriter& file)
 {
-    return file.Restart() == TRUE;
+    file.Restart();
 }
 
 } // namespace
@@ -505,10 +506,8 @@ bool ImportedInventory::ReadInto(const std::string& input, const std::string& fo
                 builder.Finish();
                 AccountList().swap(accounts);
                 problems = before;
-                if (Restart(target))
-                    continue;
-                problems.Add(kOutOfMemory);
-                break;
+                Restart(target);
+                continue;
             } catch (const ImportInput::ReadFailed& failed) {
                 read = false;
                 problems.Add(std::string("cannot be read: ") + std::strerror(failed.error));

@@ -105,3 +105,42 @@ TEST(DataFileWriter, OnlyACommitReplacesTheFileAndItKeepsTheReplacedOneAsABackup
 }
 
 } // namespace
+
+namespace
+{
+
+// Beginning again lets everything written go; a file that cannot be begun again is a
+// failure the commit tells, never a file of what came before.
+TEST(DataFileWriter, BeginningAgainKeepsNothingOfWhatWasWritten)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("in"));
+    const std::string path = dir.File("in/vantry.dat");
+    std::vector<Acct> accounts = Accounts(2);
+    {
+        DataFileWriter writer(path.c_str());
+        ASSERT_TRUE(writer.Open());
+        accounts[0].Serialize(writer.Records());
+        writer.AccountWritten(3);
+        writer.Restart();
+        ASSERT_FALSE(writer.HasFailed());
+        accounts[1].Serialize(writer.Records());
+        writer.AccountWritten(0);
+        ASSERT_EQ(writer.CommitKeepingBackup(nullptr), 1);
+    }
+    std::vector<Acct> second(accounts.begin() + 1, accounts.end());
+    ASSERT_EQ(Write(dir.File("second.dat"), second), 1);
+    EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(dir.File("second.dat")));
+
+    MessageLog messages;
+    DataFileWriter writer(path.c_str());
+    ASSERT_TRUE(writer.Open());
+    std::filesystem::rename(dir.File("in"), dir.File("gone"));
+    writer.Restart();
+    EXPECT_TRUE(writer.HasFailed());
+    EXPECT_EQ(writer.CommitKeepingBackup(nullptr), 0);
+    EXPECT_EQ(messages.Texts(), "Cannot write file " + path + ": No such file or directory");
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+} // namespace
