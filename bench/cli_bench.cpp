@@ -4,7 +4,8 @@
 // LoadData and the walk in-process):
 //   export to JSON, to CSV                target: at most 1.3 x (check + `dd conv=fsync` of
 //                                         the same bytes)
-//   import --replace of each              target: at most 1.5 s, peak at most 1.5 x the input,
+//   import --replace of each              target: at most 1.5 s (more for a larger shape, as
+//                                         its items), peak at most 1.5 x the input,
 //     into a new file, and of the JSON    and at most 2 x (check + `dd conv=fsync` of the data
 //     over a data file another program    file + `cat` of the input)
 //     wrote whose backup folder is full (the save keeps a backup and counts what it replaced)
@@ -227,10 +228,14 @@ bool MeasureShape(const std::string& tool, const InventoryShape& shape, ShapeFig
             const double input = fileMb(csv ? "all.csv" : "all.json");
             const double floor = check.median + copyTime("durable copy data file") +
                                  copyTime(csv ? "reading CSV" : "reading JSON");
-            std::printf("  targets <= 1.5 s: %s; peak <= 1.5 x the %.0f MB input: %s; <= 2 x the "
+            // 1.5 s for the standard shape's items, and as much more as a shape holds more.
+            const double most =
+                1.5 * std::max(1.0, static_cast<double>(shape.accounts) * shape.charsPerAccount *
+                                        shape.itemsPerChar / (255.0 * 64 * 128));
+            std::printf("  targets <= %.1f s: %s; peak <= 1.5 x the %.0f MB input: %s; <= 2 x the "
                         "floor (check + a durable copy of the data file + reading the input, "
                         "%.3f s): %.2f x %s",
-                        Verdict(time.median <= 1.5), input,
+                        most, Verdict(time.median <= most), input,
                         Verdict(static_cast<double>(step.peakKb) / 1024 <= 1.5 * input), floor,
                         time.median / floor, Verdict(time.median <= 2 * floor));
         }
