@@ -2,10 +2,12 @@
 
 #include "ExportFile.h"
 #include "FormatTable.h"
+#include "LoadingAccounts.h"
 #include "ReadCommands.h"
 #include "VantryArray.h"
 
 #include <ostream>
+#include <sys/stat.h>
 
 namespace cli
 {
@@ -32,17 +34,42 @@ int Export(const std::string& dataFile, std::string format, const std::string& o
         format = exchange::ExportFormatOf(outFile);
     }
     VantryArray table;
-    if (!LoadForReading(dataFile, table, err))
-        return kBadInput;
     if (outFile.empty()) {
+        if (!LoadForReading(dataFile, table, err))
+            return kBadInput;
         if (!exchange::WriteInventory(table, format, out)) {
             err << "hoardwell: standard output: the export could not be written completely\n";
             return kBadInput;
         }
         return kDone;
     }
+    struct stat info {
+    };
+    if (::stat(dataFile.c_str(), &info) != 0)
+        return LoadForReading(dataFile, table, err) ? kDone : kBadInput; // says there is none
+    // Each account is written while the load reads the next; the file takes the output's
+    // place only once the load has read the data file whole.
     std::string reason;
-    if (!exchange::ExportToFile(table, format, outFile, dataFile, &reason)) {
+    bool written = false;
+    bool readAgain = false;
+    {
+        exchange::LoadingAccounts loading(table, dataFile);
+        written = exchange::ExportToFile(
+            loading, [&] { return loading.Finish() == 1 && !loading.Restarted(); }, format,
+            outFile, dataFile, &reason);
+        readAgain = loading.Finish() == 1 && loading.Restarted();
+        if (!written && !readAgain && loading.Finish() != 1) {
+            SayWhyNotRead(dataFile, table, err);
+            return kBadInput;
+        }
+    }
+    // The data file changed while it was read, and the load read it again: the table holds
+    // that version whole, and is written as it is.
+    if (readAgain) {
+        reason.clear();
+        written = exchange::ExportToFile(table, format, outFile, dataFile, &reason);
+    }
+    if (!written) {
         err << "hoardwell: " << outFile << ": cannot be written: " << reason << "\n";
         return kBadInput;
     }

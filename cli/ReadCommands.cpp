@@ -45,6 +45,12 @@ bool LoadForReading(const std::string& dataFile, VantryArray& table, std::ostrea
     }
     if (table.LoadData(dataFile.c_str()) == 1)
         return true;
+    SayWhyNotRead(dataFile, table, err);
+    return false;
+}
+
+void SayWhyNotRead(const std::string& dataFile, const VantryArray& table, std::ostream& err)
+{
     if (table.GetLoadProblem() == VantryArray::loadUnreadable) {
         err << "hoardwell: " << dataFile
             << " could not be read: " << table.GetLoadProblemReason().GetString() << "\n";
@@ -52,7 +58,6 @@ bool LoadForReading(const std::string& dataFile, VantryArray& table, std::ostrea
         err << "hoardwell: " << dataFile << " is damaged: " << table.GetCount()
             << " account(s) were read\n";
     }
-    return false;
 }
 
 int List(const std::string& dataFile, const std::string& account, const std::string& character,

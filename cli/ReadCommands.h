@@ -19,6 +19,8 @@ enum ExitStatus { kDone = 0, kUsage = 1, kNothingFound = 1, kBadInput = 2, kLock
 // Loads the data file for reading. A missing file is reported, never created; a damaged or
 // unreadable one is reported (with how much was read) and answers false.
 bool LoadForReading(const std::string& dataFile, VantryArray& table, std::ostream& err);
+// Says why a load of the data file (LoadData) into the table did not read it whole.
+void SayWhyNotRead(const std::string& dataFile, const VantryArray& table, std::ostream& err);
 
 // The accounts; with an account, its characters; with both, the character's items.
 int List(const std::string& dataFile, const std::string& account, const std::string& character,

@@ -159,6 +159,8 @@ int VantryArray::LoadData(CString path)
             break;
         }
         // The accounts read go, and the table is as it was before the load.
+        if (m_loadRestart)
+            m_loadRestart();
         for (size_t i = 0; i < slotsBefore && i < m_slots.size(); ++i)
             slots::MakeNew(*m_slots[i]);
         m_slots.resize(std::min(m_slots.size(), slotsBefore));

@@ -75,6 +75,9 @@ public:
     {
         m_loadProgress = std::move(report);
     }
+    // Told, while LoadData reads a file that changed as it was read, before the accounts
+    // read so far go and the file is read again (on LoadData's thread, as the progress is).
+    void SetLoadRestart(std::function<void()> restart) { m_loadRestart = std::move(restart); }
     // The system's reason after loadUnreadable or a failed read ("Permission denied").
     CString GetLoadProblemReason() const;
 
@@ -142,4 +145,5 @@ private:
     FileStamp m_fileStamp;
     long long m_fileItems = 0;
     std::function<void(int read, int stored)> m_loadProgress;
+    std::function<void()> m_loadRestart;
 };

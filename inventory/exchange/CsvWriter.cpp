@@ -3,7 +3,8 @@
 #include "ItemColumns.h"
 #include "OutputBuffer.h"
 #include "ShownText.h"
-#include "VantryArray.h"
+#include "AccountSource.h"
+#include "Acct.h"
 
 #include <algorithm>
 #ifdef __SSE2__
@@ -89,15 +90,15 @@ void PutCsvRow(OutputBuffer& out, const std::string_view* fields[4])
 
 } // namespace
 
-void WriteCsv(VantryArray& table, std::ostream& stream)
+void WriteCsv(AccountSource& accounts, std::ostream& stream)
 {
     OutputBuffer out(stream);
     const std::string_view header[4] = {kItemColumns[0], kItemColumns[1], kItemColumns[2],
                                         kItemColumns[3]};
     const std::string_view* headerFields[4] = {&header[0], &header[1], &header[2], &header[3]};
     PutCsvRow(out, headerFields);
-    for (int a = 0; a < table.GetCount(); ++a) {
-        const Acct& acct = *table[a];
+    for (int a = 0; const Acct* const next = accounts.Account(a); ++a) {
+        const Acct& acct = *next;
         const CString accountName = acct.GetName();
         const std::string_view account = accountName.Bytes();
         if (acct.GetCount() == 0) {

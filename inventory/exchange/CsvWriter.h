@@ -2,13 +2,14 @@
 
 #include <iosfwd>
 
-class VantryArray;
 
 namespace exchange
 {
 
+class AccountSource;
+
 // The inventory as CSV for spreadsheets (RFC 4180): one row per item, texts as shown
-// (docs/formats.md). Streams: nothing but the table is held in memory.
-void WriteCsv(VantryArray& table, std::ostream& out);
+// (docs/formats.md). Streams: nothing but the accounts is held in memory.
+void WriteCsv(AccountSource& accounts, std::ostream& out);
 
 } // namespace exchange

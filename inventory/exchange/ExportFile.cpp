@@ -1,5 +1,6 @@
 #include "ExportFile.h"
 
+#include "AccountSource.h"
 #include "Backups.h"
 #include "DataFileName.h"
 #include "FormatTable.h"
@@ -42,12 +43,12 @@ bool SameName(const std::string& one, const std::string& other)
 
 // Into a pipe or a device, such as a shell's process substitution: written as it goes,
 // since there is no file to put in place.
-bool ExportToStream(VantryArray& table, const std::string& format, const std::string& path,
+bool ExportToStream(AccountSource& accounts, const std::string& format, const std::string& path,
                     std::string* reason)
 {
     errno = 0;
     std::ofstream out(path, std::ios::binary);
-    const bool written = out && WriteInventory(table, format, out) && out.flush();
+    const bool written = out && WriteInventory(accounts, format, out) && out.flush();
     if (!written)
         *reason = errno ? std::strerror(errno) : "the writing stopped";
     return written;
@@ -84,6 +85,15 @@ std::string WhyNotExportTo(const std::string& path, const std::string& dataFile)
 bool ExportToFile(VantryArray& table, const std::string& format, const std::string& path,
                   const std::string& dataFile, std::string* reason)
 {
+    TableAccounts accounts(table);
+    return ExportToFile(
+        accounts, [] { return true; }, format, path, dataFile, reason);
+}
+
+bool ExportToFile(AccountSource& accounts, const std::function<bool()>& complete,
+                  const std::string& format, const std::string& path,
+                  const std::string& dataFile, std::string* reason)
+{
     *reason = WhyNotExportTo(path, dataFile);
     if (!reason->empty())
         return false;
@@ -91,7 +101,15 @@ bool ExportToFile(VantryArray& table, const std::string& format, const std::stri
     };
     if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
         !S_ISDIR(existing.st_mode))
-        return ExportToStream(table, format, path, reason);
+    {
+        // A stream takes bytes that cannot be taken back: nothing goes to it before every
+        // account has come, and only when they may.
+        for (int index = 0; accounts.Account(index); ++index) {
+        }
+        if (!complete())
+            return false;
+        return ExportToStream(accounts, format, path, reason);
+    }
     ReplacementFile file{CString(path)};
     CFileException openError;
     if (!file.Open(&openError)) {
@@ -100,10 +118,12 @@ bool ExportToFile(VantryArray& table, const std::string& format, const std::stri
     }
     WriteBehindFile output(file.File());
     std::ostream out(&output);
-    if (!WriteInventory(table, format, out) || !out.flush()) {
+    if (!WriteInventory(accounts, format, out) || !out.flush()) {
         *reason = output.Error() ? std::strerror(output.Error()) : "the writing stopped";
         return false;
     }
+    if (!complete())
+        return false; // the new file goes unnamed; the caller says why
     try {
         file.Commit();
     } catch (const CFileException& error) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 class VantryArray;
 
 namespace exchange
 {
+
+class AccountSource;
 
 // Why the file at path may not take an export: it is the inventory's data file, its
 // unsaved work or one of its backups, compared as files (whatever names or links lead
@@ -16,6 +19,11 @@ std::string WhyNotExportTo(const std::string& path, const std::string& dataFile)
 // once it is complete, so that a failed export leaves no half file; never over one of the
 // data file's own files (see WhyNotExportTo). False, and why in *reason, when it did not.
 bool ExportToFile(VantryArray& table, const std::string& format, const std::string& path,
+                  const std::string& dataFile, std::string* reason);
+// The same for accounts that may still be coming (LoadingAccounts); `complete`, asked once
+// they have all come, says whether they may take the file's place.
+bool ExportToFile(AccountSource& accounts, const std::function<bool()>& complete,
+                  const std::string& format, const std::string& path,
                   const std::string& dataFile, std::string* reason);
 
 } // namespace exchange

@@ -1,5 +1,7 @@
 #include "FormatTable.h"
 
+#include "AccountSource.h"
+
 #include "CsvInventoryReader.h"
 #include "CsvWriter.h"
 #include "JsonInventoryReader.h"
@@ -110,12 +112,18 @@ std::string ImportFormatOf(const std::string& fileName)
     return format ? format->name : "";
 }
 
-bool WriteInventory(VantryArray& table, const std::string& format, std::ostream& out)
+bool WriteInventory(AccountSource& accounts, const std::string& format, std::ostream& out)
 {
     const Format* chosen = FormatNamed(format);
-    (chosen ? chosen : &Formats().front())->write(table, out);
+    (chosen ? chosen : &Formats().front())->write(accounts, out);
     out.flush();
     return static_cast<bool>(out);
+}
+
+bool WriteInventory(VantryArray& table, const std::string& format, std::ostream& out)
+{
+    TableAccounts accounts(table);
+    return WriteInventory(accounts, format, out);
 }
 
 } // namespace exchange

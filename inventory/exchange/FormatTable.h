@@ -11,6 +11,7 @@ class VantryArray;
 namespace exchange
 {
 
+class AccountSource;
 class ImportInput;
 class ImportProblems;
 
@@ -21,7 +22,7 @@ struct Format {
     const char* name;      // as the tool's --format takes it
     const char* extension; // of its files, without the dot
     const char* label;     // as the export dialog lists it: "label (*.extension)"
-    void (*write)(VantryArray& table, std::ostream& out);
+    void (*write)(AccountSource& accounts, std::ostream& out);
     // Read back by imports; null for a format that is only written.
     void (*read)(ImportInput& input, AccountList& inventory, ImportProblems& problems,
                  const AccountRead& accountRead);
@@ -49,7 +50,8 @@ bool NamesAnUnwrittenFormat(const std::string& fileName);
 std::string ExportFormatOf(const std::string& fileName);
 // The import format a file name asks for by its extension; empty for none.
 std::string ImportFormatOf(const std::string& fileName);
-// Writes the table in the format named to out; false when out failed.
+// Writes the accounts in the format named to out; false when out failed.
+bool WriteInventory(AccountSource& accounts, const std::string& format, std::ostream& out);
 bool WriteInventory(VantryArray& table, const std::string& format, std::ostream& out);
 
 } // namespace exchange

@@ -2,19 +2,20 @@
 
 #include "JsonText.h"
 #include "OutputBuffer.h"
-#include "VantryArray.h"
+#include "AccountSource.h"
+#include "Acct.h"
 
 #include <ostream>
 
 namespace exchange
 {
 
-void WriteJson(VantryArray& table, std::ostream& stream)
+void WriteJson(AccountSource& accounts, std::ostream& stream)
 {
     OutputBuffer out(stream);
     out << "{\"format\":\"hoardwell-inventory\",\"version\":1,\"accounts\":[";
-    for (int a = 0; a < table.GetCount(); ++a) {
-        const Acct& acct = *table[a];
+    for (int a = 0; const Acct* const next = accounts.Account(a); ++a) {
+        const Acct& acct = *next;
         out << (a ? ",\n" : "\n") << "{\"name\":";
         PutJsonText(out, acct.GetName().Bytes());
         out << ",\"characters\":[";

@@ -1,7 +1,8 @@
 #include "TextWriter.h"
 
 #include "ShownText.h"
-#include "VantryArray.h"
+#include "AccountSource.h"
+#include "Acct.h"
 
 #include <ostream>
 #include <string>
@@ -31,10 +32,10 @@ std::vector<std::string> LinesOf(const std::string& text)
 
 } // namespace
 
-void WriteText(VantryArray& table, std::ostream& out)
+void WriteText(AccountSource& accounts, std::ostream& out)
 {
-    for (int a = 0; a < table.GetCount(); ++a) {
-        const Acct& acct = *table[a];
+    for (int a = 0; const Acct* const next = accounts.Account(a); ++a) {
+        const Acct& acct = *next;
         out << ShownAsUtf8(acct.GetName()).Bytes() << "\n";
         for (int c = 0; c < acct.GetCount(); ++c) {
             const Char& holder = *acct.GetSingleChar(c);

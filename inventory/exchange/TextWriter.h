@@ -2,12 +2,13 @@
 
 #include <iosfwd>
 
-class VantryArray;
 
 namespace exchange
 {
 
+class AccountSource;
+
 // The inventory as an indented listing for reading and printing (docs/formats.md).
-void WriteText(VantryArray& table, std::ostream& out);
+void WriteText(AccountSource& accounts, std::ostream& out);
 
 } // namespace exchange

@@ -3,6 +3,7 @@
 // field and doubles the quotes in it, wherever they lie.
 
 #include "JsonWriter.h"
+#include "AccountSource.h"
 #include "CsvWriter.h"
 #include "VantryArray.h"
 
@@ -18,7 +19,7 @@ namespace
 
 // What a writer makes of an inventory of one item of that name.
 std::string Written(const std::string& itemName,
-                    void (*write)(VantryArray&, std::ostream&) = exchange::WriteJson)
+                    void (*write)(exchange::AccountSource&, std::ostream&) = exchange::WriteJson)
 {
     VantryArray table;
     Acct acct("A");
@@ -27,7 +28,8 @@ std::string Written(const std::string& itemName,
     acct.AddChar(holder);
     table.Add(&acct);
     std::ostringstream out;
-    write(table, out);
+    exchange::TableAccounts accounts(table);
+    write(accounts, out);
     return out.str();
 }
 
