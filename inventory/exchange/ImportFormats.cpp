@@ -311,7 +311,10 @@ public:
             return;
         }
         {
-            const std::lock_guard<std::mutex> lock(m_mutex);
+            // The reading waits while a few accounts wait: what an import holds stays a few
+            // accounts whatever pace the writing keeps.
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_room.wait(lock, [this] { return m_waiting.size() < kMostWaiting; });
             m_waiting.push_back(std::move(acct));
         }
         m_ready.notify_one();
@@ -347,6 +350,7 @@ private:
             AcctIn acct = std::move(m_waiting.front());
             m_waiting.pop_front();
             lock.unlock();
+            m_room.notify_one();
             Build(acct);
             lock.lock();
         }
@@ -390,7 +394,8 @@ private:
     std::size_t m_accounts = 0, m_characters = 0, m_items = 0;
     bool m_outOfMemory = false;
     std::mutex m_mutex;
-    std::condition_variable m_ready;
+    static constexpr std::size_t kMostWaiting = 2;
+    std::condition_variable m_ready, m_room;
     std::deque<AcctIn> m_waiting; // taken and not yet built
     bool m_closed = false;        // nothing more will be taken
     bool m_triedThread = false;

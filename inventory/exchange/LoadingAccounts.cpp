@@ -2,6 +2,8 @@
 
 #include "VantryArray.h"
 
+#include <new>
+#include <system_error>
 #include <utility>
 
 namespace exchange
@@ -29,7 +31,16 @@ LoadingAccounts::LoadingAccounts(VantryArray& table, std::string path,
         m_changed.notify_all();
         m_changed.wait(lock, [this] { return !m_taking; });
     });
-    m_load = std::thread([this] { Load(); });
+    try {
+        m_load = std::thread([this] { Load(); });
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    if (!m_load.joinable()) {
+        // No thread to be had: the file is read whole first, with no export yet asking.
+        m_taking = false;
+        Load();
+    }
 }
 
 LoadingAccounts::~LoadingAccounts()
@@ -67,11 +78,10 @@ int LoadingAccounts::Finish()
         m_taking = false;
     }
     m_changed.notify_all();
-    if (m_load.joinable()) {
+    if (m_load.joinable())
         m_load.join();
-        m_table.SetLoadProgress({});
-        m_table.SetLoadRestart({});
-    }
+    m_table.SetLoadProgress({});
+    m_table.SetLoadRestart({});
     return m_loaded;
 }
 
