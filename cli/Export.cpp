@@ -55,10 +55,11 @@ int Export(const std::string& dataFile, std::string format, const std::string& o
     {
         exchange::LoadingAccounts loading(table, dataFile);
         written = exchange::ExportToFile(
-            loading, [&] { return loading.Finish() == 1 && !loading.Restarted(); }, format,
-            outFile, dataFile, &reason);
-        readAgain = loading.Finish() == 1 && loading.Restarted();
-        if (!written && !readAgain && loading.Finish() != 1) {
+            loading, [&] { return loading.Finish() == 1 && !loading.Restarted(); }, format, outFile,
+            dataFile, &reason);
+        const bool loaded = loading.Finish() == 1;
+        readAgain = loaded && loading.Restarted();
+        if (!written && !loaded) {
             SayWhyNotRead(dataFile, table, err);
             return kBadInput;
         }

@@ -36,7 +36,7 @@ constexpr int kCountingBufferBytes = 1 << 20;
 // What follows the stored accounts in a file written here: vacant account records only.
 bool OnlyVacantRecordsLeft(CArchive& ar)
 {
-    constexpr UINT kVacantRecordBytes = 5;
+    using datafile::kVacantRecordBytes;
     if (ar.GetBytesLeft() % kVacantRecordBytes != 0)
         return false;
     unsigned char chunk[kVacantRecordBytes * 256];

@@ -14,6 +14,8 @@ namespace datafile
 {
 
 extern const char kCannotWrite[];
+// A vacant slot is written as an empty account: a name of no bytes and no characters.
+constexpr unsigned kVacantRecordBytes = 5;
 
 // The fixed text a data file begins with, before its count of accounts.
 CString HeaderText();

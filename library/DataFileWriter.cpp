@@ -83,15 +83,12 @@ int DataFileWriter::Commit()
         // The vacant slots a table of these accounts would hold are written as it writes
         // them, as empty accounts: the file is the one a save of the same import built
         // into a table writes, byte for byte.
-        const unsigned char vacant[5] = {};
+        const unsigned char vacant[datafile::kVacantRecordBytes] = {};
         for (int slot = m_accounts; slot < VantryArray::CapacityAfterAdding(m_accounts); ++slot)
             m_records->Write(vacant, sizeof vacant);
         m_records->Close();
-        // Stored as the archive stores an int: four bytes, the lowest first.
-        const auto count = static_cast<std::uint32_t>(m_accounts);
-        const unsigned char bytes[4] = {
-            static_cast<unsigned char>(count), static_cast<unsigned char>(count >> 8),
-            static_cast<unsigned char>(count >> 16), static_cast<unsigned char>(count >> 24)};
+        unsigned char bytes[4];
+        CArchive::StoredInt(m_accounts, bytes);
         const int descriptor = m_out->File().Handle();
         const auto offset = static_cast<off_t>(datafile::CountOffset());
         ssize_t put;

@@ -123,10 +123,9 @@ bool TextStore::Walk::Pass(std::string_view text)
 
 void GiveItems(std::vector<ItemIn>& read, std::vector<ItemIn>& items)
 {
-    // Past this, a list's room unused costs address space more than memory: its pages are
+    // For a long list, room unused costs address space more than memory: its pages are
     // never written.
-    constexpr std::size_t kHandedOverFrom = std::size_t{1} << 16;
-    if (items.empty() && read.size() >= kHandedOverFrom) {
+    if (items.empty() && read.size() >= kLongItemList) {
         items.swap(read);
     } else {
         items.reserve(items.size() + read.size());

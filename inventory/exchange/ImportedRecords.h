@@ -132,7 +132,8 @@ struct ReadAgain {
 // twice. `read` is left empty.
 void GiveItems(std::vector<ItemIn>& read, std::vector<ItemIn>& items);
 
-// A list of items read this long may hold most of the input: ReserveForTheRest then makes
+// A list of items read this long may hold most of the input: GiveItems hands it over whole,
+// and ReserveForTheRest makes
 // room for as many as the rest of the input can hold (`bytesLeft`, at `shortestItem` bytes
 // each), so that the list never moves as it grows. Room not filled is address space only;
 // where none can be had, the list grows as ever.

@@ -170,10 +170,15 @@ void CArchive::WriteAcrossBuffer(const void* buffer, UINT count)
     m_nCur = count;
 }
 
+void CArchive::StoredInt(int value, unsigned char out[4])
+{
+    PutLittleEndian(out, static_cast<std::uint32_t>(value), 4);
+}
+
 CArchive& CArchive::operator<<(int value)
 {
     unsigned char bytes[4];
-    PutLittleEndian(bytes, static_cast<std::uint32_t>(value), 4);
+    StoredInt(value, bytes);
     Write(bytes, 4);
     return *this;
 }

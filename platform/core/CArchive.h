@@ -77,6 +77,8 @@ public:
         ReadAcrossBuffer(buffer, count);
     }
 
+    // The four bytes an int is stored as, for a writer that puts one in place afterwards.
+    static void StoredInt(int value, unsigned char out[4]);
     // Bytes of the length prefix that a string of that length is written with.
     static constexpr UINT StringPrefixBytes(UINT length)
     {
