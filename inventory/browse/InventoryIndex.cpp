@@ -73,16 +73,25 @@ private:
     size_t m_count = 0;
 };
 
-// Where a range is this long or longer, its keys are sorted by radix: a few passes over
-// them, each the same cost per row at any size, where a comparison sort's cost per row
-// grows with the range and its keys fall out of the cache.
-constexpr size_t kRadixSortFrom = size_t{1} << 14;
+// Where a range is this long or longer, its rows are dealt by the next bytes of their texts
+// into runs sorted on their own: a few passes over the range, each the same cost per row at
+// any size, where a comparison sort's cost per row grows with the range and its keys fall
+// out of the cache.
+constexpr size_t kDealFrom = size_t{1} << 14;
+// Ranges this long are dealt by two bytes, shorter ones by one: the counts of two bytes'
+// runs take half a megabyte, too many to clear and fill for a range of a few thousand rows.
+constexpr size_t kDealTwoBytesFrom = size_t{1} << 18;
+// A dealt run this long is sorted by radix, a shorter one by comparisons; by eleven bits a
+// pass from kWideDigitsFrom on, where the passes' counts cost little beside the keys, and by
+// eight below.
+constexpr size_t kRadixSortFrom = 64;
+constexpr size_t kWideDigitsFrom = size_t{1} << 12;
 
-// Ten bytes of a row's text and the row itself, in sixteen bytes, for a range sorted by
-// radix: the sort is stable without a position to break ties, and the rows come out of the
-// sorted keys in order. Looking each row up by its old position instead would read the
-// rows in random order, which costs little while they fit the cache and five times as
-// much per row once they do not (a hundred megabytes of rows at 20 million items).
+// Ten bytes of a row's text and the row itself, in sixteen bytes, as a range is dealt: the
+// runs are sorted on these keys where they lie, and the rows come out of the sorted keys
+// in order. Reading the texts again for each run instead would read them in random order,
+// which costs little while they fit the cache and five times as much per row once they do
+// not (a wait on the item's record and another on its bytes).
 struct RowKeyed {
     std::uint64_t high;
     std::uint16_t low;
@@ -90,27 +99,31 @@ struct RowKeyed {
     bool SameKey(const RowKeyed& other) const { return high == other.high && low == other.low; }
 };
 static_assert(sizeof(RowKeyed) == 16);
-constexpr size_t kRadixChunk = 10; // bytes of text a radix sort compares
+constexpr size_t kRadixChunk = 10; // bytes of text a dealt key holds
 
 // Where a sort keeps its keys, the rows' old order and its digit counts, reused from range
 // to range and out of the heap: its first allocation after a free of millions of small
-// texts would wait for glibc to sweep them (a third of a second at two million items).
+// texts would wait for glibc to sweep them (a third of a second at two million items). The
+// dealt keys, the one room of the rows' size, lie in ordinary pages: in a virtual machine
+// huge pages the system took back seconds before cost two to six times as much to take
+// again.
 struct SortRoom {
     PageArray<Keyed> keys;
     PageArray<RowRef> before;
-    PageArray<RowKeyed> rowKeys, spare;
+    PageArray<RowKeyed> dealt{PageArray<RowKeyed>::kOrdinaryPages}, spare;
+    PageArray<size_t> runEnds;
     PageArray<std::uint32_t> digitCounts;
 };
 
 // The keys by their ten bytes, ascending or descending, equal keys in the order given
-// (stable): eleven bits per pass from the lowest, the passes in which every key has the
+// (stable): kBits bits per pass from the lowest, the passes in which every key has the
 // same digit left out. What moves between passes lies in the room's spare.
-void RadixSortKeys(size_t count, SortRoom& room, bool descending)
+template <int kBits>
+void RadixSortKeys(RowKeyed* keys, size_t count, SortRoom& room, bool descending)
 {
-    constexpr int kBits = 11;
     constexpr size_t kDigits = size_t{1} << kBits;
-    constexpr int kLowPasses = 2; // the key's low 16 bits
-    constexpr int kPasses = 8;    // then its high 64
+    constexpr int kLowPasses = (16 + kBits - 1) / kBits;           // the key's low 16 bits
+    constexpr int kPasses = kLowPasses + (64 + kBits - 1) / kBits; // then its high 64
     const auto digit = [descending](const RowKeyed& key, int pass) {
         const std::uint64_t part = pass < kLowPasses
                                        ? std::uint16_t(descending ? ~key.low : key.low)
@@ -121,7 +134,7 @@ void RadixSortKeys(size_t count, SortRoom& room, bool descending)
     room.digitCounts.Reserve(kPasses * kDigits);
     std::uint32_t* const counts = room.digitCounts.Data();
     std::fill(counts, counts + kPasses * kDigits, 0);
-    RowKeyed* from = room.rowKeys.Data();
+    RowKeyed* from = keys;
     for (size_t i = 0; i < count; ++i) {
         for (int pass = 0; pass < kPasses; ++pass)
             ++counts[pass * kDigits + digit(from[i], pass)];
@@ -139,8 +152,8 @@ void RadixSortKeys(size_t count, SortRoom& room, bool descending)
             to[start[digit(from[i], pass)]++] = from[i];
         std::swap(from, to);
     }
-    if (from != room.rowKeys.Data())
-        std::memcpy(static_cast<void*>(room.rowKeys.Data()), from, count * sizeof(RowKeyed));
+    if (from != keys)
+        std::memcpy(static_cast<void*>(keys), from, count * sizeof(RowKeyed));
 }
 
 void StopIfAsked(const std::atomic<bool>* stop)
@@ -168,27 +181,162 @@ void PushTiedRuns(const Key* keys, const Range& range, size_t compared, size_t l
     }
 }
 
-// A long range: its rows, keyed by ten bytes of their texts, sorted by radix.
-void SortLongRange(VantryArray& inventory, RowList& rows, const Range& range, BrowseColumn column,
+// The byte of the text at offset, A-Z folded to a-z; zero beyond its end.
+unsigned FoldedByte(std::string_view text, size_t offset)
+{
+    const unsigned byte = offset < text.size() ? static_cast<unsigned char>(text[offset]) : 0u;
+    return byte - 'A' <= 'Z' - 'A' ? byte - 'A' + 'a' : byte;
+}
+
+// An item column's texts, row by row. A row of the same character as the row before takes
+// its item straight from the character found then: in inventory order, that is every row
+// but the first of each character.
+class ItemTexts
+{
+public:
+    ItemTexts(VantryArray& inventory, BrowseColumn column)
+        : m_inventory(inventory), m_descriptions(column == BrowseColumn::description)
+    {
+    }
+    const Item& ItemOf(RowRef row)
+    {
+        if (!m_holder || row.account != m_account || row.character != m_character) {
+            m_holder = m_inventory[row.account]->GetSingleChar(row.character);
+            m_account = row.account;
+            m_character = row.character;
+        }
+        return *m_holder->GetSingleItem(row.item);
+    }
+    std::string_view TextOf(RowRef row)
+    {
+        const Item& item = ItemOf(row);
+        return m_descriptions ? item.DescView() : item.NameView();
+    }
+
+private:
+    VantryArray& m_inventory;
+    bool m_descriptions;
+    const Char* m_holder = nullptr;
+    std::uint16_t m_account = 0, m_character = 0;
+};
+
+// Each text of a range, from offset, to read(i, text). Rows in inventory order read their
+// texts as they lie; rows scattered over the inventory (a run of tied rows, or rows in
+// another column's order) cost a wait on memory for each item's record and then for its
+// bytes, so both are asked for ahead, the record further ahead than the text, and a dozen
+// such waits overlap instead of following one another.
+template <typename Read>
+void ReadTexts(VantryArray& inventory, const RowRef* rows, size_t count, BrowseColumn column,
+               size_t offset, Read read)
+{
+    constexpr size_t kRecordsAhead = 16, kTextsAhead = 8;
+    ItemTexts texts(inventory, column), ahead(inventory, column);
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kRecordsAhead < count)
+            __builtin_prefetch(&ahead.ItemOf(rows[i + kRecordsAhead]));
+        if (i + kTextsAhead < count) {
+            const std::string_view text = texts.TextOf(rows[i + kTextsAhead]);
+            __builtin_prefetch(text.data() + std::min(offset, text.size()));
+        }
+        read(i, texts.TextOf(rows[i]));
+    }
+}
+
+// Keys sorted by comparisons, ascending or descending; equal keys keep their positions'
+// order.
+void SortKeyed(Keyed* keys, size_t count, bool descending)
+{
+    if (descending)
+        std::sort(keys, keys + count, [](const Keyed& a, const Keyed& b) {
+            return std::tie(b.high, b.low, a.at) < std::tie(a.high, a.low, b.at);
+        });
+    else
+        std::sort(keys, keys + count, [](const Keyed& a, const Keyed& b) {
+            return std::tie(a.high, a.low, a.at) < std::tie(b.high, b.low, b.at);
+        });
+}
+
+// A run of dealt keys sorted, its rows put back in order at rows[at...], and its runs of
+// rows that agree on the keys' bytes too pushed to be sorted by the bytes after them.
+void SortDealtRun(RowKeyed* keys, size_t count, RowList& rows, const Range& run, size_t compared,
+                  size_t longest, bool descending, SortRoom& room, RangeStack& tied)
+{
+    if (count >= kRadixSortFrom) {
+        if (count >= kWideDigitsFrom)
+            RadixSortKeys<11>(keys, count, room, descending);
+        else
+            RadixSortKeys<8>(keys, count, room, descending);
+        PushTiedRuns(keys, run, compared, longest, tied);
+        for (size_t i = 0; i < count; ++i)
+            rows[run.begin + i] = keys[i].row;
+        return;
+    }
+    room.keys.Reserve(count);
+    Keyed* const order = room.keys.Data();
+    for (size_t i = 0; i < count; ++i)
+        order[i] = {keys[i].high, keys[i].low, static_cast<std::uint32_t>(i)};
+    SortKeyed(order, count, descending);
+    PushTiedRuns(order, run, compared, longest, tied);
+    for (size_t i = 0; i < count; ++i)
+        rows[run.begin + i] = keys[order[i].at].row;
+}
+
+// A long range: its rows dealt, stably, into runs by the next one or two bytes of their
+// texts, with ten bytes more of each text as its key; each run then sorted by its keys.
+// The texts are read twice, in the rows' order (in inventory order, as they lie), once to
+// count the runs and once to deal.
+void DealLongRange(VantryArray& inventory, RowList& rows, const Range& range, BrowseColumn column,
                    bool descending, SortRoom& room, RangeStack& tied, const std::atomic<bool>* stop)
 {
     const size_t count = range.end - range.begin;
-    room.rowKeys.Reserve(count);
+    const bool twoBytes = count >= kDealTwoBytesFrom;
+    const size_t dealtBytes = twoBytes ? 2 : 1;
+    const unsigned flip = descending ? (twoBytes ? 0xFFFFu : 0xFFu) : 0u;
+    const size_t runs = twoBytes ? size_t{1} << 16 : size_t{1} << 8;
+    const auto digitOf = [&](std::string_view text) {
+        unsigned digit = FoldedByte(text, range.offset);
+        if (twoBytes)
+            digit = digit << 8 | FoldedByte(text, range.offset + 1);
+        return digit ^ flip;
+    };
+    room.runEnds.Reserve(runs + 1);
+    size_t* const ends = room.runEnds.Data();
+    std::fill(ends, ends + runs + 1, size_t{0});
     size_t longest = 0;
-    for (size_t i = 0; i < count; ++i) {
-        if ((i & 0xFFFF) == 0xFFFF)
+    ReadTexts(inventory, &rows[range.begin], count, column, range.offset,
+              [&](size_t i, std::string_view text) {
+                  if ((i & 0xFFFF) == 0xFFFF)
+                      StopIfAsked(stop);
+                  longest = std::max(longest, text.size());
+                  ++ends[digitOf(text) + 1];
+              });
+    if (longest <= range.offset)
+        return; // every text ends before these bytes: the rows are equal and keep their order
+    for (size_t d = 1; d <= runs; ++d)
+        ends[d] += ends[d - 1]; // now where each run starts
+    room.dealt.Reserve(count);
+    RowKeyed* const keys = room.dealt.Data();
+    const size_t keyOffset = range.offset + dealtBytes;
+    ReadTexts(inventory, &rows[range.begin], count, column, range.offset,
+              [&](size_t i, std::string_view text) {
+                  if ((i & 0xFFFF) == 0xFFFF)
+                      StopIfAsked(stop);
+                  keys[ends[digitOf(text)]++] = {
+                      KeyBytes(text, keyOffset, 8),
+                      static_cast<std::uint16_t>(KeyBytes(text, keyOffset + 8, 2)),
+                      rows[range.begin + i]};
+              });
+    // Each run's end is now where it was dealt to.
+    for (size_t d = 0, start = 0; d < runs; start = ends[d++]) {
+        if (ends[d] - start == 1)
+            rows[range.begin + start] = keys[start].row;
+        else if (ends[d] > start)
+            SortDealtRun(keys + start, ends[d] - start, rows,
+                         {range.begin + start, range.begin + ends[d], range.offset},
+                         dealtBytes + kRadixChunk, longest, descending, room, tied);
+        if ((d & 0xFF) == 0xFF)
             StopIfAsked(stop);
-        const RowRef row = rows[range.begin + i];
-        const std::string_view text = ColumnView(inventory, row, column);
-        longest = std::max(longest, text.size());
-        room.rowKeys[i] = {KeyBytes(text, range.offset, 8),
-                           static_cast<std::uint16_t>(KeyBytes(text, range.offset + 8, 2)), row};
     }
-    RadixSortKeys(count, room, descending);
-    StopIfAsked(stop);
-    PushTiedRuns(room.rowKeys.Data(), range, kRadixChunk, longest, tied);
-    for (size_t i = 0; i < count; ++i)
-        rows[range.begin + i] = room.rowKeys[i].row;
 }
 
 // A short range: keyed by twelve bytes and its rows' positions, sorted by comparisons in
@@ -199,22 +347,15 @@ void SortShortRange(VantryArray& inventory, RowList& rows, const Range& range, B
     const size_t count = range.end - range.begin;
     room.keys.Reserve(count);
     size_t longest = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const std::string_view text = ColumnView(inventory, rows[range.begin + i], column);
-        longest = std::max(longest, text.size());
-        room.keys[i] = {KeyBytes(text, range.offset, 8),
-                        static_cast<std::uint32_t>(KeyBytes(text, range.offset + 8, 4)),
-                        static_cast<std::uint32_t>(i)};
-    }
+    ReadTexts(inventory, &rows[range.begin], count, column, range.offset,
+              [&](size_t i, std::string_view text) {
+                  longest = std::max(longest, text.size());
+                  room.keys[i] = {KeyBytes(text, range.offset, 8),
+                                  static_cast<std::uint32_t>(KeyBytes(text, range.offset + 8, 4)),
+                                  static_cast<std::uint32_t>(i)};
+              });
     Keyed* const keys = room.keys.Data();
-    if (descending)
-        std::sort(keys, keys + count, [](const Keyed& a, const Keyed& b) {
-            return std::tie(b.high, b.low, a.at) < std::tie(a.high, a.low, b.at);
-        });
-    else
-        std::sort(keys, keys + count, [](const Keyed& a, const Keyed& b) {
-            return std::tie(a.high, a.low, a.at) < std::tie(b.high, b.low, b.at);
-        });
+    SortKeyed(keys, count, descending);
     PushTiedRuns(keys, range, kChunk, longest, tied);
     room.before.Reserve(count);
     std::copy(rows.begin() + static_cast<std::ptrdiff_t>(range.begin),
@@ -230,8 +371,8 @@ void SortShortRange(VantryArray& inventory, RowList& rows, const Range& range, B
 void SortRange(VantryArray& inventory, RowList& rows, const Range& range, BrowseColumn column,
                bool descending, SortRoom& room, RangeStack& tied, const std::atomic<bool>* stop)
 {
-    if (range.end - range.begin >= kRadixSortFrom)
-        SortLongRange(inventory, rows, range, column, descending, room, tied, stop);
+    if (range.end - range.begin >= kDealFrom)
+        DealLongRange(inventory, rows, range, column, descending, room, tied, stop);
     else
         SortShortRange(inventory, rows, range, column, descending, room, tied);
 }
@@ -284,10 +425,12 @@ void SortByHolder(VantryArray& inventory, RowList& rows, BrowseColumn column, bo
         ++start[rankOf(row) + 1];
     for (size_t r = 1; r < start.size(); ++r)
         start[r] += start[r - 1];
-    RowList sorted(rows.size());
+    // The rows are dealt into ordinary pages, as a long range's keys are, and copied back.
+    PageArray<RowRef> sorted(PageArray<RowRef>::kOrdinaryPages);
+    sorted.Reserve(rows.size());
     for (const RowRef row : rows)
         sorted[start[rankOf(row)]++] = row;
-    rows.swap(sorted);
+    std::copy(sorted.Data(), sorted.Data() + rows.size(), rows.begin());
 }
 
 } // namespace

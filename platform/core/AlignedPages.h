@@ -77,7 +77,13 @@ template <typename T> class PageArray
     static_assert(std::is_trivially_copyable_v<T>, "elements move by memcpy");
 
 public:
+    // Ordinary pages only, for a room that is filled whole soon after it is made: in a
+    // virtual machine, huge pages the system took back a few seconds before cost far more
+    // to take again than the page faults they save.
+    enum Pages { kOrdinaryPages };
+
     PageArray() = default;
+    explicit PageArray(Pages) : m_ordinaryOnly(true) {}
     ~PageArray() { UnmapAlignedPages(m_items, m_bytes, m_alignment); }
     PageArray(const PageArray&) = delete;
     PageArray& operator=(const PageArray&) = delete;
@@ -88,7 +94,7 @@ public:
         if (count <= m_room)
             return;
         const std::size_t bytes = count * sizeof(T);
-        const bool huge = bytes >= kHugePagesFrom;
+        const bool huge = !m_ordinaryOnly && bytes >= kHugePagesFrom;
         const std::size_t alignment = huge ? kHugePage : kPage;
         T* grown = static_cast<T*>(MapAlignedPages(bytes, alignment, huge));
         if (kept > 0)
@@ -113,4 +119,5 @@ private:
     std::size_t m_room = 0;
     std::size_t m_bytes = 0;
     std::size_t m_alignment = 0;
+    bool m_ordinaryOnly = false;
 };

@@ -55,7 +55,15 @@ void MakeInventory(VantryArray& table, std::mt19937& random, int accounts = 6, i
         // bytes of a long range's pass and of a short range's.
         "01234567xy, long", "01234567XZ, long", "01234567x", "0123456789ab", "0123456789AC",
         "0123456789a", "0123456789b~"};
-    const auto word = [&] { return words[random() % words.size()]; };
+    // Now and then a text of random bytes, most of them alone in their run.
+    const auto word = [&] {
+        if (random() % 40 != 0)
+            return words[random() % words.size()];
+        std::string text(1 + random() % 20, ' ');
+        for (char& byte : text)
+            byte = static_cast<char>(random() % 256);
+        return text;
+    };
     const auto name = [&] {
         const std::string w = word();
         return w.empty() ? std::string("Al") : w; // a holder needs a name
@@ -81,12 +89,19 @@ void ExpectSortedAsAStableSort(VantryArray& table, std::mt19937& random, bool sh
     if (shuffled) // rows in any order stay in that order where texts compare equal
         std::shuffle(start.begin(), start.end(), random);
     for (const BrowseColumn column : columns) {
+        std::vector<std::string> texts(start.size());
+        for (size_t i = 0; i < start.size(); ++i)
+            texts[i] = Text(table, start[i], column);
         for (const bool descending : {false, true}) {
-            RowList expected = start;
-            std::stable_sort(expected.begin(), expected.end(), [&](RowRef a, RowRef b) {
-                return descending ? Before(Text(table, b, column), Text(table, a, column))
-                                  : Before(Text(table, a, column), Text(table, b, column));
+            std::vector<size_t> order(start.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = i;
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                return descending ? Before(texts[b], texts[a]) : Before(texts[a], texts[b]);
             });
+            RowList expected;
+            for (const size_t i : order)
+                expected.push_back(start[i]);
             RowList sorted = start;
             SortRows(table, sorted, column, descending);
             ASSERT_EQ(sorted.size(), expected.size());
@@ -114,16 +129,23 @@ TEST(RowSort, EveryColumnAndDirectionSortsAsAStableSortOfTheWholeTexts)
     }
 }
 
-// Tens of thousands of rows: a range that long is sorted by radix, not by comparisons.
-TEST(RowSort, ALongRangeSortsAsAStableSortOfTheWholeTexts)
+// Ranges of tens and hundreds of thousands of rows are dealt by one byte and by two into
+// runs sorted by radix, and their rows still tied dealt again, not compared.
+TEST(RowSort, LongRangesSortAsAStableSortOfTheWholeTexts)
 {
     std::mt19937 random(3);
-    VantryArray table;
-    MakeInventory(table, random, 4, 64, 200);
-    ASSERT_GT(IndexInventory(table).size(), size_t{20000});
-    for (const bool shuffled : {false, true})
-        ExpectSortedAsAStableSort(table, random, shuffled,
-                                  {BrowseColumn::item, BrowseColumn::description}, 0);
+    const struct {
+        int mostItems;
+        size_t rowsAtLeast;
+    } cases[] = {{200, 20000}, {2400, size_t{1} << 18}};
+    for (const auto& [mostItems, rowsAtLeast] : cases) {
+        VantryArray table;
+        MakeInventory(table, random, 4, 64, mostItems);
+        ASSERT_GT(IndexInventory(table).size(), rowsAtLeast);
+        for (const bool shuffled : {false, true})
+            ExpectSortedAsAStableSort(table, random, shuffled,
+                                      {BrowseColumn::item, BrowseColumn::description}, mostItems);
+    }
 }
 
 TEST(RowFilterRun, ReadInAnyStepsItKeepsThePassingRowsInTheShownOrder)
