@@ -303,7 +303,7 @@ void DealLongRange(VantryArray& inventory, RowList& rows, const Range& range, Br
     size_t* const ends = room.runEnds.Data();
     std::fill(ends, ends + runs + 1, size_t{0});
     size_t longest = 0;
-    ReadTexts(inventory, &rows[range.begin], count, column, range.offset,
+    ReadTexts(inventory, rows.data() + range.begin, count, column, range.offset,
               [&](size_t i, std::string_view text) {
                   if ((i & 0xFFFF) == 0xFFFF)
                       StopIfAsked(stop);
@@ -317,7 +317,7 @@ void DealLongRange(VantryArray& inventory, RowList& rows, const Range& range, Br
     room.dealt.Reserve(count);
     RowKeyed* const keys = room.dealt.Data();
     const size_t keyOffset = range.offset + dealtBytes;
-    ReadTexts(inventory, &rows[range.begin], count, column, range.offset,
+    ReadTexts(inventory, rows.data() + range.begin, count, column, range.offset,
               [&](size_t i, std::string_view text) {
                   if ((i & 0xFFFF) == 0xFFFF)
                       StopIfAsked(stop);
@@ -347,7 +347,7 @@ void SortShortRange(VantryArray& inventory, RowList& rows, const Range& range, B
     const size_t count = range.end - range.begin;
     room.keys.Reserve(count);
     size_t longest = 0;
-    ReadTexts(inventory, &rows[range.begin], count, column, range.offset,
+    ReadTexts(inventory, rows.data() + range.begin, count, column, range.offset,
               [&](size_t i, std::string_view text) {
                   longest = std::max(longest, text.size());
                   room.keys[i] = {KeyBytes(text, range.offset, 8),
@@ -517,6 +517,8 @@ std::string_view ColumnView(VantryArray& inventory, RowRef row, BrowseColumn col
 void SortRows(VantryArray& inventory, RowList& rows, BrowseColumn column, bool descending,
               const std::atomic<bool>* stop)
 {
+    if (rows.size() < 2)
+        return;
     if (column == BrowseColumn::account || column == BrowseColumn::character) {
         SortByHolder(inventory, rows, column, descending);
         return;

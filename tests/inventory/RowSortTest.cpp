@@ -129,6 +129,25 @@ TEST(RowSort, EveryColumnAndDirectionSortsAsAStableSortOfTheWholeTexts)
     }
 }
 
+TEST(RowSort, NoRowsAndOneRowStayAsTheyAre)
+{
+    VantryArray table;
+    RowList rows;
+    for (const BrowseColumn column : {BrowseColumn::account, BrowseColumn::item}) {
+        SortRows(table, rows, column, false);
+        EXPECT_TRUE(rows.empty());
+    }
+    std::mt19937 random(1);
+    MakeInventory(table, random, 1, 1, 0);
+    Char& holder = *table[0]->GetSingleChar(0);
+    holder.AddItem(Item(CString("one"), CString("")));
+    rows = IndexInventory(table);
+    for (const BrowseColumn column : {BrowseColumn::character, BrowseColumn::description}) {
+        SortRows(table, rows, column, true);
+        EXPECT_EQ(rows, RowList{RowAt(0, 0, 0)});
+    }
+}
+
 // Ranges of tens and hundreds of thousands of rows are dealt by one byte and by two into
 // runs sorted by radix, and their rows still tied dealt again, not compared.
 TEST(RowSort, LongRangesSortAsAStableSortOfTheWholeTexts)
