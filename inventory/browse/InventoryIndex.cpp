@@ -181,13 +181,6 @@ void PushTiedRuns(const Key* keys, const Range& range, size_t compared, size_t l
     }
 }
 
-// The byte of the text at offset, A-Z folded to a-z; zero beyond its end.
-unsigned FoldedByte(std::string_view text, size_t offset)
-{
-    const unsigned byte = offset < text.size() ? static_cast<unsigned char>(text[offset]) : 0u;
-    return byte - 'A' <= 'Z' - 'A' ? byte - 'A' + 'a' : byte;
-}
-
 // An item column's texts, row by row. A row of the same character as the row before takes
 // its item straight from the character found then: in inventory order, that is every row
 // but the first of each character.
@@ -220,11 +213,19 @@ private:
     std::uint16_t m_account = 0, m_character = 0;
 };
 
+// Whether the row comes right after the one before it in inventory order: its record and
+// text then lie right after that one's, where the processor fetches them ahead unasked.
+bool FollowsOn(RowRef row, RowRef before)
+{
+    return row.account == before.account && row.character == before.character &&
+           row.item == before.item + 1;
+}
+
 // Each text of a range, from offset, to read(i, text). Rows in inventory order read their
 // texts as they lie; rows scattered over the inventory (a run of tied rows, or rows in
 // another column's order) cost a wait on memory for each item's record and then for its
-// bytes, so both are asked for ahead, the record further ahead than the text, and a dozen
-// such waits overlap instead of following one another.
+// bytes, so for those both are asked for ahead, the record further ahead than the text,
+// and a dozen such waits overlap instead of following one another.
 template <typename Read>
 void ReadTexts(VantryArray& inventory, const RowRef* rows, size_t count, BrowseColumn column,
                size_t offset, Read read)
@@ -232,9 +233,11 @@ void ReadTexts(VantryArray& inventory, const RowRef* rows, size_t count, BrowseC
     constexpr size_t kRecordsAhead = 16, kTextsAhead = 8;
     ItemTexts texts(inventory, column), ahead(inventory, column);
     for (size_t i = 0; i < count; ++i) {
-        if (i + kRecordsAhead < count)
+        if (i + kRecordsAhead < count &&
+            !FollowsOn(rows[i + kRecordsAhead], rows[i + kRecordsAhead - 1]))
             __builtin_prefetch(&ahead.ItemOf(rows[i + kRecordsAhead]));
-        if (i + kTextsAhead < count) {
+        if (i + kTextsAhead < count &&
+            !FollowsOn(rows[i + kTextsAhead], rows[i + kTextsAhead - 1])) {
             const std::string_view text = texts.TextOf(rows[i + kTextsAhead]);
             __builtin_prefetch(text.data() + std::min(offset, text.size()));
         }
@@ -256,7 +259,7 @@ void SortKeyed(Keyed* keys, size_t count, bool descending)
         });
 }
 
-// A run of dealt keys sorted, its rows put back in order at rows[at...], and its runs of
+// A run of dealt keys sorted, its rows put back in order where the run lies, and its runs of
 // rows that agree on the keys' bytes too pushed to be sorted by the bytes after them.
 void SortDealtRun(RowKeyed* keys, size_t count, RowList& rows, const Range& run, size_t compared,
                   size_t longest, bool descending, SortRoom& room, RangeStack& tied)
@@ -291,13 +294,10 @@ void DealLongRange(VantryArray& inventory, RowList& rows, const Range& range, Br
     const size_t count = range.end - range.begin;
     const bool twoBytes = count >= kDealTwoBytesFrom;
     const size_t dealtBytes = twoBytes ? 2 : 1;
-    const unsigned flip = descending ? (twoBytes ? 0xFFFFu : 0xFFu) : 0u;
     const size_t runs = twoBytes ? size_t{1} << 16 : size_t{1} << 8;
+    const unsigned flip = descending ? static_cast<unsigned>(runs - 1) : 0u;
     const auto digitOf = [&](std::string_view text) {
-        unsigned digit = FoldedByte(text, range.offset);
-        if (twoBytes)
-            digit = digit << 8 | FoldedByte(text, range.offset + 1);
-        return digit ^ flip;
+        return static_cast<unsigned>(KeyBytes(text, range.offset, dealtBytes)) ^ flip;
     };
     room.runEnds.Reserve(runs + 1);
     size_t* const ends = room.runEnds.Data();
