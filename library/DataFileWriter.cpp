@@ -49,6 +49,7 @@ void DataFileWriter::Restart()
     m_out.reset();
     m_accounts = 0;
     m_items = 0;
+    m_laterCounts.clear();
     m_failed.reset();
     CFileException error;
     if (!Open(error))
@@ -60,10 +61,35 @@ CArchive& DataFileWriter::Records()
     return *m_records;
 }
 
+void DataFileWriter::CountLater(Count count)
+{
+    m_countAt[count] = m_records->GetStorePosition();
+}
+
+void DataFileWriter::Counted(Count count, int value)
+{
+    m_laterCounts.push_back({m_countAt[count], value});
+}
+
 void DataFileWriter::Failed(const CFileException& error)
 {
     if (!m_failed)
         m_failed = std::make_unique<CFileException>(error);
+}
+
+void DataFileWriter::PutCount(std::uint64_t offset, int value)
+{
+    unsigned char bytes[4];
+    CArchive::StoredInt(value, bytes);
+    const int descriptor = m_out->File().Handle();
+    ssize_t put;
+    do
+        put = ::pwrite(descriptor, bytes, sizeof bytes, static_cast<off_t>(offset));
+    while (put < 0 && errno == EINTR);
+    if (put != static_cast<ssize_t>(sizeof bytes)) {
+        const int osError = put < 0 ? errno : EIO;
+        throw CFileException(CFileException::CauseFromErrno(osError), osError, m_path);
+    }
 }
 
 int DataFileWriter::Commit()
@@ -87,18 +113,9 @@ int DataFileWriter::Commit()
         for (int slot = m_accounts; slot < VantryArray::CapacityAfterAdding(m_accounts); ++slot)
             m_records->Write(vacant, sizeof vacant);
         m_records->Close();
-        unsigned char bytes[4];
-        CArchive::StoredInt(m_accounts, bytes);
-        const int descriptor = m_out->File().Handle();
-        const auto offset = static_cast<off_t>(datafile::CountOffset());
-        ssize_t put;
-        do
-            put = ::pwrite(descriptor, bytes, sizeof bytes, offset);
-        while (put < 0 && errno == EINTR);
-        if (put != static_cast<ssize_t>(sizeof bytes)) {
-            const int osError = put < 0 ? errno : EIO;
-            throw CFileException(CFileException::CauseFromErrno(osError), osError, m_path);
-        }
+        PutCount(datafile::CountOffset(), m_accounts);
+        for (const PlacedCount& count : m_laterCounts)
+            PutCount(count.offset, count.value);
         m_out->Commit();
     } catch (const CFileException& error) {
         datafile::SayWhyNot(datafile::kCannotWrite, m_path, error.GetReason());

@@ -5,17 +5,19 @@
 #include "VantryArray.h"
 #include "VantryDefExport.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class CArchive;
 class ReplacementFile;
 
 // A data file written an account at a time from records in the file's layout (what
 // Acct::Serialize stores), as an import makes them, without a table that holds them all:
-// into a new file beside the one it replaces, with the count of accounts put in its place
-// at the end. Nothing of it is seen under the file's name before the commit; a writer that
-// goes without one leaves the previous file byte for byte. Not installed: the programs built
-// with the library write imports through it.
+// into a new file beside the one it replaces, with the count of accounts, and any count a
+// record learns only at its end, put in its place at the end. Nothing of it is seen under the
+// file's name before the commit; a writer that goes without one leaves the previous file byte for
+// byte. Not installed: the programs built with the library write imports through it.
 class VANTRYDEF_API DataFileWriter
 {
 public:
@@ -29,12 +31,20 @@ public:
     BOOL Open();
     // Where the next account's record goes, after those before it. Throws CFileException.
     CArchive& Records();
-    // An account's record is written whole, with its items.
+    // An account's record is written whole, with its items, or its end is.
     void AccountWritten(long long items)
     {
         ++m_accounts;
         m_items += items;
     }
+    // A part of an account's record is written, with these items, and more of it follows.
+    void PartWritten(long long items) { m_items += items; }
+    // A record written as it is read learns the count of its characters, or of a
+    // character's items, at its end: CountLater is told just before the count is written
+    // (as 0), Counted when it is known, and the commit puts it in that place.
+    enum Count { kCharacters, kItems };
+    void CountLater(Count count);
+    void Counted(Count count, int value);
     // Lets what was written go and begins a new file, as Open does; one that cannot be made
     // is a failure that the commit tells.
     void Restart();
@@ -51,11 +61,19 @@ private:
     BOOL Open(CFileException& error);
     // The count of accounts in its place, and the file in place of path; 0 after saying why not.
     int Commit();
+    // A count written at offset. Throws CFileException.
+    void PutCount(std::uint64_t offset, int value);
 
     CString m_path;
     std::unique_ptr<ReplacementFile> m_out;
     std::unique_ptr<CArchive> m_records;
     int m_accounts = 0;
     long long m_items = 0;
+    std::uint64_t m_countAt[2] = {}; // where each count told of by CountLater goes
+    struct PlacedCount {
+        std::uint64_t offset;
+        int value;
+    };
+    std::vector<PlacedCount> m_laterCounts;
     std::unique_ptr<CFileException> m_failed;
 };

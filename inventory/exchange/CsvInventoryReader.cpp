@@ -258,6 +258,9 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
     // Accounts before one the rows go on to are told as whole, where the input can be read
     // again should a later row add to one of them.
     const bool tells = accountRead && input.ReadableAgain();
+    // A long character's items are told in parts as they come, while the rows stay with it;
+    // a row that comes back to a character told whole has the input read again.
+    const bool tellsParts = tells && accountRead.takesParts;
     std::size_t told = 0; // the accounts before this one are told
     CsvRowReader reader(input);
     NamedInventory named(inventory);
@@ -337,7 +340,7 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
                     if (account < told)
                         throw ReadAgain{};
                     for (; told < account; ++told)
-                        accountRead(inventory[told]);
+                        TellAccount(inventory[told], accountRead);
                 }
                 last = Last{std::string(f[0]), account, {}, nullptr};
             }
@@ -347,16 +350,25 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
                 movePending();
                 last->character = f[1];
                 last->holder = &named.Character(last->index, last->character, place());
+                const AcctIn& acct = inventory[last->index];
+                if (last->holder < acct.characters.data() + acct.firstCharacter)
+                    throw ReadAgain{};
             }
             if (f[2].empty())
                 continue;
             CharIn& holder = *last->holder;
             pending.push_back(inventory[last->index].Keep(
                 f[2], f[3].empty() ? std::string_view(Item::kBlankDesc) : f[3]));
-            if (pending.size() == kLongItemList)
-                ReserveForTheRest(pending, input.BytesLeftAtMost(), kShortestItemRow);
             if (IsSpokenOf(pending.back()))
-                holder.itemPlaces.push_back({holder.items.size() + pending.size() - 1, place()});
+                holder.itemPlaces.push_back(
+                    {holder.itemsBefore + holder.items.size() + pending.size() - 1, place()});
+            // A part ends with the character being read: one whose rows came back to it after
+            // a later one began is read whole.
+            if (tellsParts && pending.size() >= kPartItems &&
+                &holder == &inventory[last->index].characters.back())
+                TellPart(inventory[last->index], pending, accountRead);
+            else if (pending.size() == kLongItemList)
+                ReserveForTheRest(pending, input.BytesLeftAtMost(), kShortestItemRow);
         }
     } catch (...) {
         movePending(); // what was read before a fault stays read

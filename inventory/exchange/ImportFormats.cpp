@@ -23,6 +23,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -75,7 +76,10 @@ public:
     {
     }
 
-    // The account at index a of the inventory, after those before it.
+    // The account at index a of the inventory, after those before it, or a part of it
+    // (TellPart), after the parts before. Of an account or a character in parts, the count
+    // of its records is known at its end: a problem of that count comes after those of the
+    // records, where one that comes whole has it before them.
     void Account(std::size_t a, const AcctIn& acct)
     {
         // Where a record lies, by number and name: "account 2 "Al", character 1 "Bob"".
@@ -83,45 +87,52 @@ public:
         const auto account = [&] {
             return "account " + std::to_string(a + 1) + " " + Quoted(acct.name);
         };
-        if (rules::IsBlankName(acct.name))
-            m_warnings.Add("account " + std::to_string(a + 1) + ": the name is blank" +
-                           At(acct.place));
-        if (const auto [first, added] =
-                m_accountNames.emplace(rules::NameKey(acct.name), acct.name);
-            !added)
-            m_warnings.Add("account " + Quoted(acct.name) + " has the same name as account " +
-                           Quoted(first->second) + At(acct.place));
-        if (acct.characters.size() > static_cast<size_t>(SlotArray<Char>::kMaxCount))
-            m_problems.Add(account() + ": " + std::to_string(acct.characters.size()) +
-                           " characters, at most " + std::to_string(SlotArray<Char>::kMaxCount) +
-                           At(acct.place));
+        const bool inParts = acct.partsBefore || acct.goesOn;
+        if (!acct.partsBefore) {
+            if (rules::IsBlankName(acct.name))
+                m_warnings.Add("account " + std::to_string(a + 1) + ": the name is blank" +
+                               At(acct.place));
+            if (const auto [first, added] =
+                    m_accountNames.emplace(rules::NameKey(acct.name), acct.name);
+                !added)
+                m_warnings.Add("account " + Quoted(acct.name) + " has the same name as account " +
+                               Quoted(first->second) + At(acct.place));
+        }
+        if (!inParts)
+            CharacterCount(acct.characters.size(), account, acct.place);
         for (size_t c = 0; c < acct.characters.size(); ++c) {
             const CharIn& holder = acct.characters[c];
+            const std::size_t number = acct.firstCharacter + c + 1;
             const auto character = [&] {
-                return account() + ", character " + std::to_string(c + 1) + " " +
+                return account() + ", character " + std::to_string(number) + " " +
                        Quoted(holder.name);
             };
-            if (rules::IsBlankName(holder.name))
-                m_warnings.Add(account() + ", character " + std::to_string(c + 1) +
-                               ": the name is blank" + At(holder.place));
-            if (const auto [first, added] = m_characterNames.emplace(
-                    rules::NameKey(holder.name), std::pair(acct.name, holder.name));
-                !added)
-                m_warnings.Add("character " + Quoted(holder.name) + " of account " +
-                               Quoted(acct.name) + " has the same name as character " +
-                               Quoted(first->second.second) + " of account " +
-                               Quoted(first->second.first) + At(holder.place));
-            if (holder.items.size() > static_cast<size_t>(SlotArray<Item>::kMaxCount))
-                m_problems.Add(character() + ": " + std::to_string(holder.items.size()) +
-                               " items, at most " + std::to_string(SlotArray<Item>::kMaxCount) +
-                               At(holder.place));
+            const bool goesOnFrom = c == 0 && acct.partsBefore;
+            const bool goesOnTo = c + 1 == acct.characters.size() && acct.goesOn;
+            if (!goesOnFrom) {
+                if (rules::IsBlankName(holder.name))
+                    m_warnings.Add(account() + ", character " + std::to_string(number) +
+                                   ": the name is blank" + At(holder.place));
+                if (const auto [first, added] = m_characterNames.emplace(
+                        rules::NameKey(holder.name), std::pair(acct.name, holder.name));
+                    !added)
+                    m_warnings.Add("character " + Quoted(holder.name) + " of account " +
+                                   Quoted(acct.name) + " has the same name as character " +
+                                   Quoted(first->second.second) + " of account " +
+                                   Quoted(first->second.first) + At(holder.place));
+            }
+            if (!goesOnFrom && !goesOnTo)
+                ItemCount(holder.items.size(), character, holder.place);
             ItemPlaces places(holder);
             for (size_t i = 0; i < holder.items.size(); ++i) {
                 const ItemIn& item = holder.items[i];
                 if (!IsSpokenOf(item))
                     continue;
-                const auto where = [&] { return character() + ", item " + std::to_string(i + 1); };
-                const InputPlace place = places.Of(i);
+                const std::size_t index = holder.itemsBefore + i;
+                const auto where = [&] {
+                    return character() + ", item " + std::to_string(index + 1);
+                };
+                const InputPlace place = places.Of(index);
                 if (rules::IsBlankName(item.name)) {
                     if (m_warnings.Listing())
                         m_warnings.Add(where() + ": the name is blank" + At(place));
@@ -131,10 +142,29 @@ public:
                 if (TooLongForTheFile(item.name) || TooLongForTheFile(item.description))
                     m_problems.Add(where() + ": a text too long for the file" + At(place));
             }
+            if (goesOnFrom && !goesOnTo)
+                ItemCount(holder.itemsBefore + holder.items.size(), character, holder.place);
         }
+        if (acct.partsBefore && !acct.goesOn)
+            CharacterCount(acct.firstCharacter + acct.characters.size(), account, acct.place);
     }
 
 private:
+    template <typename Account>
+    void CharacterCount(std::size_t count, const Account& account, const InputPlace& place)
+    {
+        if (count > static_cast<size_t>(SlotArray<Char>::kMaxCount))
+            m_problems.Add(account() + ": " + std::to_string(count) + " characters, at most " +
+                           std::to_string(SlotArray<Char>::kMaxCount) + At(place));
+    }
+    template <typename Character>
+    void ItemCount(std::size_t count, const Character& character, const InputPlace& place)
+    {
+        if (count > static_cast<size_t>(SlotArray<Item>::kMaxCount))
+            m_problems.Add(character() + ": " + std::to_string(count) + " items, at most " +
+                           std::to_string(SlotArray<Item>::kMaxCount) + At(place));
+    }
+
     ImportProblems& m_problems;
     ImportProblems& m_warnings;
     // The first name of each name key: no two accounts, and no two characters anywhere
@@ -239,25 +269,44 @@ bool KeptInWritingOrder(AcctIn& in)
     return true;
 }
 
-// Writes the account's record in the data file's layout. What was read goes as it is
-// written: an account of two million items never stands twice.
-void WriteAccount(AcctIn& in, CArchive& out)
+// Writes the account's record in the data file's layout, or the part of it that a part
+// holds (TellPart): a count not known until the end of its account or character is written
+// as 0 and put in its place by the data file at the end (a part is written only to one).
+// What was read goes as it is written: an account of two million items never stands twice.
+void WriteAccount(AcctIn& in, CArchive& out, DataFileWriter* file = nullptr)
 {
     TextStore::Walk written(in.texts, KeptInWritingOrder(in) ? TextStore::Walk::Blocks::givenBack
                                                              : TextStore::Walk::Blocks::kept);
-    WriteText(out, in.name);
-    out << static_cast<int>(in.characters.size());
-    for (CharIn& holder : in.characters) {
-        WriteText(out, holder.name);
-        out << static_cast<int>(holder.items.size());
+    if (!in.partsBefore) {
+        WriteText(out, in.name);
+        if (in.goesOn)
+            file->CountLater(DataFileWriter::kCharacters);
+        out << (in.goesOn ? 0 : static_cast<int>(in.characters.size()));
+    }
+    for (std::size_t c = 0; c < in.characters.size(); ++c) {
+        CharIn& holder = in.characters[c];
+        const bool goesOnFrom = c == 0 && in.partsBefore;
+        const bool goesOnTo = c + 1 == in.characters.size() && in.goesOn;
+        if (!goesOnFrom) {
+            WriteText(out, holder.name);
+            if (goesOnTo)
+                file->CountLater(DataFileWriter::kItems);
+            out << (goesOnTo ? 0 : static_cast<int>(holder.items.size()));
+        }
         for (const ItemIn& item : holder.items) {
             WriteText(out, item.name);
             WriteText(out, item.description);
             written.Pass(item.name);
             written.Pass(item.description);
         }
+        if (goesOnFrom && !goesOnTo)
+            file->Counted(DataFileWriter::kItems,
+                          static_cast<int>(holder.itemsBefore + holder.items.size()));
         std::vector<ItemIn>().swap(holder.items);
     }
+    if (in.partsBefore && !in.goesOn)
+        file->Counted(DataFileWriter::kCharacters,
+                      static_cast<int>(in.firstCharacter + in.characters.size()));
 }
 
 // Makes the account in place from what was read, as a load makes it from a data file: the
@@ -359,8 +408,11 @@ private:
     void Build(AcctIn& acct) noexcept
     {
         try {
-            m_check.Account(m_accounts++, acct);
-            m_characters += acct.characters.size();
+            m_check.Account(m_accounts, acct);
+            if (!acct.goesOn)
+                ++m_accounts;
+            // A part's first character was counted with the part before.
+            m_characters += acct.characters.size() - (acct.partsBefore ? 1 : 0);
             std::size_t items = 0;
             for (const CharIn& holder : acct.characters)
                 items += holder.items.size();
@@ -368,8 +420,11 @@ private:
             if (m_outOfMemory) {
             } else if (m_file) {
                 if (!m_file->HasFailed()) {
-                    WriteAccount(acct, m_file->Records());
-                    m_file->AccountWritten(static_cast<long long>(items));
+                    WriteAccount(acct, m_file->Records(), m_file);
+                    if (acct.goesOn)
+                        m_file->PartWritten(static_cast<long long>(items));
+                    else
+                        m_file->AccountWritten(static_cast<long long>(items));
                 }
             } else {
                 Acct empty;
@@ -497,16 +552,20 @@ bool ImportedInventory::ReadInto(const std::string& input, const std::string& fo
             try {
                 // Accounts are told in the order of the list, each once.
                 std::size_t told = 0;
-                const AccountRead taken = [&](AcctIn& acct) {
-                    builder.Take(acct, true);
-                    ++told;
-                };
+                // A data file takes parts of an account, a table only whole ones.
+                const AccountRead taken{[&](AcctIn& acct) {
+                                            if (!acct.goesOn)
+                                                ++told;
+                                            builder.Take(acct, true);
+                                        },
+                                        std::is_same_v<Target, DataFileWriter>};
                 read = ReadInput(input, format, filesOnly, accounts, problems,
                                  tell ? taken : AccountRead());
                 // Readers keep no more accounts than the file holds, so the accounts are
                 // checked one by one; those not told are whole now.
+                const AccountRead last{[&](AcctIn& acct) { builder.Take(acct, false); }};
                 for (std::size_t a = told; read && a < accounts.size(); ++a)
-                    builder.Take(accounts[a], false);
+                    TellAccount(accounts[a], last);
             } catch (const ReadAgain&) {
                 builder.Finish();
                 AccountList().swap(accounts);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace exchange
 {
@@ -132,6 +133,48 @@ void GiveItems(std::vector<ItemIn>& read, std::vector<ItemIn>& items)
         items.insert(items.end(), read.begin(), read.end());
     }
     read.clear();
+}
+
+void TellPart(AcctIn& acct, std::vector<ItemIn>& reading, const AccountRead& told)
+{
+    AcctIn part;
+    part.name = acct.name;
+    part.place = acct.place;
+    part.firstCharacter = acct.firstCharacter;
+    part.partsBefore = acct.partsBefore;
+    part.goesOn = true;
+    const std::size_t last = acct.characters.size() - 1;
+    part.characters.reserve(last + 1 - acct.firstCharacter);
+    for (std::size_t c = acct.firstCharacter; c < last; ++c) {
+        part.characters.push_back(std::move(acct.characters[c]));
+        acct.characters[c] = CharIn();
+    }
+    CharIn& holder = acct.characters[last];
+    if (holder.items.empty()) {
+        // The list read goes as it is, and the reading goes on in one of the same room.
+        holder.items.swap(reading);
+        reading.reserve(holder.items.capacity());
+    } else {
+        GiveItems(reading, holder.items);
+    }
+    part.characters.push_back({holder.name, std::move(holder.items), holder.place,
+                               std::move(holder.itemPlaces), holder.itemsBefore});
+    holder.items = {};
+    holder.itemPlaces = {};
+    holder.itemsBefore += part.characters.back().items.size();
+    std::swap(part.texts, acct.texts); // the account's store goes on empty
+    acct.firstCharacter = last;
+    acct.partsBefore = true;
+    told(part);
+}
+
+void TellAccount(AcctIn& acct, const AccountRead& told)
+{
+    if (acct.partsBefore) // the characters handed over, left empty, go
+        acct.characters.erase(acct.characters.begin(),
+                              acct.characters.begin() +
+                                  static_cast<std::ptrdiff_t>(acct.firstCharacter));
+    told(acct);
 }
 
 void ReserveForTheRest(std::vector<ItemIn>& items, std::uint64_t bytesLeft,

@@ -101,13 +101,29 @@ struct CharIn {
     std::string name;
     std::vector<ItemIn> items;
     InputPlace place = {};
-    std::vector<ItemPlace> itemPlaces = {}; // in the order of the items
+    std::vector<ItemPlace> itemPlaces = {}; // in the order of the items, counted as itemsBefore
+    // The character's items handed over in parts before these (TellPart).
+    std::size_t itemsBefore = 0;
 };
+// An account can be handed over in parts as it is read, so that a character of millions of
+// items is written while the rest of it is read (TellPart). A part holds the characters of
+// its account after those of the parts before it, each with the items not handed over
+// before, and their texts. In the list a reader fills, the account keeps what it reads next:
+// the characters before firstCharacter were handed over whole, and are left empty.
 struct AcctIn {
     std::string name;
     std::vector<CharIn> characters;
     TextStore texts;
     InputPlace place = {};
+    // The account's characters before characters[0] (in the reader's list: before the one
+    // that goes on).
+    std::size_t firstCharacter = 0;
+    // Parts of the account were handed over before: characters[0] (in the reader's list:
+    // characters[firstCharacter]) goes on from the last of theirs.
+    bool partsBefore = false;
+    // A part that more of the account follows: its last character goes on in the next.
+    bool goesOn = false;
+
     // An item with its texts kept in this account's store.
     ItemIn Keep(std::string_view name, std::string_view description)
     {
@@ -117,8 +133,27 @@ struct AcctIn {
 using AccountList = std::vector<AcctIn>;
 // Told of each account of an inventory being read as soon as it is read whole (a reader
 // whose accounts are whole only at its end tells nothing); it may move the account's
-// records away, leaving it empty in the list.
-using AccountRead = std::function<void(AcctIn& account)>;
+// records away, leaving it empty in the list. One that takes parts is told of an account in
+// parts (TellPart) where a reader finds a long character, each part once, and the last
+// (goesOn false) when the account is whole.
+struct AccountRead {
+    std::function<void(AcctIn& account)> told;
+    bool takesParts = false;
+
+    explicit operator bool() const { return static_cast<bool>(told); }
+    void operator()(AcctIn& account) const { told(account); }
+};
+// A reader that may tell parts hands one over when a character has this many items read and
+// not handed over.
+constexpr std::size_t kPartItems = std::size_t{1} << 14;
+// Hands over what was read of the account, the last of its characters being read, as a part
+// that the rest goes on from: its characters from firstCharacter, the last with the items
+// handed over (its own, then `reading`, which is left empty), and the account's texts. The
+// account is left with the last character, its items gone, for the reading to go on with.
+void TellPart(AcctIn& acct, std::vector<ItemIn>& reading, const AccountRead& told);
+// Hands the account over whole, as it is, where no part of it was; else what is left of it,
+// as its last part.
+void TellAccount(AcctIn& acct, const AccountRead& told);
 // Thrown by a reader that told an account it had taken for whole (an account of CSV is
 // whole once the rows go on to the next, as an export writes them), and then met a row
 // that adds to it: what was told is undone and the input read again from its start,

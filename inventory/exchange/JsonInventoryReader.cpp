@@ -94,7 +94,10 @@ public:
     JsonInventoryReader(ImportInput& input, AccountList& inventory, ImportProblems& problems,
                         const AccountRead& accountRead)
         : m_json(input, kDeepestNesting), m_inventory(inventory), m_problems(problems),
-          m_accountRead(accountRead)
+          m_accountRead(accountRead),
+          // A name given twice, once a part was told under the first, has the input read
+          // again.
+          m_tellsParts(accountRead && accountRead.takesParts && input.ReadableAgain())
     {
     }
 
@@ -175,13 +178,17 @@ private:
         Field named = Field::missing, listed = Field::missing;
         m_json.Object(3, [&](const BoundedBytes& key) {
             if (key.Is("name")) {
+                if (acct.partsBefore)
+                    throw ReadAgain{};
                 named = ReadIf(Text(acct.name, where.Field("name"), 4));
             } else if (key.Is("characters")) {
+                // Parts are told only of an account whose name came before its characters.
+                const bool parts = m_tellsParts && kept && named == Field::read;
                 listed = ReadIf(Records(where.Field("characters"), 4, [&] {
                     acct.characters.emplace_back();
                     acct.characters.back().place = m_json.Place();
                     Character(acct, acct.characters.back(),
-                              Place{where.account, acct.characters.size()});
+                              Place{where.account, acct.characters.size()}, parts);
                 }));
             } else {
                 m_json.SkipValue(4);
@@ -190,16 +197,21 @@ private:
         Require(named, where.Field("name"));
         Require(listed, where.Field("characters"));
         if (kept && m_accountRead)
-            m_accountRead(acct);
+            TellAccount(acct, m_accountRead);
     }
 
-    void Character(AcctIn& acct, CharIn& holder, const Place& where)
+    // With parts, the character's items are told in parts as they are read, once its name
+    // has come.
+    void Character(AcctIn& acct, CharIn& holder, const Place& where, bool parts)
     {
         Field named = Field::missing, listed = Field::missing;
         m_json.Object(5, [&](const BoundedBytes& key) {
             if (key.Is("name")) {
+                if (holder.itemsBefore > 0)
+                    throw ReadAgain{};
                 named = ReadIf(Text(holder.name, where.Field("name"), 6));
             } else if (key.Is("items")) {
+                const bool tellsItems = parts && named == Field::read;
                 // Read into a list kept from character to character: growing each
                 // character's list would make and free a string of ever larger lists.
                 m_items.clear();
@@ -210,13 +222,17 @@ private:
                     if (m_json.PlainPair("name", "description", name, description))
                         m_items.push_back(acct.Keep(name, description));
                     else
-                        m_items.push_back(ItemFields(
-                            acct, Place{where.account, where.character, m_items.size() + 1}));
-                    if (m_items.size() == kLongItemList)
-                        ReserveForTheRest(m_items, m_json.BytesLeftAtMost(), kShortestItem);
+                        m_items.push_back(
+                            ItemFields(acct, Place{where.account, where.character,
+                                                   holder.itemsBefore + m_items.size() + 1}));
                     if (IsSpokenOf(m_items.back()))
                         holder.itemPlaces.push_back(
-                            {holder.items.size() + m_items.size() - 1, m_json.MarkedPlace()});
+                            {holder.itemsBefore + holder.items.size() + m_items.size() - 1,
+                             m_json.MarkedPlace()});
+                    if (tellsItems && m_items.size() == kPartItems)
+                        TellPart(acct, m_items, m_accountRead);
+                    else if (m_items.size() == kLongItemList)
+                        ReserveForTheRest(m_items, m_json.BytesLeftAtMost(), kShortestItem);
                 }));
                 GiveItems(m_items, holder.items);
             } else {
@@ -332,6 +348,7 @@ private:
     AccountList& m_inventory;
     ImportProblems& m_problems;
     const AccountRead& m_accountRead;
+    const bool m_tellsParts;
     ImportProblems m_found;
     std::size_t m_accounts = 0;
     bool m_formatRight = false, m_versionRight = false, m_sawAccounts = false;

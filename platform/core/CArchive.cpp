@@ -252,6 +252,11 @@ CArchive& CArchive::operator>>(CString& text)
     return *this;
 }
 
+std::uint64_t CArchive::GetStorePosition() const
+{
+    return m_pFile->GetPosition() + m_nCur;
+}
+
 void CArchive::Flush()
 {
     if (!m_bLoading)

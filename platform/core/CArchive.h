@@ -56,6 +56,8 @@ public:
     std::uint64_t GetBytesLeft() const { return (m_nEnd - m_nCur) + m_nFileLeft; }
     // Where in the file the next byte a loading archive delivers lies.
     std::uint64_t GetLoadPosition() const { return m_nFileEnd - GetBytesLeft(); }
+    // Where in the file the next byte a storing archive takes goes.
+    std::uint64_t GetStorePosition() const;
 
     void Write(const void* buffer, UINT count)
     {

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -300,6 +301,49 @@ TEST(ImportBuild, EveryTextIsBuiltWholeWhetherReadInOrderOrMergedOutOfIt)
             << "Di's item " << i;
 }
 
+// What an import found when it read all of its input first: the warnings listed, and the
+// counts of what it read.
+struct Imported {
+    std::vector<std::string> warnings;
+    std::string counts;
+};
+
+// Imports the file three ways: read whole and then built, built into a table as it is read,
+// and written into a data file as it is read. Each way must give the same data file, the
+// same warnings and the same counts.
+Imported ImportEachWay(const TempDir& dir, const std::string& path, const char* format,
+                       const std::string& name)
+{
+    exchange::ImportedInventory first;
+    ImportProblems problems;
+    VantryArray expected;
+    EXPECT_TRUE(first.Read(path, format, problems))
+        << name << ": " << (problems.Listed().empty() ? "" : problems.Listed()[0]);
+    const Imported imported{first.Warnings().Listed(), first.Counts()};
+    EXPECT_TRUE(first.Build(expected, problems)) << name;
+    EXPECT_EQ(expected.SaveData(dir.File("expected.dat").c_str()), 1) << name;
+
+    exchange::ImportedInventory built;
+    VantryArray table;
+    EXPECT_TRUE(built.ReadAndBuild(path, format, table, problems)) << name;
+    EXPECT_EQ(table.SaveData(dir.File("built.dat").c_str()), 1) << name;
+
+    exchange::ImportedInventory written;
+    DataFileWriter file(dir.File("written.dat").c_str());
+    EXPECT_TRUE(file.Open()) << name;
+    EXPECT_TRUE(written.ReadAndWrite(path, format, file, problems)) << name;
+    EXPECT_EQ(file.CommitKeepingBackup(nullptr), 1) << name;
+
+    const Bytes bytes = ReadFileBytes(dir.File("expected.dat"));
+    EXPECT_EQ(ReadFileBytes(dir.File("built.dat")), bytes) << name;
+    EXPECT_EQ(ReadFileBytes(dir.File("written.dat")), bytes) << name;
+    for (const exchange::ImportedInventory* other : {&built, &written}) {
+        EXPECT_EQ(other->Warnings().Listed(), imported.warnings) << name;
+        EXPECT_EQ(other->Counts(), imported.counts) << name;
+    }
+    return imported;
+}
+
 } // namespace
 
 // A CSV account is written once the rows go on to the next, as an export orders them; rows
@@ -322,31 +366,78 @@ TEST(ImportBuild, RowsThatComeBackToAnEarlierAccountHaveTheInputReadAgain)
         const std::string path = dir.File("in.csv");
         std::ofstream(path, std::ios::binary) << text;
 
-        exchange::ImportedInventory first;
-        ImportProblems problems;
-        VantryArray expected;
-        ASSERT_TRUE(first.Read(path, "csv", problems) && first.Build(expected, problems)) << name;
-        ASSERT_EQ(expected.SaveData(dir.File("expected.dat").c_str()), 1);
+        const Imported imported = ImportEachWay(dir, path, "csv", name);
+        EXPECT_EQ(imported.warnings.size(), 1u) << name;
+        EXPECT_EQ(imported.counts, "3 accounts, 3 characters, 3 items") << name;
+    }
+    AfxSetMessageHandler(previous);
+}
 
-        exchange::ImportedInventory built;
-        VantryArray table;
-        ASSERT_TRUE(built.ReadAndBuild(path, "csv", table, problems)) << name;
-        ASSERT_EQ(table.SaveData(dir.File("built.dat").c_str()), 1);
+// A data file is written a part at a time while a long character is read: each way of
+// importing gives the file and the warnings (with their places in the input) that reading
+// all first and building after gives. A name that comes after its records, or twice, and a
+// CSV row that comes back to a character handed over, are read whole.
+TEST(ImportBuild, ALongCharacterWrittenInPartsGivesTheSameFile)
+{
+    const MessageHandler previous =
+        AfxSetMessageHandler([](const CString&, const CString&, UINT) { return IDOK; });
+    constexpr std::size_t kLong = 2 * exchange::kPartItems + 100;
+    // Items of the character, blank-named at the first, one in a later part and the last.
+    const auto itemName = [](std::size_t i, std::size_t count) {
+        return i == 0 || i == count - 1 || i == exchange::kPartItems + 7 ? std::string(" ")
+                                                                         : "i" + std::to_string(i);
+    };
+    const auto jsonItems = [&](std::size_t count) {
+        std::string items = "\"items\":[";
+        for (std::size_t i = 0; i < count; ++i)
+            items += std::string(i ? "," : "") + "{\"name\":\"" + itemName(i, count) +
+                     "\",\"description\":\"d" + std::to_string(i % 7) + "\"}";
+        return items + "]";
+    };
+    const auto json = [](const std::string& accounts) {
+        return "{\"format\":\"hoardwell-inventory\",\"version\":1,\"accounts\":[" + accounts + "]}";
+    };
+    const auto csvRows = [&](const std::string& account, const std::string& character,
+                             std::size_t count, std::size_t from = 0) {
+        std::string rows;
+        for (std::size_t i = from; i < from + count; ++i)
+            rows += "\"" + account + "\",\"" + character + "\",\"" + itemName(i, from + count) +
+                    "\",\"d" + std::to_string(i % 7) + "\"\r\n";
+        return rows;
+    };
+    const std::string csvHead = "Account,Character,Item,Description\r\n";
+    const std::vector<std::tuple<const char*, const char*, std::string>> inputs = {
+        {"json", "json",
+         json("{\"name\":\"Al\",\"characters\":[{\"name\":\"Bob\"," + jsonItems(3) +
+              "},{\"name\":\"Eve\"," + jsonItems(kLong) + "},{\"name\":\"Fay\"," + jsonItems(2) +
+              "}]},{\"name\":\"Cy\",\"characters\":[{\"name\":\"eve\"," + jsonItems(kLong) +
+              "}]}")},
+        {"json, names after their records", "json",
+         json("{\"characters\":[{\"name\":\"Gus\"," + jsonItems(kLong) +
+              "}],\"name\":\"Di\"},{\"name\":\"Ed\",\"characters\":[{" + jsonItems(kLong) +
+              ",\"name\":\"Hal\"}]}")},
+        {"json, a character's name given again after a part", "json",
+         json("{\"name\":\"Al\",\"characters\":[{\"name\":\"Eve\"," + jsonItems(kLong) +
+              ",\"name\":\"Eva\"}]}")},
+        {"json, an account's name given again after a part", "json",
+         json("{\"name\":\"Cy\",\"characters\":[{\"name\":\"Bob\"," + jsonItems(kLong) +
+              "}],\"name\":\"Cyd\"}")},
+        {"csv", "csv",
+         csvHead + csvRows("Al", "Bob", 3) + csvRows("Al", "Eve", kLong) + csvRows("Al", "Fay", 2) +
+             csvRows("Cy", "eve", kLong)},
+        {"csv, rows back to the character that goes on", "csv",
+         csvHead + csvRows("Al", "Eve", kLong) + csvRows("Al", "Fay", 5) +
+             csvRows("Al", "Eve", kLong, kLong) + csvRows("Al", "Gus", 1)},
+        {"csv, rows back to a character handed over", "csv",
+         csvHead + csvRows("Al", "Eve", kLong) + csvRows("Al", "Fay", kLong) +
+             csvRows("Al", "Eve", 1, kLong)},
+    };
+    TempDir dir;
+    for (const auto& [name, format, text] : inputs) {
+        const std::string path = dir.File("in");
+        std::ofstream(path, std::ios::binary) << text;
 
-        exchange::ImportedInventory written;
-        DataFileWriter file(dir.File("written.dat").c_str());
-        ASSERT_TRUE(file.Open());
-        ASSERT_TRUE(written.ReadAndWrite(path, "csv", file, problems)) << name;
-        ASSERT_EQ(file.CommitKeepingBackup(nullptr), 1);
-
-        const Bytes bytes = ReadFileBytes(dir.File("expected.dat"));
-        EXPECT_EQ(ReadFileBytes(dir.File("built.dat")), bytes) << name;
-        EXPECT_EQ(ReadFileBytes(dir.File("written.dat")), bytes) << name;
-        ASSERT_EQ(first.Warnings().Listed().size(), 1u) << name;
-        for (const exchange::ImportedInventory* other : {&built, &written}) {
-            EXPECT_EQ(other->Warnings().Listed(), first.Warnings().Listed()) << name;
-            EXPECT_EQ(other->Counts(), "3 accounts, 3 characters, 3 items") << name;
-        }
+        EXPECT_GE(ImportEachWay(dir, path, format, name).warnings.size(), 3u) << name;
     }
     AfxSetMessageHandler(previous);
 }
