@@ -387,9 +387,10 @@ void SortByHolder(VantryArray& inventory, RowList& rows, BrowseColumn column, bo
     const bool byAccount = column == BrowseColumn::account;
     RowList holders;
     std::vector<std::uint32_t> firstOfAccount;
-    for (int a = 0; a < RowPositions(inventory.GetCount()); ++a) {
+    for (int a = 0; a < RowPositions(inventory.GetCount(), kRowAccounts); ++a) {
         firstOfAccount.push_back(static_cast<std::uint32_t>(holders.size()));
-        const int characters = byAccount ? 1 : RowPositions(inventory[a]->GetCount());
+        const int characters =
+            byAccount ? 1 : RowPositions(inventory[a]->GetCount(), kRowCharacters);
         for (int c = 0; c < characters; ++c)
             holders.push_back(RowAt(a, c, 0));
     }
@@ -437,8 +438,8 @@ void SortByHolder(VantryArray& inventory, RowList& rows, BrowseColumn column, bo
 
 RowRef RowAt(int account, int character, int item)
 {
-    return {static_cast<std::uint16_t>(account), static_cast<std::uint16_t>(character),
-            static_cast<std::uint16_t>(item)};
+    return {static_cast<std::uint32_t>(account), static_cast<std::uint16_t>(character),
+            static_cast<std::uint32_t>(item)};
 }
 
 int CompareFolded(std::string_view a, std::string_view b)
@@ -459,21 +460,21 @@ int CompareFolded(std::string_view a, std::string_view b)
 RowList IndexInventory(VantryArray& inventory)
 {
     RowList rows;
-    const int accounts = RowPositions(inventory.GetCount());
+    const int accounts = RowPositions(inventory.GetCount(), kRowAccounts);
     size_t total = 0;
     for (int a = 0; a < accounts; ++a) {
         const Acct& acct = *inventory[a];
-        for (int c = 0; c < RowPositions(acct.GetCount()); ++c)
-            total += static_cast<size_t>(RowPositions(acct.GetSingleChar(c)->GetCount()));
+        for (int c = 0; c < RowPositions(acct.GetCount(), kRowCharacters); ++c)
+            total +=
+                static_cast<size_t>(RowPositions(acct.GetSingleChar(c)->GetCount(), kRowItems));
     }
     rows.reserve(total);
     for (int a = 0; a < accounts; ++a) {
         const Acct& acct = *inventory[a];
-        for (int c = 0; c < RowPositions(acct.GetCount()); ++c) {
-            const int items = RowPositions(acct.GetSingleChar(c)->GetCount());
+        for (int c = 0; c < RowPositions(acct.GetCount(), kRowCharacters); ++c) {
+            const int items = RowPositions(acct.GetSingleChar(c)->GetCount(), kRowItems);
             for (int i = 0; i < items; ++i)
-                rows.push_back({static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(c),
-                                static_cast<std::uint16_t>(i)});
+                rows.push_back(RowAt(a, c, i));
         }
     }
     return rows;

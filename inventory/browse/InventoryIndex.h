@@ -13,17 +13,20 @@ class Item;
 class VantryArray;
 
 // The browse window's rows: every item of the inventory as three positions (account,
-// character, item), six bytes each, read from the records in place when shown. Sorting and
-// filtering work on arrays of these; no name or description is copied into the index.
-struct RowRef {
-    std::uint16_t account;
+// character, item) in six bytes, read from the records in place when shown. Sorting and
+// filtering work on arrays of these; no name or description is copied into the index. An
+// account takes a byte (the file holds 255), a character of it two, an item of that three:
+// a character of millions of items shows every one.
+struct __attribute__((packed, aligned(2))) RowRef {
+    std::uint32_t account : 8;
     std::uint16_t character;
-    std::uint16_t item;
+    std::uint32_t item : 24;
     bool operator==(const RowRef& other) const
     {
         return account == other.account && character == other.character && item == other.item;
     }
 };
+static_assert(sizeof(RowRef) == 6, "a row takes six bytes");
 
 // Lists of rows run to two million: their blocks come in huge pages, so that the lists an
 // edit or a filter makes cost a few page faults instead of thousands.
@@ -31,17 +34,17 @@ using RowList = std::vector<RowRef, PageAllocator<RowRef>>;
 
 enum class BrowseColumn { account, character, item, description };
 
-// Every item in inventory order. Positions beyond what six bytes hold (more than 65,535
-// accounts, characters of an account or items of a character) are left out.
+// Every item in inventory order. Positions beyond what a row holds (past 256 accounts, 65,536
+// characters of an account or 16,777,216 items of a character) are left out.
 RowList IndexInventory(VantryArray& inventory);
 
 // A row by its positions.
 RowRef RowAt(int account, int character, int item);
-// The largest position a row holds, and how many of a count of records rows can reach.
-constexpr int kMaxRowPosition = 0xFFFF;
-constexpr int RowPositions(int count)
+// How many records of each kind rows can reach, and how many of a count of them.
+constexpr int kRowAccounts = 1 << 8, kRowCharacters = 1 << 16, kRowItems = 1 << 24;
+constexpr int RowPositions(int count, int most)
 {
-    return count < kMaxRowPosition + 1 ? count : kMaxRowPosition + 1;
+    return count < most ? count : most;
 }
 
 // Whether the row's positions still lead to an item.

@@ -3,14 +3,17 @@
 #include "VantryArray.h"
 
 #include <algorithm>
-#include <tuple>
+#include <cstdint>
 
 namespace
 {
 
 bool PositionBefore(RowRef a, RowRef b)
 {
-    return std::tie(a.account, a.character, a.item) < std::tie(b.account, b.character, b.item);
+    const auto position = [](RowRef row) {
+        return std::uint64_t{row.account} << 40 | std::uint64_t{row.character} << 24 | row.item;
+    };
+    return position(a) < position(b);
 }
 
 } // namespace
@@ -105,9 +108,10 @@ std::optional<int> AfterRemoval(int position, const std::vector<int>& removed)
 
 void AddRowsOf(VantryArray& inventory, int account, int character, RowList& rows)
 {
-    if (account > kMaxRowPosition || character > kMaxRowPosition)
+    if (account >= kRowAccounts || character >= kRowCharacters)
         return;
-    const int items = RowPositions(inventory[account]->GetSingleChar(character)->GetCount());
+    const int items =
+        RowPositions(inventory[account]->GetSingleChar(character)->GetCount(), kRowItems);
     for (int i = 0; i < items; ++i)
         rows.push_back(RowAt(account, character, i));
 }

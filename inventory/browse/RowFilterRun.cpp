@@ -8,14 +8,15 @@ RowFilterRun::RowFilterRun(VantryArray& inventory, RowFilter filter)
     : m_inventory(inventory), m_filter(std::move(filter))
 {
     // The positions IndexInventory gives, so that every row it made has its place here.
-    const int accounts = RowPositions(inventory.GetCount());
+    const int accounts = RowPositions(inventory.GetCount(), kRowAccounts);
     std::size_t rows = 0;
     for (int a = 0; a < accounts; ++a) {
         const Acct& acct = *inventory[a];
         m_accountStart.push_back(m_characterStart.size());
-        for (int c = 0; c < RowPositions(acct.GetCount()); ++c) {
+        for (int c = 0; c < RowPositions(acct.GetCount(), kRowCharacters); ++c) {
             m_characterStart.push_back(rows);
-            rows += static_cast<std::size_t>(RowPositions(acct.GetSingleChar(c)->GetCount()));
+            rows += static_cast<std::size_t>(
+                RowPositions(acct.GetSingleChar(c)->GetCount(), kRowItems));
         }
     }
     m_accountStart.push_back(m_characterStart.size());

@@ -3,13 +3,18 @@
 // beyond the bytes compared per pass, empty texts, and accounts and characters of the same
 // name that are different records.
 
+#include "AccountImage.h"
+#include "AccountImageFile.h"
+#include "CArchive.h"
 #include "InventoryIndex.h"
+#include "RowChange.h"
 #include "RowFilterRun.h"
 #include "VantryArray.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <random>
 #include <string>
@@ -165,6 +170,61 @@ TEST(RowSort, LongRangesSortAsAStableSortOfTheWholeTexts)
             ExpectSortedAsAStableSort(table, random, shuffled,
                                       {BrowseColumn::item, BrowseColumn::description}, mostItems);
     }
+}
+
+// A character of more items than two bytes count, after a short one: every item has a row
+// that leads to it, and a sort, a filter and the rows added for a changed character reach
+// the last of them.
+TEST(RowIndex, ACharacterOfMoreItemsThanTwoBytesCountHasARowForEach)
+{
+    constexpr int kItems = (1 << 16) + 300;
+    // Made as a load makes it, from its record: item by item, a character grows by three.
+    exchange::AccountImageFile image(std::size_t{16} * kItems + 64);
+    {
+        CArchive out(&image, CArchive::store);
+        const auto text = [&](const char* bytes) {
+            out.WriteString(bytes, static_cast<UINT>(std::strlen(bytes)));
+        };
+        text("Al");
+        out << 2;
+        text("Bob");
+        out << 1;
+        text("x");
+        text("y");
+        text("Cy");
+        out << kItems;
+        for (int i = 0; i < kItems; ++i) {
+            text(i == kItems - 1 ? "aardvark" : "item");
+            text("");
+        }
+        out.Close();
+    }
+    VantryArray table;
+    Acct empty;
+    ASSERT_TRUE(table.Add(&empty));
+    LoadAccountImage(image, *table[0]);
+    const RowRef last = RowAt(0, 1, kItems - 1);
+
+    const RowList rows = IndexInventory(table);
+    ASSERT_EQ(rows.size(), std::size_t{kItems + 1});
+    for (int i = 0; i < kItems; i += 997)
+        EXPECT_EQ(rows[static_cast<std::size_t>(i) + 1], RowAt(0, 1, i));
+    EXPECT_EQ(rows.back(), last);
+    EXPECT_EQ(ColumnText(table, last, BrowseColumn::item).Bytes(), "aardvark");
+
+    RowList sorted = rows;
+    SortRows(table, sorted, BrowseColumn::item, false);
+    EXPECT_EQ(sorted.front(), last);
+
+    RowFilterRun run(table, RowFilter("aardvark", false, false));
+    while (!run.ReadSome(1 << 20)) {
+    }
+    EXPECT_EQ(run.PassingRows(rows), RowList{last});
+
+    RowList added;
+    AddRowsOf(table, 0, 1, added);
+    ASSERT_EQ(added.size(), std::size_t{kItems});
+    EXPECT_EQ(added.back(), last);
 }
 
 TEST(RowFilterRun, ReadInAnyStepsItKeepsThePassingRowsInTheShownOrder)
