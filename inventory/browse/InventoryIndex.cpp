@@ -420,6 +420,12 @@ void SortByHolder(VantryArray& inventory, RowList& rows, BrowseColumn column, bo
         const std::uint32_t r = rank[holderOf(row)];
         return descending ? ranks - 1 - r : r;
     };
+    // Rows in that order already (the rows of one renamed account, say) stay as they are.
+    bool inOrder = true;
+    for (size_t i = 1; inOrder && i < rows.size(); ++i)
+        inOrder = rankOf(rows[i - 1]) <= rankOf(rows[i]);
+    if (inOrder)
+        return;
     // Counting sort: where each rank's rows start, then the rows in their order.
     std::vector<size_t> start(ranks + 1, 0);
     for (const RowRef row : rows)

@@ -8,13 +8,37 @@
 namespace
 {
 
-bool PositionBefore(RowRef a, RowRef b)
-{
+// Inventory order, as a lambda: passed to the standard algorithms, it is inlined where a
+// function's address would be called for each pair.
+const auto PositionBefore = [](RowRef a, RowRef b) {
     const auto position = [](RowRef row) {
         return std::uint64_t{row.account} << 40 | std::uint64_t{row.character} << 24 | row.item;
     };
     return position(a) < position(b);
-}
+};
+
+// Whether each row still leads to an item, asking the records once for each run of rows of
+// one character.
+class RowsExisting
+{
+public:
+    explicit RowsExisting(VantryArray& inventory) : m_inventory(inventory) {}
+    bool operator()(RowRef row)
+    {
+        if (row.account != m_account || row.character != m_character) {
+            m_account = static_cast<int>(row.account);
+            m_character = static_cast<int>(row.character);
+            m_items = RowExists(m_inventory, RowAt(m_account, m_character, 0))
+                          ? m_inventory[m_account]->GetSingleChar(m_character)->GetCount()
+                          : 0;
+        }
+        return static_cast<int>(row.item) < m_items;
+    }
+
+private:
+    VantryArray& m_inventory;
+    int m_account = -1, m_character = -1, m_items = 0;
+};
 
 } // namespace
 
@@ -33,8 +57,10 @@ RowList ApplyRowChange(VantryArray& inventory, const RowList& rows, const RowCha
                        const RowOrder& order, const std::function<bool(RowRef)>& keep)
 {
     RowList placed;
+    placed.reserve(change.placed.size());
+    RowsExisting exists(inventory);
     for (const RowRef row : change.placed) {
-        if (RowExists(inventory, row) && keep(row))
+        if (exists(row) && keep(row))
             placed.push_back(row);
     }
     RowList kept;
@@ -56,20 +82,30 @@ RowList ApplyRowChange(VantryArray& inventory, const RowList& rows, const RowCha
     }
     if (placed.empty())
         return kept;
-    std::sort(placed.begin(), placed.end(), PositionBefore);
+    // Most changes place their rows in inventory order already (all of a renamed account's).
+    if (!std::is_sorted(placed.begin(), placed.end(), PositionBefore))
+        std::sort(placed.begin(), placed.end(), PositionBefore);
     if (order.column)
         SortRows(inventory, placed, *order.column, order.descending);
 
     // Where each placed row goes among the kept ones; the placed rows are in order, so the
-    // places ascend.
+    // places ascend. Each is sought from the last one's by steps that double, then halve:
+    // rows placed side by side (millions, for a renamed account) cost a comparison or two
+    // each, not a search of every kept row.
     std::vector<size_t> places;
     places.reserve(placed.size());
+    const auto before = [&](RowRef a, RowRef b) { return ComesBefore(inventory, a, b, order); };
     size_t from = 0;
     for (const RowRef row : placed) {
+        size_t step = 1;
+        while (from + step <= kept.size() && !before(row, kept[from + step - 1])) {
+            from += step;
+            step *= 2;
+        }
+        const size_t end = std::min(from + step, kept.size());
         from = static_cast<size_t>(
-            std::upper_bound(
-                kept.begin() + static_cast<std::ptrdiff_t>(from), kept.end(), row,
-                [&](RowRef a, RowRef b) { return ComesBefore(inventory, a, b, order); }) -
+            std::upper_bound(kept.begin() + static_cast<std::ptrdiff_t>(from),
+                             kept.begin() + static_cast<std::ptrdiff_t>(end), row, before) -
             kept.begin());
         places.push_back(from);
     }
@@ -112,6 +148,10 @@ void AddRowsOf(VantryArray& inventory, int account, int character, RowList& rows
         return;
     const int items =
         RowPositions(inventory[account]->GetSingleChar(character)->GetCount(), kRowItems);
+    // Room for them at once, still doubling: an account's characters come one by one.
+    const std::size_t needed = rows.size() + static_cast<std::size_t>(items);
+    if (needed > rows.capacity())
+        rows.reserve(std::max(needed, 2 * rows.capacity()));
     for (int i = 0; i < items; ++i)
         rows.push_back(RowAt(account, character, i));
 }
