@@ -123,7 +123,7 @@ int Search(const std::string& dataFile, const std::string& keyword, bool inDescr
         },
         [&](size_t k) {
             Char* holder = characters[k].character;
-            for (int i = 0; i < holder->GetCount(); ++i) {
+            for (int i = characters[k].from; i < characters[k].from + characters[k].count; ++i) {
                 const Item* item = holder->GetSingleItem(i);
                 if (!item->IsNull() && IsSearchHit(*item, word, inDescriptions, matchCase))
                     rows.Row(ShownView(item->NameView(), shownName));

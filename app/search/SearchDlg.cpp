@@ -372,7 +372,7 @@ bool CSearchDlg::Walk()
 
 bool CSearchDlg::WalkCharacter(const MatchAhead::Character& at, const SearchKeyword& keyword)
 {
-    for (int i = 0; i < at.character->GetCount(); ++i) {
+    for (int i = at.from; i < at.from + at.count; ++i) {
         Item* item = at.character->GetSingleItem(i);
         if (item->IsNull()) {
             ShowProgress({at.acct, at.character, item}, true);
@@ -404,9 +404,10 @@ void CSearchDlg::TakeMatched(const MatchAhead& ahead, size_t character)
         MeasureHitRows(static_cast<int>(first), static_cast<int>(found.hits),
                        found.asciiNames ? static_cast<int>(found.longestName) : -1);
     // Its items count towards the next look at the user's input as if walked here.
-    if (const int count = at.character->GetCount(); count > 0) {
-        m_nSinceInputCheck += count - 1;
-        ShowProgress({at.acct, at.character, at.character->GetSingleItem(count - 1)}, false);
+    if (at.count > 0) {
+        m_nSinceInputCheck += at.count - 1;
+        ShowProgress({at.acct, at.character, at.character->GetSingleItem(at.from + at.count - 1)},
+                     false);
     }
 }
 

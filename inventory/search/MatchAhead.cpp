@@ -14,8 +14,14 @@ MatchAhead::MatchAhead(VantryArray& inventory, const SearchKeyword& keyword, int
         Acct* acct = inventory[n];
         for (int c = 0; !acct->IsEmpty() && c < acct->GetCount(); ++c) {
             Char* character = acct->GetSingleChar(c);
-            m_characters.push_back({acct, character, items});
-            items += static_cast<std::size_t>(character->GetCount());
+            const int count = character->GetCount();
+            int from = 0;
+            do { // once for a character without items
+                const int run = std::min(count - from, kRunItems);
+                m_characters.push_back({acct, character, items, from, run});
+                items += static_cast<std::size_t>(run);
+                from += run;
+            } while (from < count);
         }
     }
     m_state = std::make_unique<std::atomic<int>[]>(m_characters.size());
@@ -72,8 +78,7 @@ void MatchAhead::MatchCharacter(std::size_t index)
     Found found;
     try {
         SearchHit* out = m_room + at.firstItem;
-        const int count = at.character->GetCount();
-        for (int i = 0; i < count; ++i) {
+        for (int i = at.from; i < at.from + at.count; ++i) {
             Item* item = at.character->GetSingleItem(i);
             if (item->IsNull()) {
                 state = kLeft;

@@ -24,7 +24,9 @@ struct SearchHit {
 // A second thread for a search's walk: while the walk goes through the characters from the
 // first, the helper matches them from the last, and where the two meet the walk takes the
 // helper's hits instead of matching. The walk's order, hits and progress stay those of one
-// walk from the first character to the last; two cores find them in about half the time.
+// walk from the first character to the last; two cores find them in about half the time,
+// however the items lie: a long character is gone through in runs of its items, each a
+// character of the walk of its own.
 //
 // The helper writes a character's hits into the walk's hit room at the character's first
 // item's place in walk order: no hit before it can lie that far on, so the walk moves them
@@ -34,11 +36,15 @@ struct SearchHit {
 class MatchAhead
 {
 public:
+    // A character, or a run of a long one's items.
     struct Character {
         Acct* acct;
         Char* character;
         std::size_t firstItem; // its first item's place in walk order
+        int from;              // its first item's index in the character
+        int count;             // how many items it holds
     };
+    static constexpr int kRunItems = 1 << 14;
     // `room` holds a hit for every item of the inventory.
     MatchAhead(VantryArray& inventory, const SearchKeyword& keyword, int inDesc, int matchCase,
                SearchHit* room);
@@ -111,5 +117,5 @@ private:
     std::mutex m_claim;
     std::size_t m_front = 0; // the walk has taken the characters before
     std::size_t m_back = 0;  // the helper has taken the characters from
-    WorkerThread m_helper; // the last member: stopped and joined before the others go
+    WorkerThread m_helper;   // the last member: stopped and joined before the others go
 };

@@ -1,7 +1,11 @@
+#include "AccountImage.h"
+#include "AccountImageFile.h"
 #include "Bytes.h"
+#include "CArchive.h"
 #include "GuiTest.h"
 #include "InventoryWalk.h"
 #include "MainWindowDriver.h"
+#include "MatchAhead.h"
 #include "MatchWholeWord.h"
 #include "ResourceIds.h"
 #include "SearchDlg.h"
@@ -239,8 +243,9 @@ TEST_F(Search, ChoosingRowsEnablesActionsOnlyForHits)
 }
 
 // A second thread matches the characters from the last while the walk goes from the first.
-// Whichever matched a character, the hits come in walk order and each nameless item is told
-// of once, where the walk meets it: the rows are those of one walk, search after search.
+// Whichever matched a character, or a run of a long one's items, the hits come in walk
+// order and each nameless item is told of once, where the walk meets it: the rows are those
+// of one walk, search after search.
 TEST_F(Search, HitsComeInWalkOrderWhicheverThreadMatchedThem)
 {
     VantryArray table;
@@ -257,9 +262,26 @@ TEST_F(Search, HitsComeInWalkOrderWhicheverThreadMatchedThem)
         }
         table.Add(&acct);
     }
-    // A nameless item near each end, so that each thread meets one.
+    // Last, a character of several runs, made from its record as a load makes it (item by
+    // item, a character grows by three).
+    constexpr int kLongItems = 3 * MatchAhead::kRunItems + 5;
+    exchange::AccountImageFile image(std::size_t{24} * kLongItems + 64);
+    {
+        CArchive out(&image, CArchive::store);
+        out << CString("Acct long") << 1 << CString("Char long") << kLongItems;
+        for (int i = 0; i < kLongItems; ++i)
+            out << CString(((i % 3 == 0 ? "gem " : "rock ") + std::to_string(i)).c_str())
+                << CString("d");
+        out.Close();
+    }
+    Acct empty;
+    ASSERT_TRUE(table.Add(&empty));
+    LoadAccountImage(image, *table[8]);
+    // A nameless item near each end, so that each thread meets one, and one in a long
+    // character's run.
     table[0]->GetSingleChar(1)->GetSingleItem(0)->SetNull();
     table[7]->GetSingleChar(29)->GetSingleItem(2)->SetNull();
+    table[8]->GetSingleChar(0)->GetSingleItem(MatchAhead::kRunItems + 1)->SetNull();
     QStringList expected;
     const auto column = [](const CString& name) {
         return QString::fromLatin1(name.Bytes().c_str()).leftJustified(CSearchDlg::kColumnWidth);
@@ -287,7 +309,7 @@ TEST_F(Search, HitsComeInWalkOrderWhicheverThreadMatchedThem)
                       QString("Found %1 items match keyword \"gem\"").arg(expected.size()));
             rows.removeLast(); // the separator
             EXPECT_EQ(rows, expected) << "round " << round;
-            ASSERT_EQ(boxes.Seen().size(), 2u * round);
+            ASSERT_EQ(boxes.Seen().size(), 3u * round);
             EXPECT_EQ(boxes.Seen().back().text, "nu");
         }
     });

@@ -142,6 +142,24 @@ TEST_F(HoardwellTool, SearchRowsComeInWalkOrderWhicheverThreadFoundThem)
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, expected) << "run " << run;
     }
+
+    // A character long enough to be matched in runs by both threads, after a short one.
+    Bytes records =
+        Concat({StoredHeader(), LittleEndian32(2), StoredString("Al"), LittleEndian32(1),
+                StoredString("Bob"), LittleEndian32(1), StoredString("gem 0"), StoredString("d"),
+                StoredString("Cy"), LittleEndian32(1), StoredString("Dee"), LittleEndian32(70000)});
+    expected = "Al\tBob\tgem 0\n";
+    for (int i = 0; i < 70000; ++i) {
+        const std::string item = (i % 7 == 0 ? "gem " : "rock ") + std::to_string(i);
+        for (const Bytes& text : {StoredString(item), StoredString("")})
+            records.insert(records.end(), text.begin(), text.end());
+        if (i % 7 == 0)
+            expected += "Cy\tDee\t" + item + "\n";
+    }
+    WriteFileBytes(m_dir.File("long.dat"), records);
+    const Result result = Run("--file long.dat search gem");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, expected);
 }
 
 // Names holding the bytes that end a field or a line: tab-separated rows stay one per line,
@@ -697,9 +715,8 @@ TEST_F(Import, NamesTheSameOrBlankComeBackWithAWarningEach)
           "warning: account 2 \"AL\", character 1 \"bob\", item 1: the name is blank",
           "warning: account 5: the name is blank",
           "warning: account 5 \"  \", character 1: the name is blank"})
-        EXPECT_NE(imported.err.find(warning), std::string::npos)
-            << "no \"" << warning << "\" in\n"
-            << imported.err;
+        EXPECT_NE(imported.err.find(warning), std::string::npos) << "no \"" << warning << "\" in\n"
+                                                                 << imported.err;
 
     WriteText("more.json",
               R"({"format":"hoardwell-inventory","version":1,"accounts":[{"name":"aL",)"
