@@ -47,9 +47,28 @@ int Export(const std::string& dataFile, std::string format, const std::string& o
     };
     if (::stat(dataFile.c_str(), &info) != 0)
         return LoadForReading(dataFile, table, err) ? kDone : kBadInput; // says there is none
-    // Each account is written while the load reads the next; the file takes the output's
-    // place only once the load has read the data file whole.
+    // Written as the data file is read, a record at a time on a few threads, with no record
+    // made; the file takes the output's place only once the data file was read whole and
+    // stood still meanwhile.
     std::string reason;
+    VantryArray::StoredCounts read;
+    switch (exchange::ExportStoredToFile(dataFile, format, outFile, &read, &reason)) {
+    case exchange::StoredExport::written:
+        return kDone;
+    case exchange::StoredExport::damaged:
+        SayWhyNotRead(dataFile, read.problem, read.reason, read.accounts, err);
+        return kBadInput;
+    case exchange::StoredExport::failed:
+        err << "hoardwell: " << outFile << ": cannot be written: " << reason << "\n";
+        return kBadInput;
+    case exchange::StoredExport::changed:
+    case exchange::StoredExport::notTried:
+        break;
+    }
+    // Into a stream, or from a file that changed while it was read: each account is written
+    // while the load reads the next, and the file takes the output's place only once the
+    // load has read the data file whole.
+    reason.clear();
     bool written = false;
     bool readAgain = false;
     {

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "RowOutput.h"
+#include "VantryArray.h"
 
 #include <iosfwd>
 #include <string>
-
-class VantryArray;
 
 // The tool's commands that only read the data file; they take no lock. Each answers the
 // exit status. Results go to out, problems to err.
@@ -21,6 +20,10 @@ enum ExitStatus { kDone = 0, kUsage = 1, kNothingFound = 1, kBadInput = 2, kLock
 bool LoadForReading(const std::string& dataFile, VantryArray& table, std::ostream& err);
 // Says why a load of the data file (LoadData) into the table did not read it whole.
 void SayWhyNotRead(const std::string& dataFile, const VantryArray& table, std::ostream& err);
+// Says why a read of the data file did not read it whole: the load's problem, the system's
+// reason and the accounts read whole.
+void SayWhyNotRead(const std::string& dataFile, VantryArray::LoadProblem problem,
+                   const CString& reason, int accountsRead, std::ostream& err);
 
 // The accounts; with an account, its characters; with both, the character's items.
 int List(const std::string& dataFile, const std::string& account, const std::string& character,

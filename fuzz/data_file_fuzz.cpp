@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <sanitizer/allocator_interface.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -102,6 +104,50 @@ size_t NeededBytes(VantryArray& table)
     return 2 * bytes;
 }
 
+// The texts of an account in one string, as a walk of the file hands them over or as a
+// loaded account holds them.
+class AccountTexts : public StoredVisitor
+{
+public:
+    Texts Wanted() const override { return Texts::items; }
+    void Restarted() override { std::abort(); } // nothing writes the input meanwhile
+    void Account(std::string_view name, int characters) override
+    {
+        m_current = Texts(name) + std::to_string(characters);
+    }
+    void Character(std::string_view name, int items) override
+    {
+        m_current += Texts(name) + std::to_string(items);
+    }
+    void Item(std::string_view name, std::string_view desc) override
+    {
+        m_current += Texts(name) + Texts(desc);
+    }
+    void AccountRead() override { accounts.push_back(m_current); }
+
+    static std::string Texts(std::string_view text)
+    {
+        return std::to_string(text.size()) + ":" + std::string(text);
+    }
+    static std::string Of(const Acct& acct)
+    {
+        std::string texts = Texts(acct.NameView()) + std::to_string(acct.GetCount());
+        for (int c = 0; c < acct.GetCount(); ++c) {
+            const Char& holder = *acct.GetSingleChar(c);
+            texts += Texts(holder.NameView()) + std::to_string(holder.GetCount());
+            for (int i = 0; i < holder.GetCount(); ++i)
+                texts += Texts(holder.GetSingleItem(i)->NameView()) +
+                         Texts(holder.GetSingleItem(i)->DescView());
+        }
+        return texts;
+    }
+
+    std::vector<std::string> accounts;
+
+private:
+    std::string m_current;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -123,9 +169,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const size_t heapBefore = __sanitizer_get_current_allocated_bytes();
     VantryArray loaded;
-    loaded.LoadData(input.c_str());
+    const int complete = loaded.LoadData(input.c_str());
     CheckConsistent(loaded);
     Check(__sanitizer_get_current_allocated_bytes() - heapBefore <= NeededBytes(loaded));
+
+    // Read record by record, the file holds what the load found, texts and all.
+    AccountTexts walk;
+    const VantryArray::StoredCounts read = VantryArray::WalkStored(input.c_str(), walk);
+    Check(read.complete == (complete == 1) && read.problem == loaded.GetLoadProblem());
+    Check(read.accounts == loaded.GetCount() &&
+          walk.accounts.size() == static_cast<size_t>(loaded.GetCount()));
+    for (int i = 0; i < loaded.GetCount(); ++i)
+        Check(walk.accounts[static_cast<size_t>(i)] == AccountTexts::Of(*loaded[i]));
 
     Check(loaded.SaveData(copy.c_str()) == 1);
     VantryArray reloaded;

@@ -30,13 +30,15 @@ const char kOutOfMemory[] = "Out of Memory";
 struct NotWrittenHere {
 };
 
-// The buffer a count of a file's records reads it through.
-constexpr int kCountingBufferBytes = 1 << 20;
+} // namespace
 
-// What follows the stored accounts in a file written here: vacant account records only.
+namespace datafile
+{
+
+const char kCannotWrite[] = "Cannot write file ";
+
 bool OnlyVacantRecordsLeft(CArchive& ar)
 {
-    using datafile::kVacantRecordBytes;
     if (ar.GetBytesLeft() % kVacantRecordBytes != 0)
         return false;
     unsigned char chunk[kVacantRecordBytes * 256];
@@ -50,13 +52,6 @@ bool OnlyVacantRecordsLeft(CArchive& ar)
     }
     return true;
 }
-
-} // namespace
-
-namespace datafile
-{
-
-const char kCannotWrite[] = "Cannot write file ";
 
 CString HeaderText()
 {
@@ -256,7 +251,7 @@ int VantryArray::ReadFile(const CString& path)
         m_nullsSeen = nullrecords::Current();
         // Accounts past the count, or another header, are a damaged file that the accounts
         // read so far do not describe completely.
-        if (header != expectedHeader || !OnlyVacantRecordsLeft(ar))
+        if (header != expectedHeader || !datafile::OnlyVacantRecordsLeft(ar))
             throw NotWrittenHere{};
         ar.Close();
         file.Close();
@@ -294,60 +289,6 @@ int VantryArray::SaveDataKeepingBackup(CString path, const SaveWithoutBackup& wi
             return 1;
         },
         [this] { return CountItems(); });
-}
-
-VantryArray::StoredCounts VantryArray::CountStored(const CString& path)
-{
-    StoredCounts counts;
-    CFile file;
-    CFileException error;
-    if (!file.Open(path, CFile::modeRead | CFile::shareCompat, &error)) {
-        counts.unreadable = true;
-        return counts;
-    }
-    try {
-        const std::uint64_t length = file.GetLength();
-        if (length == 0) {
-            counts.complete = true;
-            return counts;
-        }
-        // Counted as a load reads the records, without making them: every count and length
-        // prefix is checked as a load checks it, and the texts are passed over. An account
-        // of two million items then costs a read of its bytes, not their memory.
-        CArchive ar(&file, CArchive::load, kCountingBufferBytes);
-        CString header;
-        int stored = 0;
-        ar >> header;
-        ar >> stored;
-        if (stored < 0 || stored > kMaxStoredAccounts)
-            return counts;
-        for (int i = 0; i < stored; ++i) {
-            ar.Skip(ar.ReadStringLength()); // the account's name
-            const int characters = slots::ReadCount(ar, namedholder::kMinCharBytes);
-            long long items = 0;
-            for (int c = 0; c < characters; ++c) {
-                ar.Skip(ar.ReadStringLength()); // the character's name
-                const int held = slots::ReadCount(ar, namedholder::kMinItemBytes);
-                for (int item = 0; item < held; ++item) {
-                    ar.Skip(ar.ReadStringLength()); // its name
-                    ar.Skip(ar.ReadStringLength()); // its description
-                }
-                items += held;
-            }
-            // Only an account read whole counts, as in a load.
-            ++counts.accounts;
-            counts.characters += characters;
-            counts.items += items;
-        }
-        counts.complete = header == HeaderText() && OnlyVacantRecordsLeft(ar);
-    } catch (const CFileException&) {
-        counts.unreadable = true;
-    } catch (const CException&) {
-        // Damage: the accounts read whole before it count, as in a load.
-    } catch (const std::bad_alloc&) {
-        counts.unreadable = true;
-    }
-    return counts;
 }
 
 long long VantryArray::CountItems() const

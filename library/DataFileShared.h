@@ -5,6 +5,8 @@
 #include "VantryArray.h"
 
 #include <cstdint>
+
+class CArchive;
 #include <functional>
 
 // What the table's save and the account-by-account writer of the data file share: the
@@ -19,6 +21,8 @@ constexpr unsigned kVacantRecordBytes = 5;
 
 // The fixed text a data file begins with, before its count of accounts.
 CString HeaderText();
+// What follows the stored accounts in a file written here: vacant account records only.
+bool OnlyVacantRecordsLeft(CArchive& ar);
 // Where the count of accounts lies in a data file: right after the head.
 std::uint64_t CountOffset();
 // The buffer a data file of about `bytes` is written through.

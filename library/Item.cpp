@@ -94,16 +94,13 @@ namespace
 // one that lies too far into a large buffer for its block to be found from it.
 ItemText TextsWhereRead(CArchive& ar, textblocks::Writer& writer)
 {
-    ar.KeepFromHere();
-    const UINT nameLength = ar.ReadStringLength();
-    const UINT nameAt = ar.BytesKept();
-    ar.Skip(nameLength);
-    const UINT descLength = ar.ReadStringLength();
-    const UINT descAt = ar.BytesKept();
-    ar.Skip(descLength);
-    const char* kept = ar.EndKeeping();
-    const char* name = kept + nameAt;
-    const char* desc = kept + descAt;
+    std::string_view nameText;
+    std::string_view descText;
+    ar.ReadKeptStrings(&nameText, &descText);
+    const char* name = nameText.data();
+    const char* desc = descText.data();
+    const auto nameLength = static_cast<UINT>(nameText.size());
+    const auto descLength = static_cast<UINT>(descText.size());
     if (nameLength + descLength == 0 ||
         desc != name + nameLength + CArchive::StringPrefixBytes(descLength) ||
         !writer.MayLeaveTextAt(name))

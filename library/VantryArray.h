@@ -4,6 +4,7 @@
 #include "CException.h"
 #include "CString.h"
 #include "FileStamp.h"
+#include "StoredWalk.h"
 #include "VantryDefExport.h"
 
 #include <functional>
@@ -114,8 +115,15 @@ public:
         long long items = 0;
         bool complete = false;
         bool unreadable = false;
+        // What LoadData would have said of the file (GetLoadProblem), and the system's
+        // reason after loadUnreadable or a failed read.
+        LoadProblem problem = loadComplete;
+        CString reason;
     };
     static StoredCounts CountStored(const CString& path);
+    // CountStored that hands each record to the visitor as it is read (see StoredWalk.h).
+    // A file that changes while it is read is read again, as LoadData reads it again.
+    static StoredCounts WalkStored(const CString& path, StoredVisitor& visitor);
 
     // The bytes SaveData writes, stored a part at a time (for work spread over turns of an
     // event loop): the head, then each of SlotsToStore() slots in order. StoreHead answers

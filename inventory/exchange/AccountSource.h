@@ -14,6 +14,9 @@ public:
     virtual ~AccountSource() = default;
     // The account at index (from 0, asked in order), once it is there; null past the last.
     virtual const Acct* Account(int index) = 0;
+    // The writer is done with the account at index and asks for it no more (a source may let
+    // it go).
+    virtual void Written(int /*index*/) {}
 };
 
 // The accounts of a table.

@@ -2,9 +2,8 @@
 
 #include "ItemColumns.h"
 #include "OutputBuffer.h"
+#include "RecordWriter.h"
 #include "ShownText.h"
-#include "AccountSource.h"
-#include "Acct.h"
 
 #include <algorithm>
 #ifdef __SSE2__
@@ -88,49 +87,71 @@ void PutCsvRow(OutputBuffer& out, const std::string_view* fields[4])
     out << "\r\n";
 }
 
-} // namespace
-
-void WriteCsv(AccountSource& accounts, std::ostream& stream)
+// A row's account and character are those of the records before it: kept, and put together
+// once a character, whichever writer puts its rows out.
+class CsvRecords final : public RecordWriter
 {
-    OutputBuffer out(stream);
-    const std::string_view header[4] = {kItemColumns[0], kItemColumns[1], kItemColumns[2],
-                                        kItemColumns[3]};
-    const std::string_view* headerFields[4] = {&header[0], &header[1], &header[2], &header[3]};
-    PutCsvRow(out, headerFields);
-    for (int a = 0; const Acct* const next = accounts.Account(a); ++a) {
-        const Acct& acct = *next;
-        const CString accountName = acct.GetName();
-        const std::string_view account = accountName.Bytes();
-        if (acct.GetCount() == 0) {
+public:
+    void Head(OutputBuffer& out) override
+    {
+        const std::string_view header[4] = {kItemColumns[0], kItemColumns[1], kItemColumns[2],
+                                            kItemColumns[3]};
+        const std::string_view* fields[4] = {&header[0], &header[1], &header[2], &header[3]};
+        PutCsvRow(out, fields);
+    }
+    void Account(OutputBuffer* out, int, std::string_view name, int characters) override
+    {
+        m_account.assign(name);
+        if (out && characters == 0) {
+            const std::string_view account = m_account;
             const std::string_view* fields[4] = {&account, nullptr, nullptr, nullptr};
-            PutCsvRow(out, fields);
-        }
-        for (int c = 0; c < acct.GetCount(); ++c) {
-            const Char& holder = *acct.GetSingleChar(c);
-            const CString characterName = holder.GetName();
-            const std::string_view character = characterName.Bytes();
-            if (holder.GetCount() == 0) {
-                const std::string_view* fields[4] = {&account, &character, nullptr, nullptr};
-                PutCsvRow(out, fields);
-            }
-            // The account and character fields are the same for all of a character's
-            // rows: put together once.
-            std::string prefix;
-            StringSink prefixSink{prefix};
-            PutCsvField(prefixSink, account);
-            prefixSink << ',';
-            PutCsvField(prefixSink, character);
-            prefixSink << ',';
-            for (int i = 0; i < holder.GetCount(); ++i) {
-                const Item& item = *holder.GetSingleItem(i);
-                out << prefix;
-                PutCsvField(out, item.NameView());
-                out << ',';
-                PutCsvField(out, item.DescView());
-                out << "\r\n";
-            }
+            PutCsvRow(*out, fields);
         }
     }
+    void Character(OutputBuffer* out, int, std::string_view name, int items) override
+    {
+        const std::string_view account = m_account;
+        if (out && items == 0) {
+            const std::string_view* fields[4] = {&account, &name, nullptr, nullptr};
+            PutCsvRow(*out, fields);
+        }
+        m_prefix.clear();
+        StringSink prefixSink{m_prefix};
+        PutCsvField(prefixSink, account);
+        prefixSink << ',';
+        PutCsvField(prefixSink, name);
+        prefixSink << ',';
+    }
+    void Item(OutputBuffer* out, int, std::string_view name, std::string_view desc) override
+    {
+        if (!out)
+            return;
+        *out << m_prefix;
+        PutCsvField(*out, name);
+        *out << ',';
+        PutCsvField(*out, desc);
+        *out << "\r\n";
+    }
+    void CharacterEnd(OutputBuffer*) override {}
+    void AccountEnd(OutputBuffer*) override {}
+    void Tail(OutputBuffer&) override {}
+
+private:
+    std::string m_account;
+    std::string m_prefix; // the account and character fields of the character's rows
+};
+
+} // namespace
+
+std::unique_ptr<RecordWriter> CsvRecordWriter()
+{
+    return std::make_unique<CsvRecords>();
+}
+
+void WriteCsv(AccountSource& accounts, std::ostream& out)
+{
+    CsvRecords writer;
+    WriteRecords(accounts, writer, out);
 }
 
 } // namespace exchange

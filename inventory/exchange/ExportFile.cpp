@@ -91,8 +91,8 @@ bool ExportToFile(VantryArray& table, const std::string& format, const std::stri
 }
 
 bool ExportToFile(AccountSource& accounts, const std::function<bool()>& complete,
-                  const std::string& format, const std::string& path,
-                  const std::string& dataFile, std::string* reason)
+                  const std::string& format, const std::string& path, const std::string& dataFile,
+                  std::string* reason)
 {
     *reason = WhyNotExportTo(path, dataFile);
     if (!reason->empty())
@@ -100,8 +100,7 @@ bool ExportToFile(AccountSource& accounts, const std::function<bool()>& complete
     struct stat existing {
     };
     if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
-        !S_ISDIR(existing.st_mode))
-    {
+        !S_ISDIR(existing.st_mode)) {
         // A stream takes bytes that cannot be taken back: nothing goes to it before every
         // account has come, and only when they may.
         for (int index = 0; accounts.Account(index); ++index) {
@@ -131,6 +130,43 @@ bool ExportToFile(AccountSource& accounts, const std::function<bool()>& complete
         return false;
     }
     return true;
+}
+
+StoredExport::Outcome ExportStoredToFile(const std::string& dataFile, const std::string& format,
+                                         const std::string& path, VantryArray::StoredCounts* read,
+                                         std::string* reason)
+{
+    *reason = WhyNotExportTo(path, dataFile);
+    if (!reason->empty())
+        return StoredExport::failed;
+    struct stat existing {
+    };
+    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+        !S_ISDIR(existing.st_mode))
+        return StoredExport::notTried;
+    const Format* chosen = FormatNamed(format);
+    ReplacementFile file{CString(path)};
+    CFileException openError;
+    if (!file.Open(&openError)) {
+        *reason = openError.GetReason().Bytes();
+        return StoredExport::failed;
+    }
+    WriteBehindFile output(file.File());
+    std::ostream out(&output);
+    StoredExport exporting(dataFile, chosen ? *chosen : Formats().front());
+    const StoredExport::Outcome outcome = exporting.Write(out);
+    *read = exporting.Read();
+    if (outcome == StoredExport::failed)
+        *reason = output.Error() ? std::strerror(output.Error()) : "the writing stopped";
+    if (outcome != StoredExport::written)
+        return outcome; // the new file goes unnamed
+    try {
+        file.Commit();
+    } catch (const CFileException& error) {
+        *reason = error.GetReason().Bytes();
+        return StoredExport::failed;
+    }
+    return StoredExport::written;
 }
 
 } // namespace exchange

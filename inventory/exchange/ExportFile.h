@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoredExport.h"
+
 #include <functional>
 #include <string>
 
@@ -23,7 +25,15 @@ bool ExportToFile(VantryArray& table, const std::string& format, const std::stri
 // The same for accounts that may still be coming (LoadingAccounts); `complete`, asked once
 // they have all come, says whether they may take the file's place.
 bool ExportToFile(AccountSource& accounts, const std::function<bool()>& complete,
-                  const std::string& format, const std::string& path,
-                  const std::string& dataFile, std::string* reason);
+                  const std::string& format, const std::string& path, const std::string& dataFile,
+                  std::string* reason);
+
+// The data file exported to path as it is read (StoredExport), put in path's place only once
+// the data file was read whole and stood still meanwhile; never over one of its own files.
+// On `failed`, why in *reason; on `damaged`, what was read in *read. Changed and notTried
+// leave path as it was, for the caller to export a table instead.
+StoredExport::Outcome ExportStoredToFile(const std::string& dataFile, const std::string& format,
+                                         const std::string& path, VantryArray::StoredCounts* read,
+                                         std::string* reason);
 
 } // namespace exchange

@@ -6,6 +6,7 @@
 #include "CsvWriter.h"
 #include "JsonInventoryReader.h"
 #include "JsonWriter.h"
+#include "RecordWriter.h"
 #include "TextWriter.h"
 
 #include <ostream>
@@ -16,9 +17,9 @@ namespace exchange
 const std::vector<Format>& Formats()
 {
     static const std::vector<Format> formats = {
-        {"json", "json", "JSON", WriteJson, ReadJsonInventory, "JSON"},
-        {"csv", "csv", "CSV for spreadsheets", WriteCsv, ReadCsvInventory, "CSV"},
-        {"text", "txt", "Text", WriteText, nullptr, nullptr},
+        {"json", "json", "JSON", WriteJson, JsonRecordWriter, ReadJsonInventory, "JSON"},
+        {"csv", "csv", "CSV for spreadsheets", WriteCsv, CsvRecordWriter, ReadCsvInventory, "CSV"},
+        {"text", "txt", "Text", WriteText, TextRecordWriter, nullptr, nullptr},
     };
     return formats;
 }

@@ -3,6 +3,7 @@
 #include "ImportedRecords.h"
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace exchange
 {
 
 class AccountSource;
+class RecordWriter;
 class ImportInput;
 class ImportProblems;
 
@@ -23,6 +25,8 @@ struct Format {
     const char* extension; // of its files, without the dot
     const char* label;     // as the export dialog lists it: "label (*.extension)"
     void (*write)(AccountSource& accounts, std::ostream& out);
+    // Its writer told record by record (for an export from the data file as it is read).
+    std::unique_ptr<RecordWriter> (*recordWriter)();
     // Read back by imports; null for a format that is only written.
     void (*read)(ImportInput& input, AccountList& inventory, ImportProblems& problems,
                  const AccountRead& accountRead);

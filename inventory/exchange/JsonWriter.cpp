@@ -2,41 +2,72 @@
 
 #include "JsonText.h"
 #include "OutputBuffer.h"
-#include "AccountSource.h"
-#include "Acct.h"
-
-#include <ostream>
+#include "RecordWriter.h"
 
 namespace exchange
 {
 
-void WriteJson(AccountSource& accounts, std::ostream& stream)
+namespace
 {
-    OutputBuffer out(stream);
-    out << "{\"format\":\"hoardwell-inventory\",\"version\":1,\"accounts\":[";
-    for (int a = 0; const Acct* const next = accounts.Account(a); ++a) {
-        const Acct& acct = *next;
-        out << (a ? ",\n" : "\n") << "{\"name\":";
-        PutJsonText(out, acct.GetName().Bytes());
-        out << ",\"characters\":[";
-        for (int c = 0; c < acct.GetCount(); ++c) {
-            const Char& holder = *acct.GetSingleChar(c);
-            out << (c ? ",\n" : "\n") << " {\"name\":";
-            PutJsonText(out, holder.GetName().Bytes());
-            out << ",\"items\":[";
-            for (int i = 0; i < holder.GetCount(); ++i) {
-                const Item& item = *holder.GetSingleItem(i);
-                out << (i ? ",\n" : "\n") << "  {\"name\":";
-                PutJsonText(out, item.NameView());
-                out << ",\"description\":";
-                PutJsonText(out, item.DescView());
-                out << "}";
-            }
-            out << "]}";
-        }
-        out << "]}";
+
+// Every record's bytes follow from its place alone: the writer keeps nothing.
+class JsonRecords final : public RecordWriter
+{
+public:
+    void Head(OutputBuffer& out) override
+    {
+        out << "{\"format\":\"hoardwell-inventory\",\"version\":1,\"accounts\":[";
     }
-    out << "\n]}\n";
+    void Account(OutputBuffer* out, int index, std::string_view name, int) override
+    {
+        if (!out)
+            return;
+        *out << (index ? ",\n" : "\n") << "{\"name\":";
+        PutJsonText(*out, name);
+        *out << ",\"characters\":[";
+    }
+    void Character(OutputBuffer* out, int index, std::string_view name, int) override
+    {
+        if (!out)
+            return;
+        *out << (index ? ",\n" : "\n") << " {\"name\":";
+        PutJsonText(*out, name);
+        *out << ",\"items\":[";
+    }
+    void Item(OutputBuffer* out, int index, std::string_view name, std::string_view desc) override
+    {
+        if (!out)
+            return;
+        *out << (index ? ",\n" : "\n") << "  {\"name\":";
+        PutJsonText(*out, name);
+        *out << ",\"description\":";
+        PutJsonText(*out, desc);
+        *out << "}";
+    }
+    void CharacterEnd(OutputBuffer* out) override
+    {
+        if (out)
+            *out << "]}";
+    }
+    void AccountEnd(OutputBuffer* out) override
+    {
+        if (out)
+            *out << "]}";
+    }
+    void Tail(OutputBuffer& out) override { out << "\n]}\n"; }
+};
+
+} // namespace
+
+std::unique_ptr<RecordWriter> JsonRecordWriter()
+{
+    return std::make_unique<JsonRecords>();
+}
+
+void WriteJson(AccountSource& accounts, std::ostream& out)
+{
+    JsonRecords writer;
+    WriteRecords(accounts, writer, out);
 }
 
 } // namespace exchange

@@ -2,6 +2,7 @@
 
 #include "VantryArray.h"
 
+#include <algorithm>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -13,15 +14,19 @@ LoadingAccounts::LoadingAccounts(VantryArray& table, std::string path,
                                  std::function<void(int read)> told)
     : m_table(table), m_path(std::move(path))
 {
-    m_table.SetLoadProgress([this, told = std::move(told)](int read, int) {
+    m_table.SetLoadProgress([this, told = std::move(told)](int read, int stored) {
         if (told)
             told(read);
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            if (!m_ended)
-                m_read = read;
-        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_ended)
+            return;
+        m_read = read;
+        m_stored = stored;
         m_changed.notify_all();
+        // Ahead of the export by a few accounts at most; and once the last is read, the
+        // load's own look at the table waits until the export lets go of it.
+        m_changed.wait(lock,
+                       [&] { return !m_taking || (read < stored && m_read - m_asked < kAhead); });
     });
     // Before the accounts read go, the export stops asking and lets go of the one it holds.
     m_table.SetLoadRestart([this] {
@@ -62,13 +67,29 @@ void LoadingAccounts::Load()
 const Acct* LoadingAccounts::Account(int index)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_ended || index < m_read; });
+    m_asked = std::max(m_asked, index + 1);
+    m_changed.notify_all();
+    m_changed.wait(
+        lock, [&] { return m_ended || index < m_read || (m_stored >= 0 && index >= m_stored); });
     if (index < m_read && !m_restarted)
         return m_table[index];
     // Past the last, or read again: nothing more is asked of the accounts.
     m_taking = false;
     m_changed.notify_all();
     return nullptr;
+}
+
+void LoadingAccounts::Written(int index)
+{
+    {
+        // While the export takes accounts, the load neither reads this one again nor lets go
+        // of the table: only the export's thread ends the taking.
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_taking || index >= m_read)
+            return;
+    }
+    Acct gone;
+    swap(*m_table[index], gone);
 }
 
 int LoadingAccounts::Finish()

@@ -1,8 +1,9 @@
 #include "TextWriter.h"
 
+#include "Item.h"
+#include "OutputBuffer.h"
+#include "RecordWriter.h"
 #include "ShownText.h"
-#include "AccountSource.h"
-#include "Acct.h"
 
 #include <ostream>
 #include <string>
@@ -30,27 +31,54 @@ std::vector<std::string> LinesOf(const std::string& text)
     return lines;
 }
 
+// Names and descriptions as shown, indented by what holds them.
+class TextRecords final : public RecordWriter
+{
+public:
+    void Head(OutputBuffer&) override {}
+    void Account(OutputBuffer* out, int, std::string_view name, int) override
+    {
+        if (out)
+            *out << Shown(name) << "\n";
+    }
+    void Character(OutputBuffer* out, int, std::string_view name, int) override
+    {
+        if (out)
+            *out << "    " << Shown(name) << "\n";
+    }
+    void Item(OutputBuffer* out, int, std::string_view name, std::string_view desc) override
+    {
+        if (!out)
+            return;
+        *out << "        " << Shown(name) << "\n";
+        const std::string shown = Shown(desc);
+        if (shown == ::Item::kBlankDesc || shown.empty())
+            return; // no description
+        for (const std::string& line : LinesOf(shown))
+            *out << "            " << line << "\n";
+    }
+    void CharacterEnd(OutputBuffer*) override {}
+    void AccountEnd(OutputBuffer*) override {}
+    void Tail(OutputBuffer&) override {}
+
+private:
+    static std::string Shown(std::string_view text)
+    {
+        return ShownAsUtf8(CString(std::string(text))).Bytes();
+    }
+};
+
 } // namespace
+
+std::unique_ptr<RecordWriter> TextRecordWriter()
+{
+    return std::make_unique<TextRecords>();
+}
 
 void WriteText(AccountSource& accounts, std::ostream& out)
 {
-    for (int a = 0; const Acct* const next = accounts.Account(a); ++a) {
-        const Acct& acct = *next;
-        out << ShownAsUtf8(acct.GetName()).Bytes() << "\n";
-        for (int c = 0; c < acct.GetCount(); ++c) {
-            const Char& holder = *acct.GetSingleChar(c);
-            out << "    " << ShownAsUtf8(holder.GetName()).Bytes() << "\n";
-            for (int i = 0; i < holder.GetCount(); ++i) {
-                const Item& item = *holder.GetSingleItem(i);
-                out << "        " << ShownAsUtf8(item.GetName()).Bytes() << "\n";
-                const std::string desc = ShownAsUtf8(item.GetDesc()).Bytes();
-                if (desc == Item::kBlankDesc || desc.empty())
-                    continue; // no description
-                for (const std::string& line : LinesOf(desc))
-                    out << "            " << line << "\n";
-            }
-        }
-    }
+    TextRecords writer;
+    WriteRecords(accounts, writer, out);
 }
 
 } // namespace exchange

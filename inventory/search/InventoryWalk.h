@@ -54,7 +54,8 @@ struct SearchKeyword {
 
 // An item is a hit by its name, or else, when asked, by a description it has. The texts are
 // read where they lie; only a keyword matched as shown needs them converted.
-inline bool IsSearchHit(const Item& item, const SearchKeyword& keyword, int inDesc, int matchCase)
+inline bool IsSearchHit(std::string_view name, std::string_view desc, const SearchKeyword& keyword,
+                        int inDesc, int matchCase)
 {
     const WholeWordFinder& finder = matchCase ? keyword.exact : keyword.folded;
     const auto matches = [&](std::string_view text) {
@@ -62,10 +63,13 @@ inline bool IsSearchHit(const Item& item, const SearchKeyword& keyword, int inDe
             return finder.Find(text) != -1;
         return finder.Find(ShownAsUtf8(CString(std::string(text))).Bytes()) != -1;
     };
-    if (matches(item.NameView()))
+    if (matches(name))
         return true;
-    if (!inDesc)
-        return false;
-    const std::string_view desc = item.DescView();
-    return !desc.empty() && matches(desc);
+    return inDesc && !desc.empty() && matches(desc);
+}
+
+inline bool IsSearchHit(const Item& item, const SearchKeyword& keyword, int inDesc, int matchCase)
+{
+    return IsSearchHit(item.NameView(), inDesc ? item.DescView() : std::string_view(), keyword,
+                       inDesc, matchCase);
 }

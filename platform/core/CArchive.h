@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 class CFile;
 
@@ -99,6 +100,21 @@ public:
     {
         m_bKeeping = false;
         return m_data + m_nKeep;
+    }
+    // For an archive over CArchiveBuffers: two strings read one after the other, kept
+    // together where they lie in one buffer (valid as long as the caller keeps it).
+    void ReadKeptStrings(std::string_view* first, std::string_view* second)
+    {
+        KeepFromHere();
+        const UINT firstLength = ReadStringLength();
+        const UINT firstAt = BytesKept();
+        Skip(firstLength);
+        const UINT secondLength = ReadStringLength();
+        const UINT secondAt = BytesKept();
+        Skip(secondLength);
+        const char* kept = EndKeeping();
+        *first = {kept + firstAt, firstLength};
+        *second = {kept + secondAt, secondLength};
     }
     // Passes over exactly count bytes or throws endOfFile.
     void Skip(UINT count)

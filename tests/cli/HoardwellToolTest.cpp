@@ -113,9 +113,10 @@ TEST_F(HoardwellTool, SearchesAsTheSearchDialogDoesAndExitsOneWhenNothingIsFound
     EXPECT_EQ(Run("--file elsewhere.dat search sword").status, 2) << "a failure is not \"none\"";
 }
 
-// A second thread matches characters from the last while the rows are written from the
-// first: the rows still come in walk order, whichever thread found them.
-TEST_F(HoardwellTool, SearchRowsComeInWalkOrderWhicheverThreadFoundThem)
+// The search matches the records as the file is read: the rows come in the file's order,
+// each under its own account and character, among characters without hits and past the
+// many refills of the reading buffer that a long character takes.
+TEST_F(HoardwellTool, SearchRowsComeInTheFilesOrder)
 {
     VantryArray table;
     std::string expected;
@@ -143,7 +144,7 @@ TEST_F(HoardwellTool, SearchRowsComeInWalkOrderWhicheverThreadFoundThem)
         EXPECT_EQ(result.out, expected) << "run " << run;
     }
 
-    // A character long enough to be matched in runs by both threads, after a short one.
+    // A character far longer than the reading buffer, after a short one.
     Bytes records =
         Concat({StoredHeader(), LittleEndian32(2), StoredString("Al"), LittleEndian32(1),
                 StoredString("Bob"), LittleEndian32(1), StoredString("gem 0"), StoredString("d"),
@@ -211,6 +212,25 @@ TEST_F(HoardwellTool, CheckSaysWhetherTheFileIsWhole)
     EXPECT_EQ(result.out, "1 account, 1 character, 3 items\n");
     EXPECT_NE(result.err.find("vantry.dat is damaged: 1 account(s) were read"), std::string::npos)
         << result.err;
+}
+
+// A command that prints what it reads prints nothing of a file found damaged at its end, though
+// it read the accounts before the damage whole; an export to a file leaves none.
+TEST_F(HoardwellTool, ADamagedFilePrintsNoRowsAndLeavesNoExport)
+{
+    Bytes bytes = ReadFileBytes(m_dir.File("vantry.dat"));
+    bytes.resize(bytes.size() - 40); // into the second account
+    WriteFileBytes(m_dir.File("vantry.dat"), bytes);
+    for (const char* command : {"list", "list Al", "list Al Bob", "search sword",
+                                "export -o all.json", "export --format csv"}) {
+        const Result result = Run(command);
+        EXPECT_EQ(result.status, 2) << command;
+        EXPECT_EQ(result.out, "") << command;
+        EXPECT_NE(result.err.find("vantry.dat is damaged: 1 account(s) were read"),
+                  std::string::npos)
+            << command << ": " << result.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("all.json")));
 }
 
 // Counts are written as the user's locale writes numbers, the noun in the singular for one.

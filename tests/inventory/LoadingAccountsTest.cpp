@@ -1,6 +1,6 @@
 // An export that writes each account while the load reads the next: it writes what a table
-// loaded first writes, and a data file written over while it is read ends what was given
-// before any of it goes, the load reading the file again whole.
+// loaded first writes, letting each account go once written, and a data file written over while it
+// is read ends what was given before any of it goes, the load reading the file again whole.
 
 #include "LoadingAccounts.h"
 #include "AccountSource.h"
@@ -52,6 +52,9 @@ TEST(LoadingAccounts, WritesWhatATableLoadedFirstWrites)
     EXPECT_EQ(JsonOf(loading), JsonOf(whole));
     EXPECT_EQ(loading.Finish(), 1);
     EXPECT_FALSE(loading.Restarted());
+    // Each account went once written: the export held a few, never the inventory.
+    for (int a = 0; a < table.GetCount(); ++a)
+        EXPECT_EQ(table[a]->GetCount(), 0) << a;
 }
 
 TEST(LoadingAccounts, AFileWrittenOverWhileItIsReadEndsWhatWasGiven)

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -160,6 +164,7 @@ TEST_P(LoadingTable, ReadsWhatTheFileHoldsAndSaysWhetherItWasComplete)
         for (int i = 0; i < m_table.GetCount(); ++i)
             characters += m_table[i]->GetCount();
         EXPECT_EQ(counted.complete, c.result == 1);
+        EXPECT_EQ(counted.problem, m_table.GetLoadProblem());
         EXPECT_EQ(counted.accounts, m_table.GetCount());
         EXPECT_EQ(counted.characters, characters);
         EXPECT_EQ(counted.items, m_table.CountItems());
@@ -241,6 +246,112 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every event a walk hands over, in order, with its texts.
+class WalkTranscript : public StoredVisitor
+{
+public:
+    explicit WalkTranscript(Texts wanted, std::function<void()> afterFirstAccount = {})
+        : m_wanted(wanted), m_afterFirstAccount(std::move(afterFirstAccount))
+    {
+    }
+    Texts Wanted() const override { return m_wanted; }
+    void Restarted() override
+    {
+        ++restarts;
+        events.clear();
+    }
+    void Account(std::string_view name, int characters) override
+    {
+        events.push_back("A " + std::string(name) + " " + std::to_string(characters));
+    }
+    void Character(std::string_view name, int items) override
+    {
+        events.push_back("C " + std::string(name) + " " + std::to_string(items));
+    }
+    void Item(std::string_view name, std::string_view desc) override
+    {
+        events.push_back("I " + std::string(name) + "|" + std::string(desc));
+    }
+    void AccountRead() override
+    {
+        events.push_back("end");
+        if (m_afterFirstAccount)
+            std::exchange(m_afterFirstAccount, {})();
+    }
+
+    std::vector<std::string> events;
+    int restarts = 0;
+
+private:
+    Texts m_wanted;
+    std::function<void()> m_afterFirstAccount;
+};
+
+// The same events from a loaded table.
+std::vector<std::string> TranscriptOf(VantryArray& table, bool items)
+{
+    std::vector<std::string> events;
+    for (int a = 0; a < table.GetCount(); ++a) {
+        Acct& acct = *table[a];
+        events.push_back("A " + std::string(acct.NameView()) + " " +
+                         std::to_string(acct.GetCount()));
+        for (int c = 0; c < acct.GetCount(); ++c) {
+            const Char& holder = *acct.GetSingleChar(c);
+            events.push_back("C " + std::string(holder.NameView()) + " " +
+                             std::to_string(holder.GetCount()));
+            for (int i = 0; items && i < holder.GetCount(); ++i) {
+                const ::Item& item = *holder.GetSingleItem(i);
+                events.push_back("I " + std::string(item.NameView()) + "|" +
+                                 std::string(item.DescView()));
+            }
+        }
+        events.push_back("end");
+    }
+    return events;
+}
+
+void SaveTableOf(const std::string& path, const std::string& prefix, int accounts)
+{
+    VantryArray table;
+    for (int a = 0; a < accounts; ++a) {
+        Acct acct(CString(prefix + std::to_string(a)));
+        Char holder("Bob");
+        // Texts that outgrow the walk's buffer, and many that its refills fall between.
+        holder.AddItem(Item("long", CString(std::string(300 * 1024 + a, 'x'))));
+        for (int i = 0; i < 5000; ++i)
+            holder.AddItem(Item(CString(prefix + "gem " + std::to_string(i)), "shiny"));
+        acct.AddChar(holder);
+        acct.AddChar(Char("Cy"));
+        table.Add(&acct);
+    }
+    Acct empty("Empty");
+    table.Add(&empty);
+    ASSERT_EQ(table.SaveData(CString(path)), 1);
+}
+
+TEST_F(DataFile, AWalkHandsOverWhatALoadReadsInItsOrder)
+{
+    SaveTableOf(m_path, "a", 3);
+    ASSERT_EQ(m_table.LoadData(m_path.c_str()), 1);
+    for (const auto wanted : {StoredVisitor::Texts::names, StoredVisitor::Texts::items}) {
+        WalkTranscript walk(wanted);
+        const VantryArray::StoredCounts read = VantryArray::WalkStored(m_path.c_str(), walk);
+        EXPECT_TRUE(read.complete);
+        EXPECT_EQ(read.items, m_table.CountItems());
+        EXPECT_EQ(walk.events, TranscriptOf(m_table, wanted == StoredVisitor::Texts::items));
+    }
+
+    // A file put in its place while it is read is read again, from its first account.
+    VantryArray later;
+    SaveTableOf(m_dir.File("later.dat"), "b", 2);
+    ASSERT_EQ(later.LoadData(m_dir.File("later.dat").c_str()), 1);
+    WalkTranscript walk(StoredVisitor::Texts::items,
+                        [&] { ASSERT_EQ(later.SaveData(m_path.c_str()), 1); });
+    EXPECT_TRUE(VantryArray::WalkStored(m_path.c_str(), walk).complete);
+    EXPECT_EQ(walk.restarts, 1);
+    EXPECT_EQ(walk.events, TranscriptOf(later, true));
+}
 
 TEST_F(DataFile, MissingFileIsCreatedEmpty)
 {
