@@ -10,7 +10,7 @@
 //     over a data file another program    file + `cat` of the input)
 //     wrote whose backup folder is full (the save keeps a backup and counts what it replaced)
 //   list the accounts, a character's items   (shown: their growth with the shape)
-//   export's memory beyond the table      target: under 10 MB (peak of export - peak of check)
+//   export's memory beyond check's        target: under 10 MB (peak of export - peak of check)
 //   search, a rare and a common word      target: at most 1.5 x (check + the walk)
 //
 //   cli_bench PATH-TO-hoardwell [SHAPE...]
@@ -238,6 +238,11 @@ bool MeasureShape(const std::string& tool, const InventoryShape& shape, ShapeFig
                         most, Verdict(time.median <= most), input,
                         Verdict(static_cast<double>(step.peakKb) / 1024 <= 1.5 * input), floor,
                         time.median / floor, Verdict(time.median <= 2 * floor));
+            // check reads the file record by record and makes no record; an import makes
+            // every record it checks, as a load does: the floor with the load instead,
+            // for comparison.
+            std::printf("; with LoadData in place of check: %.2f x",
+                        time.median / (floor - check.median + load));
         }
         if (name.rfind("search", 0) == 0)
             std::printf("  target <= 1.5 x (check + walk): %s",
@@ -245,7 +250,7 @@ bool MeasureShape(const std::string& tool, const InventoryShape& shape, ShapeFig
         std::printf("\n");
     }
     const long extraMb = (steps[1].peakKb - steps[0].peakKb) / 1024;
-    std::printf("export memory beyond the table %ld MB (target < 10) %s\n", extraMb,
+    std::printf("export memory beyond check's %ld MB (target < 10) %s\n", extraMb,
                 Verdict(extraMb < 10));
     std::filesystem::remove_all(folder);
     return true;
