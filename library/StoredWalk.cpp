@@ -61,9 +61,14 @@ std::string_view ReadText(CArchive& ar)
     return {ar.EndKeeping() + at, length};
 }
 
+// Passed over a buffer's worth at a time, so that a long text takes no more room than that.
 void PassText(CArchive& ar)
 {
-    ar.Skip(ar.ReadStringLength());
+    for (UINT left = ar.ReadStringLength(); left > 0;) {
+        const UINT piece = std::min<UINT>(left, static_cast<UINT>(kWalkBufferBytes));
+        ar.Skip(piece);
+        left -= piece;
+    }
 }
 
 // One read of the file from its start.
