@@ -1,7 +1,7 @@
 #include "ReadCommands.h"
 
 #include "Counts.h"
-#include "HeldOutput.h"
+#include "HeldBytes.h"
 #include "InventoryWalk.h"
 #include "NameRule.h"
 #include "RowOutput.h"
@@ -33,16 +33,23 @@ std::string_view ShownView(std::string_view name, std::string& shown)
     return shown;
 }
 
+// A missing data file is reported, never created.
+bool DataFileExists(const std::string& dataFile, std::ostream& err)
+{
+    struct stat info {
+    };
+    if (::stat(dataFile.c_str(), &info) == 0)
+        return true;
+    err << "hoardwell: " << dataFile << ": no such data file\n";
+    return false;
+}
+
 } // namespace
 
 bool LoadForReading(const std::string& dataFile, VantryArray& table, std::ostream& err)
 {
-    struct stat info {
-    };
-    if (::stat(dataFile.c_str(), &info) != 0) {
-        err << "hoardwell: " << dataFile << ": no such data file\n";
+    if (!DataFileExists(dataFile, err))
         return false;
-    }
     if (table.LoadData(dataFile.c_str()) == 1)
         return true;
     SayWhyNotRead(dataFile, table, err);
@@ -91,32 +98,31 @@ public:
     bool SendTo(std::ostream& out)
     {
         m_rows.reset();
-        return m_held.SendTo(out);
+        return m_held.SendTo(out) && out.flush();
     }
 
 private:
     RowFormat m_format;
     std::vector<std::string> m_keys;
-    HeldOutput m_held;
+    exchange::HeldBytes m_held;
     std::ostream m_stream{&m_held};
     std::optional<RowOutput> m_rows;
 };
 
-// Reads the data file record by record for a command that prints what it finds. A missing
-// file is reported, never created; a damaged or unreadable one is reported (with how much
-// was read) and answers false.
-bool WalkForReading(const std::string& dataFile, StoredVisitor& visitor, std::ostream& err)
+// Reads the data file record by record for a command. A missing file is reported, never
+// created; a damaged or unreadable one is reported (with how much was read) and answers
+// false. *read says what the file held (nothing, for a missing one).
+bool WalkForReading(const std::string& dataFile, StoredVisitor& visitor, std::ostream& err,
+                    VantryArray::StoredCounts* read = nullptr)
 {
-    struct stat info {
-    };
-    if (::stat(dataFile.c_str(), &info) != 0) {
-        err << "hoardwell: " << dataFile << ": no such data file\n";
+    if (!DataFileExists(dataFile, err))
         return false;
-    }
-    const VantryArray::StoredCounts read = VantryArray::WalkStored(dataFile.c_str(), visitor);
-    if (read.complete)
+    const VantryArray::StoredCounts walked = VantryArray::WalkStored(dataFile.c_str(), visitor);
+    if (read)
+        *read = walked;
+    if (walked.complete)
         return true;
-    SayWhyNotRead(dataFile, read.problem, read.reason, read.accounts, err);
+    SayWhyNotRead(dataFile, walked.problem, walked.reason, walked.accounts, err);
     return false;
 }
 
@@ -273,18 +279,10 @@ int Check(const std::string& dataFile, std::ostream& out, std::ostream& err)
     // Counted a record at a time, with every check a load makes: nothing of the inventory
     // is kept.
     StoredVisitor counting;
-    struct stat info {
-    };
-    if (::stat(dataFile.c_str(), &info) != 0) {
-        err << "hoardwell: " << dataFile << ": no such data file\n";
-        out << text::InventoryCounts(0, 0, 0) << "\n";
-        return kBadInput;
-    }
-    const VantryArray::StoredCounts read = VantryArray::WalkStored(dataFile.c_str(), counting);
-    if (!read.complete)
-        SayWhyNotRead(dataFile, read.problem, read.reason, read.accounts, err);
+    VantryArray::StoredCounts read;
+    const bool complete = WalkForReading(dataFile, counting, err, &read);
     out << text::InventoryCounts(read.accounts, read.characters, read.items) << "\n";
-    return read.complete ? kDone : kBadInput;
+    return complete ? kDone : kBadInput;
 }
 
 } // namespace cli

@@ -5,9 +5,9 @@
 #include "VantryArray.h"
 
 #include <cstdint>
+#include <functional>
 
 class CArchive;
-#include <functional>
 
 // What the table's save and the account-by-account writer of the data file share: the
 // file's head, how it is written, how a failure is said, and the backup kept of the file

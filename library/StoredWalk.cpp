@@ -18,8 +18,6 @@
 namespace
 {
 
-// How many times a file that changes while it is read is read again, as a load does.
-constexpr int kReadAttempts = 4;
 // The buffer the walk reads the file through, larger only for a text that needs more.
 constexpr std::uint64_t kWalkBufferBytes = std::uint64_t{256} << 10;
 

@@ -134,7 +134,8 @@ public:
     void StoreSlot(CArchive& ar, int slot);
 
 private:
-    // How many times a file that changes while it is read is read again.
+    // How many times a file that changes while it is read is read again (by LoadData and
+    // WalkStored alike).
     static constexpr int kReadAttempts = 4;
     // One read of the file, from a table that holds nothing read yet.
     int ReadOnce(const CString& path);

@@ -148,10 +148,4 @@ std::unique_ptr<RecordWriter> CsvRecordWriter()
     return std::make_unique<CsvRecords>();
 }
 
-void WriteCsv(AccountSource& accounts, std::ostream& out)
-{
-    CsvRecords writer;
-    WriteRecords(accounts, writer, out);
-}
-
 } // namespace exchange

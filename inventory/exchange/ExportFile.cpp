@@ -41,6 +41,45 @@ bool SameName(const std::string& one, const std::string& other)
            folder.st_dev == otherFolder.st_dev && folder.st_ino == otherFolder.st_ino;
 }
 
+// Into a pipe or a device there is no file to put in place: the bytes go as they are written.
+bool IsStream(const std::string& path)
+{
+    struct stat existing {
+    };
+    return ::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+           !S_ISDIR(existing.st_mode);
+}
+
+// A new file beside path, written by `write` (false when the output did not take every
+// byte) through a thread of its own, and put in path's place once mayTakePlace says so.
+// False, with why in *reason, when the file could not be made, written or put in place;
+// false with nothing said when it may not take the place: it then goes unnamed.
+bool WriteReplacing(const std::string& path, const std::function<bool(std::ostream&)>& write,
+                    const std::function<bool()>& mayTakePlace, std::string* reason)
+{
+    ReplacementFile file{CString(path)};
+    CFileException openError;
+    if (!file.Open(&openError)) {
+        *reason = openError.GetReason().Bytes();
+        return false;
+    }
+    WriteBehindFile output(file.File());
+    std::ostream out(&output);
+    if (!write(out) || !out.flush()) {
+        *reason = output.Error() ? std::strerror(output.Error()) : "the writing stopped";
+        return false;
+    }
+    if (!mayTakePlace())
+        return false;
+    try {
+        file.Commit();
+    } catch (const CFileException& error) {
+        *reason = error.GetReason().Bytes();
+        return false;
+    }
+    return true;
+}
+
 // Into a pipe or a device, such as a shell's process substitution: written as it goes,
 // since there is no file to put in place.
 bool ExportToStream(AccountSource& accounts, const std::string& format, const std::string& path,
@@ -97,10 +136,7 @@ bool ExportToFile(AccountSource& accounts, const std::function<bool()>& complete
     *reason = WhyNotExportTo(path, dataFile);
     if (!reason->empty())
         return false;
-    struct stat existing {
-    };
-    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
-        !S_ISDIR(existing.st_mode)) {
+    if (IsStream(path)) {
         // A stream takes bytes that cannot be taken back: nothing goes to it before every
         // account has come, and only when they may.
         for (int index = 0; accounts.Account(index); ++index) {
@@ -109,27 +145,9 @@ bool ExportToFile(AccountSource& accounts, const std::function<bool()>& complete
             return false;
         return ExportToStream(accounts, format, path, reason);
     }
-    ReplacementFile file{CString(path)};
-    CFileException openError;
-    if (!file.Open(&openError)) {
-        *reason = openError.GetReason().Bytes();
-        return false;
-    }
-    WriteBehindFile output(file.File());
-    std::ostream out(&output);
-    if (!WriteInventory(accounts, format, out) || !out.flush()) {
-        *reason = output.Error() ? std::strerror(output.Error()) : "the writing stopped";
-        return false;
-    }
-    if (!complete())
-        return false; // the new file goes unnamed; the caller says why
-    try {
-        file.Commit();
-    } catch (const CFileException& error) {
-        *reason = error.GetReason().Bytes();
-        return false;
-    }
-    return true;
+    return WriteReplacing(
+        path, [&](std::ostream& out) { return WriteInventory(accounts, format, out); }, complete,
+        reason);
 }
 
 StoredExport::Outcome ExportStoredToFile(const std::string& dataFile, const std::string& format,
@@ -139,34 +157,23 @@ StoredExport::Outcome ExportStoredToFile(const std::string& dataFile, const std:
     *reason = WhyNotExportTo(path, dataFile);
     if (!reason->empty())
         return StoredExport::failed;
-    struct stat existing {
-    };
-    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
-        !S_ISDIR(existing.st_mode))
+    if (IsStream(path))
         return StoredExport::notTried;
     const Format* chosen = FormatNamed(format);
-    ReplacementFile file{CString(path)};
-    CFileException openError;
-    if (!file.Open(&openError)) {
-        *reason = openError.GetReason().Bytes();
-        return StoredExport::failed;
-    }
-    WriteBehindFile output(file.File());
-    std::ostream out(&output);
     StoredExport exporting(dataFile, chosen ? *chosen : Formats().front());
-    const StoredExport::Outcome outcome = exporting.Write(out);
+    StoredExport::Outcome outcome = StoredExport::failed; // until it is written
+    const bool placed = WriteReplacing(
+        path,
+        [&](std::ostream& out) {
+            outcome = exporting.Write(out);
+            return outcome != StoredExport::failed;
+        },
+        [&] { return outcome == StoredExport::written; }, reason);
     *read = exporting.Read();
-    if (outcome == StoredExport::failed)
-        *reason = output.Error() ? std::strerror(output.Error()) : "the writing stopped";
-    if (outcome != StoredExport::written)
-        return outcome; // the new file goes unnamed
-    try {
-        file.Commit();
-    } catch (const CFileException& error) {
-        *reason = error.GetReason().Bytes();
-        return StoredExport::failed;
-    }
-    return StoredExport::written;
+    if (placed)
+        return StoredExport::written;
+    // Written whole but not put in place: the commit failed, and *reason says why.
+    return outcome == StoredExport::written ? StoredExport::failed : outcome;
 }
 
 } // namespace exchange

@@ -17,9 +17,9 @@ namespace exchange
 const std::vector<Format>& Formats()
 {
     static const std::vector<Format> formats = {
-        {"json", "json", "JSON", WriteJson, JsonRecordWriter, ReadJsonInventory, "JSON"},
-        {"csv", "csv", "CSV for spreadsheets", WriteCsv, CsvRecordWriter, ReadCsvInventory, "CSV"},
-        {"text", "txt", "Text", WriteText, TextRecordWriter, nullptr, nullptr},
+        {"json", "json", "JSON", JsonRecordWriter, ReadJsonInventory, "JSON"},
+        {"csv", "csv", "CSV for spreadsheets", CsvRecordWriter, ReadCsvInventory, "CSV"},
+        {"text", "txt", "Text", TextRecordWriter, nullptr, nullptr},
     };
     return formats;
 }
@@ -116,7 +116,7 @@ std::string ImportFormatOf(const std::string& fileName)
 bool WriteInventory(AccountSource& accounts, const std::string& format, std::ostream& out)
 {
     const Format* chosen = FormatNamed(format);
-    (chosen ? chosen : &Formats().front())->write(accounts, out);
+    WriteRecords(accounts, *(chosen ? chosen : &Formats().front())->recordWriter(), out);
     out.flush();
     return static_cast<bool>(out);
 }

@@ -24,8 +24,7 @@ struct Format {
     const char* name;      // as the tool's --format takes it
     const char* extension; // of its files, without the dot
     const char* label;     // as the export dialog lists it: "label (*.extension)"
-    void (*write)(AccountSource& accounts, std::ostream& out);
-    // Its writer told record by record (for an export from the data file as it is read).
+    // Its writer, told the records one by one (RecordWriter.h).
     std::unique_ptr<RecordWriter> (*recordWriter)();
     // Read back by imports; null for a format that is only written.
     void (*read)(ImportInput& input, AccountList& inventory, ImportProblems& problems,

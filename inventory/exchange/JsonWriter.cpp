@@ -64,10 +64,4 @@ std::unique_ptr<RecordWriter> JsonRecordWriter()
     return std::make_unique<JsonRecords>();
 }
 
-void WriteJson(AccountSource& accounts, std::ostream& out)
-{
-    JsonRecords writer;
-    WriteRecords(accounts, writer, out);
-}
-
 } // namespace exchange

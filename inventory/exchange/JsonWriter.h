@@ -1,17 +1,14 @@
 #pragma once
 
-#include <iosfwd>
 #include <memory>
 
 namespace exchange
 {
 
-class AccountSource;
 class RecordWriter;
 
 // The inventory as JSON, lossless: names and descriptions that are not UTF-8 are written as
 // their bytes (docs/formats.md). Streams: nothing but the accounts is held in memory.
-void WriteJson(AccountSource& accounts, std::ostream& out);
 std::unique_ptr<RecordWriter> JsonRecordWriter();
 
 } // namespace exchange

@@ -1,19 +1,17 @@
 #include "StoredExport.h"
 
-#include "ChunkSink.h"
 #include "FileStamp.h"
 #include "FormatTable.h"
+#include "HeldBytes.h"
 #include "OutputBuffer.h"
 #include "RecordWriter.h"
 #include "WorkerThread.h"
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <ostream>
-#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -23,58 +21,6 @@ namespace exchange
 
 namespace
 {
-
-// The bytes of one part, in room kept from part to part: the part's writer fills the room
-// itself (ChunkSink), so that nothing is copied until the part goes out.
-class PartBytes final : public std::streambuf, public ChunkSink
-{
-public:
-    static constexpr std::size_t kRoom = std::size_t{64} << 10;
-
-    std::string_view Bytes() const { return {m_bytes.get(), m_used}; }
-    void Clear() { m_used = 0; }
-    char* EmptyChunk(std::size_t* size) override
-    {
-        MakeRoom(kRoom);
-        *size = m_size - m_used;
-        return m_bytes.get() + m_used;
-    }
-    void FilledChunk(char*, std::size_t used) override { m_used += used; }
-
-protected:
-    std::streamsize xsputn(const char* bytes, std::streamsize count) override
-    {
-        MakeRoom(static_cast<std::size_t>(count));
-        std::memcpy(m_bytes.get() + m_used, bytes, static_cast<std::size_t>(count));
-        m_used += static_cast<std::size_t>(count);
-        return count;
-    }
-    int_type overflow(int_type ch) override
-    {
-        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-            const char byte = traits_type::to_char_type(ch);
-            xsputn(&byte, 1);
-        }
-        return traits_type::not_eof(ch);
-    }
-
-private:
-    void MakeRoom(std::size_t more)
-    {
-        if (m_size - m_used >= more)
-            return;
-        const std::size_t size = std::max(2 * m_size, m_used + std::max(more, kRoom));
-        std::unique_ptr<char[]> larger(new char[size]);
-        if (m_used > 0)
-            std::memcpy(larger.get(), m_bytes.get(), m_used);
-        m_bytes = std::move(larger);
-        m_size = size;
-    }
-
-    std::unique_ptr<char[]> m_bytes;
-    std::size_t m_size = 0;
-    std::size_t m_used = 0;
-};
 
 // The parts between the threads that format them and the one that puts them out: a ring of
 // kPartsAhead places, part p in place p % kPartsAhead.
@@ -88,7 +34,7 @@ public:
 
     // A formatter's place for part p, once the part kPartsAhead before it went out; null
     // once the export stopped.
-    PartBytes* PlaceFor(long long part)
+    HeldBytes* PlaceFor(long long part)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock,
@@ -131,7 +77,7 @@ public:
     }
     // Part p's bytes once formatted; null after the last part, or once stopped. Once every
     // walk has ended, every part it made is in the ring.
-    const PartBytes* Next(long long part)
+    const HeldBytes* Next(long long part)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(
@@ -151,7 +97,7 @@ public:
 
 private:
     struct Place {
-        PartBytes bytes;
+        HeldBytes bytes;
         long long part = -1; // the part formatted in it
     };
     Place& At(long long part)
@@ -233,7 +179,7 @@ private:
         if (m_part % m_formatters != m_own)
             return nullptr;
         if (!m_buffer) {
-            PartBytes* place = m_ring.PlaceFor(m_part);
+            HeldBytes* place = m_ring.PlaceFor(m_part);
             if (!place)
                 return nullptr; // stopped: the walk ends at the account's end
             m_stream = std::make_unique<std::ostream>(place);
@@ -295,11 +241,11 @@ StoredExport::Outcome StoredExport::Write(std::ostream& stream)
         walks.push_back(std::make_unique<PartFormatter>(m_format, ring, k, formatters));
         threads.push_back(std::make_unique<WorkerThread>());
         try {
-            threads.back()->Start([this, &ring, walk = walks.back().get(),
-                                   &result = read[static_cast<std::size_t>(k)]] {
-                result = VantryArray::WalkStored(CString(m_dataFile), *walk);
-                walk->Finish();
-            });
+            threads.back()->Start(
+                [this, walk = walks.back().get(), &result = read[static_cast<std::size_t>(k)]] {
+                    result = VantryArray::WalkStored(CString(m_dataFile), *walk);
+                    walk->Finish();
+                });
         } catch (const std::system_error&) {
             started = false;
         } catch (const std::bad_alloc&) {
@@ -314,13 +260,11 @@ StoredExport::Outcome StoredExport::Write(std::ostream& stream)
             ends->Head(out);
         }
         for (long long part = 0; wrote; ++part) {
-            const PartBytes* formatted = ring.Next(part);
+            const HeldBytes* formatted = ring.Next(part);
             if (!formatted)
                 break;
-            const std::string_view bytes = formatted->Bytes();
-            stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            wrote = formatted->SendTo(stream);
             ring.PutOut(part);
-            wrote = static_cast<bool>(stream);
             if (m_putOut)
                 m_putOut(part);
         }

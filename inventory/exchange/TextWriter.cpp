@@ -75,10 +75,4 @@ std::unique_ptr<RecordWriter> TextRecordWriter()
     return std::make_unique<TextRecords>();
 }
 
-void WriteText(AccountSource& accounts, std::ostream& out)
-{
-    TextRecords writer;
-    WriteRecords(accounts, writer, out);
-}
-
 } // namespace exchange

@@ -70,6 +70,5 @@ inline bool IsSearchHit(std::string_view name, std::string_view desc, const Sear
 
 inline bool IsSearchHit(const Item& item, const SearchKeyword& keyword, int inDesc, int matchCase)
 {
-    return IsSearchHit(item.NameView(), inDesc ? item.DescView() : std::string_view(), keyword,
-                       inDesc, matchCase);
+    return IsSearchHit(item.NameView(), item.DescView(), keyword, inDesc, matchCase);
 }

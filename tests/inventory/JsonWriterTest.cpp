@@ -5,6 +5,7 @@
 #include "JsonWriter.h"
 #include "AccountSource.h"
 #include "CsvWriter.h"
+#include "RecordWriter.h"
 #include "VantryArray.h"
 
 #include <nlohmann/json.hpp>
@@ -18,8 +19,9 @@ namespace
 {
 
 // What a writer makes of an inventory of one item of that name.
-std::string Written(const std::string& itemName,
-                    void (*write)(exchange::AccountSource&, std::ostream&) = exchange::WriteJson)
+std::string
+Written(const std::string& itemName,
+        std::unique_ptr<exchange::RecordWriter> (*writer)() = exchange::JsonRecordWriter)
 {
     VantryArray table;
     Acct acct("A");
@@ -29,14 +31,14 @@ std::string Written(const std::string& itemName,
     table.Add(&acct);
     std::ostringstream out;
     exchange::TableAccounts accounts(table);
-    write(accounts, out);
+    exchange::WriteRecords(accounts, *writer(), out);
     return out.str();
 }
 
 // The item's name as its CSV row holds it.
 std::string CsvFieldOf(const std::string& itemName)
 {
-    const std::string written = Written(itemName, exchange::WriteCsv);
+    const std::string written = Written(itemName, exchange::CsvRecordWriter);
     const std::string rowStart = "\"A\",\"C\",";
     const auto at = written.find(rowStart) + rowStart.size();
     return written.substr(at, written.find(",\"d\"", at) - at);

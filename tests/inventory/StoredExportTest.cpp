@@ -107,8 +107,9 @@ TEST_F(StoredExportTest, AFileWrittenOverWhileItIsReadHasChanged)
         bool writtenOver = false;
         exchange::StoredExport exporting(m_path, exchange::Formats().front(), formatters,
                                          [&](long long) {
-                                             if (!std::exchange(writtenOver, true))
+                                             if (!std::exchange(writtenOver, true)) {
                                                  ASSERT_EQ(later.SaveData(CString(m_path)), 1);
+                                             }
                                          });
         std::ostringstream out;
         EXPECT_EQ(exporting.Write(out), exchange::StoredExport::changed) << formatters;
