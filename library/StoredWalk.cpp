@@ -18,8 +18,7 @@
 namespace
 {
 
-// The buffer the walk reads the file through, larger only for a text that needs more.
-constexpr std::uint64_t kWalkBufferBytes = std::uint64_t{256} << 10;
+constexpr std::uint64_t kWalkBufferBytes = StoredVisitor::kBufferBytes;
 
 // One buffer, used again for every refill: the bytes still needed move to its start, so
 // that a text read is whole in it however the file's reads fall.
@@ -49,14 +48,18 @@ private:
     UINT m_size = 0;
 };
 
-// A string's bytes where they lie, valid until the next read.
-std::string_view ReadText(CArchive& ar)
+// An account's or a character's name and the count after it, read as a load reads the
+// count (against the bytes left). The name's bytes are kept until the count is read too: a
+// count that refills the buffer would otherwise write over a name that ended its buffer.
+int ReadNameAndCount(CArchive& ar, int minBytesEach, std::string_view* name)
 {
     ar.KeepFromHere();
     const UINT length = ar.ReadStringLength();
     const UINT at = ar.BytesKept();
     ar.Skip(length);
-    return {ar.EndKeeping() + at, length};
+    const int count = slots::ReadCount(ar, minBytesEach);
+    *name = {ar.EndKeeping() + at, length};
+    return count;
 }
 
 // Passed over a buffer's worth at a time, so that a long text takes no more room than that.
@@ -67,6 +70,15 @@ void PassText(CArchive& ar)
         ar.Skip(piece);
         left -= piece;
     }
+}
+
+// A holder's name, read or passed over, and the count of what it holds.
+int ReadHolder(CArchive& ar, bool named, int minBytesEach, std::string_view* name)
+{
+    if (named)
+        return ReadNameAndCount(ar, minBytesEach, name);
+    PassText(ar);
+    return slots::ReadCount(ar, minBytesEach);
 }
 
 // One read of the file from its start.
@@ -101,14 +113,14 @@ VantryArray::StoredCounts WalkOnce(const CString& path, StoredVisitor& visitor)
             return counts;
         for (int i = 0; i < stored; ++i) {
             // Counts are read as a load reads them: each against the bytes left.
-            const std::string_view accountName = names ? ReadText(ar) : (PassText(ar), "");
-            const int characters = slots::ReadCount(ar, namedholder::kMinCharBytes);
+            std::string_view accountName;
+            const int characters = ReadHolder(ar, names, namedholder::kMinCharBytes, &accountName);
             if (names)
                 visitor.Account(accountName, characters);
             long long held = 0;
             for (int c = 0; c < characters; ++c) {
-                const std::string_view characterName = names ? ReadText(ar) : (PassText(ar), "");
-                const int count = slots::ReadCount(ar, namedholder::kMinItemBytes);
+                std::string_view characterName;
+                const int count = ReadHolder(ar, names, namedholder::kMinItemBytes, &characterName);
                 if (names)
                     visitor.Character(characterName, count);
                 for (int item = 0; item < count; ++item) {

@@ -14,6 +14,10 @@ class VANTRYDEF_API StoredVisitor
 public:
     virtual ~StoredVisitor() = default;
 
+    // The walk reads the file through one buffer of this many bytes (more only for a text
+    // that needs more), refilled as it goes.
+    static constexpr unsigned kBufferBytes = 256u << 10;
+
     // What the walk reads of the texts: none (the records are only counted), the names of
     // accounts and characters, or those and every item's name and description.
     enum class Texts { none, names, items };

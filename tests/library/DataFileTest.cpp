@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -351,6 +353,42 @@ TEST_F(DataFile, AWalkHandsOverWhatALoadReadsInItsOrder)
     EXPECT_TRUE(VantryArray::WalkStored(m_path.c_str(), walk).complete);
     EXPECT_EQ(walk.restarts, 1);
     EXPECT_EQ(walk.events, TranscriptOf(later, true));
+}
+
+// A name that ends its buffer has its count read from the next refill: the name handed
+// over must still be the file's.
+TEST_F(DataFile, AWalkHandsOverNamesThatEndItsBuffer)
+{
+    // An item of about a buffer's bytes has the walk refill at it (at its description, or
+    // at its name where the walk keeps both texts), so that the next account's name and its
+    // character's end, byte by byte, before, at and after where that buffer ends.
+    for (std::size_t padding = StoredVisitor::kBufferBytes - 40;
+         padding <= StoredVisitor::kBufferBytes + 8; ++padding) {
+        VantryArray table;
+        Acct first("First");
+        Char pad("Pad");
+        pad.AddItem(Item("p", CString(std::string(padding, 'x'))));
+        first.AddChar(pad);
+        table.Add(&first);
+        Acct second("Second");
+        Char third("Third");
+        third.AddItem(Item("i", "d"));
+        second.AddChar(third);
+        table.Add(&second);
+        // Bytes enough after them for the refill to fill the buffer again.
+        Acct last("Last");
+        Char filler("Filler");
+        filler.AddItem(Item("f", CString(std::string(StoredVisitor::kBufferBytes, 'y'))));
+        last.AddChar(filler);
+        table.Add(&last);
+        ASSERT_EQ(table.SaveData(m_path.c_str()), 1);
+        for (const auto wanted : {StoredVisitor::Texts::names, StoredVisitor::Texts::items}) {
+            WalkTranscript walk(wanted);
+            EXPECT_TRUE(VantryArray::WalkStored(m_path.c_str(), walk).complete);
+            EXPECT_EQ(walk.events, TranscriptOf(table, wanted == StoredVisitor::Texts::items))
+                << "after a text of " << padding << " bytes";
+        }
+    }
 }
 
 TEST_F(DataFile, MissingFileIsCreatedEmpty)
