@@ -4,10 +4,12 @@
 #include "FormatTable.h"
 #include "ImportFormats.h"
 #include "ImportInput.h"
+#include "JsonAccountsAhead.h"
 #include "JsonInventoryReader.h"
 #include "MessageBox.h"
 #include "VantryArray.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,20 +43,25 @@ void WriteFile(const std::string& path, const void* data, std::size_t size)
     Check(out && (size == 0 || std::fwrite(data, 1, size, out) == size) && std::fclose(out) == 0);
 }
 
-// The heap's peak since the last reset, kept by the sanitizer's allocation hooks.
-std::size_t g_current = 0, g_peak = 0;
+// The heap's peak since the last reset, kept by the sanitizer's allocation hooks (which
+// the threads that read ahead call too).
+std::atomic<std::size_t> g_current{0}, g_peak{0};
 
 void OnMalloc(const volatile void*, std::size_t size)
 {
-    g_current += size;
-    if (g_current > g_peak)
-        g_peak = g_current;
+    const std::size_t now = g_current.fetch_add(size, std::memory_order_relaxed) + size;
+    std::size_t peak = g_peak.load(std::memory_order_relaxed);
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
 }
 
 void OnFree(const volatile void* pointer)
 {
     const std::size_t size = __sanitizer_get_allocated_size(const_cast<const void*>(pointer));
-    g_current = size < g_current ? g_current - size : 0;
+    std::size_t now = g_current.load(std::memory_order_relaxed);
+    while (!g_current.compare_exchange_weak(now, size < now ? now - size : 0,
+                                            std::memory_order_relaxed)) {
+    }
 }
 
 struct Reading {
@@ -62,13 +69,17 @@ struct Reading {
     exchange::ImportProblems problems;
 };
 
-Reading ReadInChunks(const std::string& path, const char* format, std::size_t chunkBytes)
+// JSON read with `ahead`, where given, as the threads that read ahead would read it.
+Reading ReadInChunks(const std::string& path, const char* format, std::size_t chunkBytes,
+                     const exchange::ReadAhead* ahead = nullptr)
 {
     Reading reading;
     exchange::ImportInput input(chunkBytes);
     Check(input.Open(path));
     if (std::strcmp(format, "csv") == 0)
         exchange::ReadCsvInventory(input, reading.inventory, reading.problems);
+    else if (ahead)
+        exchange::ReadJsonInventory(input, reading.inventory, reading.problems, {}, *ahead);
     else
         exchange::ReadJsonInventory(input, reading.inventory, reading.problems);
     return reading;
@@ -152,6 +163,11 @@ int FuzzImport(const std::uint8_t* data, std::size_t size, const char* format)
     // Tiny chunks for small inputs, where the fuzzer spends most of its time; larger ones
     // for the rest, which would otherwise take a system call every few bytes.
     Check(Same(whole, ReadInChunks(input, format, size <= 16384 ? 3 : 4093)));
+    // Read ahead in slices of a few bytes, each account in its own where it can be.
+    if (std::strcmp(format, "json") == 0) {
+        const exchange::ReadAhead ahead{2, 16, 0};
+        Check(Same(whole, ReadInChunks(input, format, exchange::ImportInput::kChunkBytes, &ahead)));
+    }
 
     const std::string exported = ImportThenExport(input, format);
     if (exported.empty())

@@ -125,8 +125,13 @@ bool ImportInput::Refill()
     m_chunkStart += m_end;
     m_at = m_end = 0;
     m_placedTo = 0;
+    // A regular file is read at the offset the chunk stands for, so that a reader may skip.
+    const std::size_t wanted = m_smallRead ? std::min(m_chunkBytes, kSmallReadBytes) : m_chunkBytes;
+    m_smallRead = false;
     for (;;) {
-        const ssize_t got = ::read(m_fd, m_chunk.get(), m_chunkBytes);
+        const ssize_t got =
+            m_regularFile ? ::pread(m_fd, m_chunk.get(), wanted, static_cast<off_t>(m_chunkStart))
+                          : ::read(m_fd, m_chunk.get(), wanted);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -134,6 +139,42 @@ bool ImportInput::Refill()
         m_end = static_cast<std::size_t>(got);
         return got > 0;
     }
+}
+
+bool ImportInput::OpenCopy(const ImportInput& other)
+{
+    if (!other.m_regularFile || other.m_fd < 0) {
+        errno = ENOTSUP;
+        return false;
+    }
+    m_fd = ::fcntl(other.m_fd, F_DUPFD_CLOEXEC, 0);
+    if (m_fd < 0)
+        return false;
+    m_regularFile = true;
+    m_fileBytes = other.m_fileBytes;
+    m_chunkBytes = other.m_chunkBytes;
+    try {
+        m_chunk.reset(new char[m_chunkBytes]);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return false;
+    }
+    return true;
+}
+
+void ImportInput::SkipTo(std::uint64_t offset, InputPlace place)
+{
+    m_chunkStart = offset;
+    m_at = m_end = 0;
+    m_linesBefore = place.line - 1;
+    m_lineStart = offset - (place.column - 1);
+    m_placedTo = 0;
+    m_placedLines = m_linesBefore;
+    m_placedLineStart = m_lineStart;
+    m_mark = offset;
+    m_markPlaced = true;
+    m_markPlace = place;
+    m_smallRead = true;
 }
 
 InputPlace ImportInput::Place() const

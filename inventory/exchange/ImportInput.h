@@ -14,6 +14,15 @@ struct InputPlace {
     std::uint64_t line = 0, column = 0;
 
     bool Known() const { return line != 0; }
+    // Where a place counted by a reader that began at this one (as line 1, column 1) lies.
+    InputPlace Then(const InputPlace& counted) const
+    {
+        if (!Known() || !counted.Known())
+            return counted;
+        if (counted.line == 1)
+            return {line, column + counted.column - 1};
+        return {line + counted.line - 1, counted.column};
+    }
     // "line 2, column 14", or "line 2".
     std::string Text() const;
 };
@@ -27,6 +36,7 @@ class ImportInput
 public:
     static constexpr int kEnd = -1;
     static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kSmallReadBytes = std::size_t{4} << 10;
 
     // A read that failed part-way, with the system's reason.
     struct ReadFailed {
@@ -73,6 +83,14 @@ public:
     // (a pipe's bytes are gone once read).
     bool ReadableAgain() const { return m_regularFile; }
 
+    // Opens the regular file `other` reads, for a reader of its own that starts anywhere
+    // in it (SkipTo); false, with errno set, where it cannot.
+    bool OpenCopy(const ImportInput& other);
+    // Reads on from `offset` of a regular file, whose byte there lies at `place`: where a
+    // reader that read the bytes between would stand. The first read after is small, for
+    // a reader that skips what others read and reads only the few bytes between.
+    void SkipTo(std::uint64_t offset, InputPlace place);
+
     // How many bytes of a regular file are left to read, as long as it keeps its size when
     // opened; 0 for any other input.
     std::uint64_t BytesLeftAtMost() const
@@ -107,6 +125,7 @@ private:
     bool m_regularFile = false;
     std::uint64_t m_fileBytes = 0;   // a regular file's size when opened
     std::unique_ptr<char[]> m_chunk; // m_chunkBytes, at least three; filled by reading
+    bool m_smallRead = false;        // the next read is short (after SkipTo)
     std::size_t m_at = 0, m_end = 0;
     std::uint64_t m_chunkStart = 0;  // offset of the chunk's first byte in the file
     std::uint64_t m_linesBefore = 0; // line breaks before the chunk

@@ -3,11 +3,15 @@
 #include "ImportFormats.h"
 #include "ImportInput.h"
 #include "InventoryRules.h"
+#include "JsonAccountsAhead.h"
 #include "JsonScanner.h"
 #include "VantryArray.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace exchange
@@ -88,17 +92,77 @@ struct AppendTo {
     void Put(const char* bytes, std::size_t count) { text.append(bytes, count); }
 };
 
+// Thrown by a reader of accounts ahead at a character long enough to be told in parts.
+struct LongCharacter {
+};
+
+// Moves the places of an account read by a reader that began at `start` to where they lie
+// in the whole input.
+void PlaceAfter(const InputPlace& start, AcctIn& acct)
+{
+    acct.place = start.Then(acct.place);
+    for (CharIn& holder : acct.characters) {
+        holder.place = start.Then(holder.place);
+        for (ItemPlace& item : holder.itemPlaces)
+            item.place = start.Then(item.place);
+    }
+}
+
 class JsonInventoryReader
 {
 public:
+    // The list's reader, which reads the list's accounts ahead as `how` says.
     JsonInventoryReader(ImportInput& input, AccountList& inventory, ImportProblems& problems,
-                        const AccountRead& accountRead)
-        : m_json(input, kDeepestNesting), m_inventory(inventory), m_problems(problems),
-          m_accountRead(accountRead),
+                        const AccountRead& accountRead, const ReadAhead& how)
+        : m_input(input), m_json(input, kDeepestNesting), m_inventory(inventory),
+          m_problems(problems), m_accountRead(accountRead),
           // A name given twice, once a part was told under the first, has the input read
           // again.
-          m_tellsParts(accountRead && accountRead.takesParts && input.ReadableAgain())
+          m_tellsParts(accountRead && accountRead.takesParts && input.ReadableAgain()), m_how(how),
+          m_readsAhead(false)
     {
+    }
+    // A reader of accounts ahead (ReadAhead), into `read`.
+    JsonInventoryReader(ImportInput& input, AccountsRead& read, ImportProblems& problems)
+        : m_input(input), m_json(input, kDeepestNesting), m_inventory(read.accounts),
+          m_problems(problems), m_accountRead(m_tellsNothing), m_tellsParts(false),
+          m_readsAhead(true)
+    {
+    }
+
+    // AccountsAhead::ReadAccounts: what this reader would read as the list's, whole and
+    // with nothing found, from the account whose opening brace is next.
+    void AccountsFrom(std::uint64_t until, const std::function<bool()>& goOn, AccountsRead& read)
+    {
+        while (goOn()) {
+            const std::size_t before = m_inventory.size();
+            bool whole = false;
+            try {
+                Account();
+                whole = !m_found.Any() && m_inventory.size() == before + 1;
+            } catch (const JsonStop&) {
+            } catch (const LongCharacter&) {
+            } catch (const ImportInput::ReadFailed&) {
+            } catch (const std::bad_alloc&) {
+            }
+            if (!whole) {
+                m_inventory.erase(m_inventory.begin() + static_cast<std::ptrdiff_t>(before),
+                                  m_inventory.end());
+                return;
+            }
+            read.end = m_input.Offset();
+            read.endPlace = m_input.Place();
+            try {
+                if (m_inventory.size() == static_cast<std::size_t>(rules::kMaxAccounts) ||
+                    m_json.Next() != ',')
+                    return;
+                m_input.Next();
+                if (m_json.Next() != '{' || m_input.Offset() >= until)
+                    return;
+            } catch (const ImportInput::ReadFailed&) {
+                return;
+            }
+        }
     }
 
     void Read()
@@ -152,14 +216,46 @@ private:
             m_versionRight = m_json.Number().Is("1");
         } else if (key.Is("accounts") && first == '[') {
             m_sawAccounts = true;
+            if (!m_ahead)
+                m_ahead = AccountsAhead::Start(
+                    m_input, m_how,
+                    [](ImportInput& input, std::uint64_t until, const std::function<bool()>& goOn,
+                       AccountsRead& read) {
+                        ImportProblems found;
+                        JsonInventoryReader(input, read, found).AccountsFrom(until, goOn, read);
+                    });
             m_json.List(2, [&] { Account(); });
+            m_ahead.reset();
         } else {
             m_json.SkipValue(2);
         }
     }
 
+    // The accounts read ahead from the opening brace that is next, where they were.
+    bool AccountsReadAhead()
+    {
+        std::optional<AccountsRead> read = m_ahead->Take(m_input.Offset());
+        if (!read || m_inventory.size() + read->accounts.size() >
+                         static_cast<std::size_t>(rules::kMaxAccounts))
+            return false;
+        const InputPlace start = m_input.Place();
+        for (AcctIn& acct : read->accounts) {
+            ++m_accounts;
+            PlaceAfter(start, acct);
+            m_inventory.push_back(std::move(acct));
+            if (m_accountRead)
+                TellAccount(m_inventory.back(), m_accountRead);
+        }
+        m_input.SkipTo(read->end, start.Then(read->endPlace));
+        if (m_how.accountsTaken)
+            *m_how.accountsTaken += read->accounts.size();
+        return true;
+    }
+
     void Account()
     {
+        if (m_ahead && m_json.Next() == '{' && AccountsReadAhead())
+            return;
         ++m_accounts;
         const Place where{m_accounts};
         const InputPlace begins = m_json.Place();
@@ -225,6 +321,8 @@ private:
                         m_items.push_back(
                             ItemFields(acct, Place{where.account, where.character,
                                                    holder.itemsBefore + m_items.size() + 1}));
+                    if (m_readsAhead && m_items.size() == kPartItems)
+                        throw LongCharacter{};
                     if (IsSpokenOf(m_items.back()))
                         holder.itemPlaces.push_back(
                             {holder.itemsBefore + holder.items.size() + m_items.size() - 1,
@@ -344,11 +442,16 @@ private:
             m_found.AddUnlisted();
     }
 
+    ImportInput& m_input;
     JsonScanner m_json;
     AccountList& m_inventory;
     ImportProblems& m_problems;
+    const AccountRead m_tellsNothing;
     const AccountRead& m_accountRead;
     const bool m_tellsParts;
+    const ReadAhead m_how;
+    const bool m_readsAhead;                // a reader of accounts ahead, not the list's
+    std::unique_ptr<AccountsAhead> m_ahead; // while the list's reader is in the list
     ImportProblems m_found;
     std::size_t m_accounts = 0;
     bool m_formatRight = false, m_versionRight = false, m_sawAccounts = false;
@@ -361,7 +464,13 @@ private:
 void ReadJsonInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems,
                        const AccountRead& accountRead)
 {
-    JsonInventoryReader(input, inventory, problems, accountRead).Read();
+    ReadJsonInventory(input, inventory, problems, accountRead, ReadAhead());
+}
+
+void ReadJsonInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems,
+                       const AccountRead& accountRead, const ReadAhead& how)
+{
+    JsonInventoryReader(input, inventory, problems, accountRead, how).Read();
 }
 
 } // namespace exchange

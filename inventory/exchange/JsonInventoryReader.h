@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImportedRecords.h"
+#include "JsonAccountsAhead.h"
 
 namespace exchange
 {
@@ -17,5 +18,9 @@ class ImportProblems;
 // object ends. Throws ImportInput::ReadFailed and std::bad_alloc.
 void ReadJsonInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems,
                        const AccountRead& accountRead = {});
+// The same, reading a long input's accounts ahead on other threads as `how` says
+// (JsonAccountsAhead.h); the inventory, its places and the problems are the same.
+void ReadJsonInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems,
+                       const AccountRead& accountRead, const ReadAhead& how);
 
 } // namespace exchange

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -171,6 +173,159 @@ TEST(ImportReaders, AnySizeOfBufferReadsTheSame)
                 << c.name << ", chunk " << chunk;
             if (c.places) {
                 EXPECT_EQ(Places(reading.inventory), c.places) << c.name << ", chunk " << chunk;
+            }
+        }
+    }
+}
+
+// What a reading told, account by account (or part by part), with the problems after it.
+struct ToldReading {
+    std::vector<std::string> told;
+    std::vector<std::string> problems;
+    std::size_t unlisted = 0;
+    std::size_t takenFromAhead = 0;
+};
+
+ToldReading ReadTelling(const std::string& path, const exchange::ReadAhead& how,
+                        std::size_t chunk = exchange::ImportInput::kChunkBytes)
+{
+    ToldReading reading;
+    exchange::ReadAhead counted = how;
+    counted.accountsTaken = &reading.takenFromAhead;
+    const exchange::AccountRead told{[&](exchange::AcctIn& acct) {
+                                         AccountList one;
+                                         one.push_back(std::move(acct));
+                                         reading.told.push_back(
+                                             Described(one) + " " + Places(one) +
+                                             (one.front().goesOn ? " goes on" : ""));
+                                         acct = std::move(one.front());
+                                     },
+                                     true};
+    ImportProblems problems;
+    AccountList inventory;
+    exchange::ImportInput input(chunk);
+    EXPECT_TRUE(input.Open(path));
+    exchange::ReadJsonInventory(input, inventory, problems, told, counted);
+    reading.told.push_back("left: " + Described(inventory) + " " + Places(inventory));
+    reading.problems = problems.Listed();
+    reading.unlisted = problems.NotListed();
+    return reading;
+}
+
+// An inventory written as an export writes it, one item a line, with texts that need
+// escaping; `account` says what to write of account a where a case wants it otherwise.
+std::string JsonOfAccounts(int accounts, const std::function<std::string(int)>& account = {})
+{
+    std::string text = "{\"format\":\"hoardwell-inventory\",\"version\":1,\"accounts\":[\n";
+    for (int a = 0; a < accounts; ++a) {
+        text += a == 0 ? " " : ",\n ";
+        if (std::string written = account ? account(a) : std::string(); !written.empty()) {
+            text += written;
+            continue;
+        }
+        text += "{\"name\":\"A" + std::to_string(a) + (a % 3 == 0 ? "\\\"q\\\\" : "") +
+                "\",\"characters\":[";
+        for (int c = 0; c < a % 4; ++c) {
+            text += std::string(c ? "," : "") + "\n  {\"name\":\"C" + std::to_string(c) +
+                    "\",\"items\":[";
+            for (int i = 0; i < (a + c) % 5; ++i)
+                text += std::string(i ? "," : "") + "\n   {\"name\":\"" +
+                        (i == 1 ? std::string(" ") : "I" + std::to_string(i)) +
+                        "\",\"description\":\"d\\u00e9 \\\"characters\\\": " + std::to_string(a) +
+                        "\"}";
+            text += "]}";
+        }
+        text += "]}";
+    }
+    return text + "\n]}";
+}
+
+// Reading ahead on other threads tells the same accounts, in parts where a character is
+// long, with the same places and the same problems as reading alone, whatever the slices:
+// a guess of where an account begins that is wrong (an object that looks like one inside
+// another, a place the list's reader never stands at) is never taken.
+TEST(ImportReaders, ReadingAheadReadsWhatReadingAloneReads)
+{
+    const auto longCharacter = [](int a) {
+        if (a != 3)
+            return std::string();
+        std::string text = "{\"name\":\"Long\",\"characters\":[{\"name\":\"L\",\"items\":[";
+        for (std::size_t i = 0; i < 2 * exchange::kPartItems + 5; ++i)
+            text += std::string(i ? "," : "") + "{\"name\":\"x\",\"description\":\"\"}";
+        return text + "]}]}";
+    };
+    const struct Case {
+        const char* name;
+        std::string text;
+        bool readAhead; // some accounts come from the threads
+    } cases[] = {
+        {"as an export writes it", JsonOfAccounts(60), true},
+        {"with line ends of two bytes and tabs",
+         [] {
+             std::string text = JsonOfAccounts(40), crlf;
+             for (const char c : text)
+                 crlf += c == '\n' ? std::string("\r\n\t") : std::string(1, c);
+             return crlf;
+         }(),
+         true},
+        {"with objects that look like accounts inside others",
+         JsonOfAccounts(40,
+                        [](int a) {
+                            return a % 7 == 2 ? "{\"name\":\"N" + std::to_string(a) +
+                                                    "\",\"note\":{\"name\":\"x\",\"characters\":"
+                                                    "[]},\"characters\":[{\"name\":\"n\",\"items\":"
+                                                    "[]}]}"
+                                              : std::string();
+                        }) +
+             "",
+         true},
+        {"malformed in the middle",
+         JsonOfAccounts(40,
+                        [](int a) {
+                            return a == 25 ? std::string("{\"name\":\"M\",\"characters\":[{\"name\""
+                                                         ":\"c\",\"items\":[{\"name\":\"a\" "
+                                                         "\"description\":\"\"}]}]}")
+                                           : std::string();
+                        }),
+         true},
+        {"with records of the wrong type",
+         JsonOfAccounts(40,
+                        [](int a) {
+                            return a == 12   ? std::string("7")
+                                   : a == 20 ? std::string("{\"characters\":[]}")
+                                   : a == 30 ? std::string("{\"name\":\"T\",\"characters\":[{"
+                                                           "\"name\":5,\"items\":[]}]}")
+                                             : std::string();
+                        }),
+         true},
+        {"past the file's limit of accounts", JsonOfAccounts(300), true},
+        {"with a character told in parts", JsonOfAccounts(6, longCharacter), true},
+        {"with more after the list",
+         JsonOfAccounts(30).substr(0, JsonOfAccounts(30).size() - 1) +
+             ",\"more\":[{\"name\":\"x\",\"characters\":[]}]}",
+         true},
+    };
+    TempDir dir;
+    const std::string path = dir.File("input.json");
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.text;
+        const ToldReading alone = ReadTelling(path, exchange::ReadAhead{1});
+        EXPECT_EQ(alone.takenFromAhead, 0u);
+        for (const std::uint64_t slice :
+             {std::uint64_t{64}, std::uint64_t{300}, std::uint64_t{5000}}) {
+            for (const std::size_t chunk :
+                 {std::size_t{4096}, exchange::ImportInput::kChunkBytes}) {
+                const ToldReading ahead =
+                    ReadTelling(path, exchange::ReadAhead{3, slice, 0}, chunk);
+                const std::string where = std::string(c.name) + ", slices of " +
+                                          std::to_string(slice) + ", chunks of " +
+                                          std::to_string(chunk);
+                EXPECT_EQ(ahead.told, alone.told) << where;
+                EXPECT_EQ(ahead.problems, alone.problems) << where;
+                EXPECT_EQ(ahead.unlisted, alone.unlisted) << where;
+                if (c.readAhead) {
+                    EXPECT_GT(ahead.takenFromAhead, 0u) << where;
+                }
             }
         }
     }
