@@ -142,11 +142,12 @@ bool MeasureShape(const std::string& tool, const InventoryShape& shape, ShapeFig
              "' import --replace ../all.json > /dev/null",
          {},
          0,
-         // Ten backups already (links to one file), and a data file another program wrote.
+         // Ten backups already (links to one file), and a data file another program wrote
+         // before, on the disk by now: its copy is not the import's to write back.
          "cd '" + folder.string() + "' && rm -rf kept && mkdir -p kept/backups && " +
              "for day in 01 02 03 04 05 06 07 08 09 10; do " +
              "ln vantry.dat kept/backups/vantry-2026-01-${day}_12-00-00.dat; done && " +
-             "cp vantry.dat kept/vantry.dat"},
+             "cp vantry.dat kept/vantry.dat && sync"},
         {"list accounts", base + "list > /dev/null", {}},
         {"list a character's items",
          base + "list '" + loaded[0]->GetName().Bytes() + "' '" +

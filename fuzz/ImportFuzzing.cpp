@@ -156,7 +156,7 @@ int FuzzImport(const std::uint8_t* data, std::size_t size, const char* format)
     const std::string input = Folder() + "/input";
     WriteFile(input, data, size);
 
-    g_peak = g_current;
+    g_peak = g_current.load();
     const std::size_t before = g_current;
     const Reading whole = ReadInChunks(input, format, exchange::ImportInput::kChunkBytes);
     Check(g_peak - before <= 2 * exchange::ImportInput::kChunkBytes + 4 * RecordBytes(whole));
