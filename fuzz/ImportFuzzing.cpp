@@ -1,10 +1,10 @@
 #include "ImportFuzzing.h"
 
+#include "AccountsAhead.h"
 #include "CsvInventoryReader.h"
 #include "FormatTable.h"
 #include "ImportFormats.h"
 #include "ImportInput.h"
-#include "JsonAccountsAhead.h"
 #include "JsonInventoryReader.h"
 #include "MessageBox.h"
 #include "VantryArray.h"
@@ -69,14 +69,16 @@ struct Reading {
     exchange::ImportProblems problems;
 };
 
-// JSON read with `ahead`, where given, as the threads that read ahead would read it.
+// Read with `ahead`, where given, as the threads that read ahead would read it.
 Reading ReadInChunks(const std::string& path, const char* format, std::size_t chunkBytes,
                      const exchange::ReadAhead* ahead = nullptr)
 {
     Reading reading;
     exchange::ImportInput input(chunkBytes);
     Check(input.Open(path));
-    if (std::strcmp(format, "csv") == 0)
+    if (std::strcmp(format, "csv") == 0 && ahead)
+        exchange::ReadCsvInventory(input, reading.inventory, reading.problems, {}, *ahead);
+    else if (std::strcmp(format, "csv") == 0)
         exchange::ReadCsvInventory(input, reading.inventory, reading.problems);
     else if (ahead)
         exchange::ReadJsonInventory(input, reading.inventory, reading.problems, {}, *ahead);
@@ -164,10 +166,8 @@ int FuzzImport(const std::uint8_t* data, std::size_t size, const char* format)
     // for the rest, which would otherwise take a system call every few bytes.
     Check(Same(whole, ReadInChunks(input, format, size <= 16384 ? 3 : 4093)));
     // Read ahead in slices of a few bytes, each account in its own where it can be.
-    if (std::strcmp(format, "json") == 0) {
-        const exchange::ReadAhead ahead{2, 16, 0};
-        Check(Same(whole, ReadInChunks(input, format, exchange::ImportInput::kChunkBytes, &ahead)));
-    }
+    const exchange::ReadAhead ahead{2, 16, 0};
+    Check(Same(whole, ReadInChunks(input, format, exchange::ImportInput::kChunkBytes, &ahead)));
 
     const std::string exported = ImportThenExport(input, format);
     if (exported.empty())

@@ -1,5 +1,6 @@
 #include "CsvInventoryReader.h"
 
+#include "AccountsAhead.h"
 #include "ImportFormats.h"
 #include "ImportInput.h"
 #include "InventoryRules.h"
@@ -10,6 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #ifdef __SSE2__
@@ -252,8 +255,62 @@ private:
     std::uint64_t m_rowEnd = UINT64_MAX;
 };
 
+// The first field of the line at `at`, as an export writes it (in quotes) or without
+// quotes: enough to tell one account's rows from the next one's.
+std::string_view FirstField(const char* at, const char* end)
+{
+    if (at < end && *at == '"') {
+        const void* quote = std::memchr(at + 1, '"', static_cast<std::size_t>(end - at - 1));
+        return quote ? std::string_view(at + 1, static_cast<std::size_t>(
+                                                    static_cast<const char*>(quote) - at - 1))
+                     : std::string_view();
+    }
+    const void* comma = std::memchr(at, ',', static_cast<std::size_t>(end - at));
+    return comma ? std::string_view(at,
+                                    static_cast<std::size_t>(static_cast<const char*>(comma) - at))
+                 : std::string_view();
+}
+
+// The offset of the first line in [from, until) whose first field differs from the line
+// before's, as where an account's rows begin; nothing where none does. A line cut by the
+// end of the bytes read in at once is passed over: the inventory's reader reads its account.
+std::optional<std::uint64_t> FindAccountRows(ImportInput& input, std::uint64_t from,
+                                             std::uint64_t until)
+{
+    std::string before; // the first field of the line before
+    return FindAccount(
+        input, from, until,
+        [&](const char* data, const char* end, std::uint64_t base) -> std::optional<std::uint64_t> {
+            bool known = false; // the line before lies whole in these bytes
+            const char* at = data;
+            while (const void* lineBreak =
+                       std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
+                const char* const line = static_cast<const char*>(lineBreak) + 1;
+                const std::uint64_t offset = base + static_cast<std::uint64_t>(line - data);
+                const std::string_view field = FirstField(line, end);
+                if (offset >= until || (known && field != before && !field.empty()))
+                    return offset;
+                before.assign(field);
+                known = !field.empty();
+                at = line;
+            }
+            return std::nullopt;
+        });
+}
+
+// A reader of rows ahead (AccountsAhead): where it ends, and what it read.
+struct RowsAhead {
+    std::uint64_t until;
+    const std::function<bool()>& goOn;
+    AccountsRead& read;
+};
+
+// Reads the rows into the inventory; with `ahead`, as a reader ahead, from an account's
+// first row (the header passed) to the first account whose rows begin at `until` or later,
+// ending before the account of any row it would do more with than read. Reads a long
+// regular file's accounts ahead as `how` says, taking them where an account's rows begin.
 void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& problems,
-              const AccountRead& accountRead)
+              const AccountRead& accountRead, const ReadAhead& how, RowsAhead* ahead)
 {
     // Accounts before one the rows go on to are told as whole, where the input can be read
     // again should a later row add to one of them.
@@ -265,7 +322,7 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
     CsvRowReader reader(input);
     NamedInventory named(inventory);
     Row row;
-    std::size_t number = 0; // of the row, blank rows not counted
+    std::size_t number = ahead ? 1 : 0; // of the row, blank rows not counted
     struct Last {
         std::string account;
         std::size_t index;
@@ -283,12 +340,29 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
             return;
         GiveItems(pending, last->holder->items);
     };
+    std::unique_ptr<AccountsAhead> readAhead;
+    // Where a row begins is marked, for a reader ahead to end at and for what was read
+    // ahead to be placed from.
+    const auto marksRows = [&] { return ahead || readAhead; };
+    // A reader ahead ends where the account it is reading began: the accounts before it
+    // are whole.
+    const auto endAhead = [&] {
+        if (!inventory.empty())
+            inventory.pop_back();
+    };
     std::array<std::string_view, kFields> f; // the row's fields
     try {
         for (;;) {
+            if (ahead && (problems.Any() || pending.size() >= kPartItems)) {
+                endAhead();
+                return;
+            }
+            const std::uint64_t rowStart = input.Offset();
             // Rows as an export writes them are read in one step, after the header.
             const bool quotedRow = number > 0 && reader.QuotedRow(f);
             if (!quotedRow) {
+                if (marksRows())
+                    input.Mark();
                 if (!reader.NextRow(row, number == 0))
                     break;
                 if (row.blank)
@@ -308,6 +382,20 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
                     problems.Add(kNotTheHeader);
                     return;
                 }
+                readAhead = AccountsAhead::Start(
+                    input, how,
+                    [](ImportInput& in, std::uint64_t from, std::uint64_t until,
+                       const std::function<bool()>& goOn, std::optional<AccountsRead>& found) {
+                        const std::optional<std::uint64_t> start = FindAccountRows(in, from, until);
+                        if (!start)
+                            return;
+                        found.emplace();
+                        found->start = *start;
+                        in.SkipTo(*start, {1, 1});
+                        RowsAhead rows{until, goOn, *found};
+                        ImportProblems problems;
+                        ReadRows(in, found->accounts, problems, {}, {}, &rows);
+                    });
                 continue;
             }
             // "line 4": made only for a problem, not for every row.
@@ -321,6 +409,38 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
                 continue;
             }
             const bool sameAccount = last && f[0] == last->account;
+            if (!sameAccount && ahead) {
+                // The accounts read so far are whole.
+                movePending();
+                ahead->read.end = rowStart;
+                ahead->read.endPlace = input.MarkedPlace();
+                if (rowStart >= ahead->until || !ahead->goOn() ||
+                    inventory.size() == static_cast<std::size_t>(rules::kMaxAccounts) ||
+                    named.HasAccount(std::string(f[0])))
+                    return;
+            }
+            if (!sameAccount && readAhead) {
+                std::optional<AccountsRead> read = readAhead->Take(rowStart);
+                bool adoptable = read && inventory.size() + read->accounts.size() <=
+                                             static_cast<std::size_t>(rules::kMaxAccounts);
+                for (std::size_t a = 0; adoptable && a < read->accounts.size(); ++a)
+                    adoptable = !named.HasAccount(read->accounts[a].name);
+                if (adoptable) {
+                    movePending();
+                    last.reset();
+                    const InputPlace start = input.MarkedPlace();
+                    for (AcctIn& acct : read->accounts) {
+                        PlaceAfter(start, acct);
+                        const std::size_t account = named.Adopt(std::move(acct));
+                        for (; tells && told < account; ++told)
+                            TellAccount(inventory[told], accountRead);
+                    }
+                    input.SkipTo(read->end, start.Then(read->endPlace));
+                    if (how.accountsTaken)
+                        *how.accountsTaken += read->accounts.size();
+                    continue;
+                }
+            }
             if (!sameAccount && inventory.size() >= static_cast<std::size_t>(rules::kMaxAccounts) &&
                 !named.HasAccount(std::string(f[0]))) {
                 // The reading stops here: the import is refused anyway.
@@ -371,10 +491,20 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
                 ReserveForTheRest(pending, input.BytesLeftAtMost(), kShortestItemRow);
         }
     } catch (...) {
+        if (ahead) {
+            endAhead();
+            return;
+        }
         movePending(); // what was read before a fault stays read
         throw;
     }
     movePending();
+    if (ahead) {
+        // The input's end ends the last account.
+        ahead->read.end = input.Offset();
+        ahead->read.endPlace = input.Place();
+        return;
+    }
     // Even an empty inventory is exported with its header: a file without one is no export.
     if (number == 0)
         reader.Malformed("the file holds nothing");
@@ -385,8 +515,14 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
 void ReadCsvInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems,
                       const AccountRead& accountRead)
 {
+    ReadCsvInventory(input, inventory, problems, accountRead, ReadAhead());
+}
+
+void ReadCsvInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems,
+                      const AccountRead& accountRead, const ReadAhead& how)
+{
     try {
-        ReadRows(input, inventory, problems, accountRead);
+        ReadRows(input, inventory, problems, accountRead, how, nullptr);
     } catch (const CsvStop& stop) {
         problems.Add(stop.message);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccountsAhead.h"
 #include "ImportedRecords.h"
 
 namespace exchange
@@ -19,5 +20,9 @@ class ImportProblems;
 // Throws ImportInput::ReadFailed and std::bad_alloc.
 void ReadCsvInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems,
                       const AccountRead& accountRead = {});
+// The same, reading a long input's accounts ahead on other threads as `how` says
+// (AccountsAhead.h); the inventory, its places and the problems are the same.
+void ReadCsvInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems,
+                      const AccountRead& accountRead, const ReadAhead& how);
 
 } // namespace exchange

@@ -14,12 +14,13 @@ struct InputPlace {
     std::uint64_t line = 0, column = 0;
 
     bool Known() const { return line != 0; }
-    // Where a place counted by a reader that began at this one (as line 1, column 1) lies.
+    // Where a place counted by a reader that began at this one (as line 1, column 1) lies;
+    // a place told by its line alone stays so.
     InputPlace Then(const InputPlace& counted) const
     {
         if (!Known() || !counted.Known())
             return counted;
-        if (counted.line == 1)
+        if (counted.line == 1 && counted.column != 0)
             return {line, column + counted.column - 1};
         return {line + counted.line - 1, counted.column};
     }

@@ -205,6 +205,28 @@ std::string Quoted(const std::string& name)
     return "\"" + ShownAsUtf8(CString(name)).Bytes() + "\"";
 }
 
+void PlaceAfter(const InputPlace& start, AcctIn& acct)
+{
+    acct.place = start.Then(acct.place);
+    for (CharIn& holder : acct.characters) {
+        holder.place = start.Then(holder.place);
+        for (ItemPlace& item : holder.itemPlaces)
+            item.place = start.Then(item.place);
+    }
+}
+
+std::size_t NamedInventory::Adopt(AcctIn account)
+{
+    const std::size_t index = m_inventory.size();
+    m_accounts.emplace(rules::NameKey(account.name), index);
+    m_characters.emplace_back();
+    m_charactersAtStart.push_back(0);
+    for (std::size_t c = 0; c < account.characters.size(); ++c)
+        m_characters.back().emplace(rules::NameKey(account.characters[c].name), c);
+    m_inventory.push_back(std::move(account));
+    return index;
+}
+
 NamedInventory::NamedInventory(AccountList& inventory)
     : m_inventory(inventory), m_accountsAtStart(inventory.size())
 {

@@ -182,6 +182,10 @@ bool TooLongForTheFile(std::string_view text);
 // is too long for the file.
 bool IsSpokenOf(const ItemIn& item);
 
+// Moves the places of an account read by a reader that began at `start` (as line 1,
+// column 1) to where they lie in the whole input.
+void PlaceAfter(const InputPlace& start, AcctIn& acct);
+
 // A name in quotes as messages show it: as the program shows it, in UTF-8.
 std::string Quoted(const std::string& name);
 
@@ -196,6 +200,9 @@ public:
     std::size_t Account(const std::string& name, InputPlace place = {});
     // Whether the inventory holds an account of that name.
     bool HasAccount(const std::string& name) const;
+    // Adds an account read elsewhere, of a name the inventory does not hold and characters
+    // of names not the same, as if its records had been added one by one.
+    std::size_t Adopt(AcctIn account);
     CharIn& Character(std::size_t account, const std::string& name, InputPlace place = {});
     // Whether the record found is one of several of its name: several were there from the
     // start (the first is found), or it was added since and is found again.

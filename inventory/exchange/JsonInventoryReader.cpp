@@ -1,17 +1,19 @@
 #include "JsonInventoryReader.h"
 
+#include "AccountsAhead.h"
 #include "ImportFormats.h"
 #include "ImportInput.h"
 #include "InventoryRules.h"
-#include "JsonAccountsAhead.h"
 #include "JsonScanner.h"
 #include "VantryArray.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace exchange
@@ -92,21 +94,103 @@ struct AppendTo {
     void Put(const char* bytes, std::size_t count) { text.append(bytes, count); }
 };
 
+constexpr std::string_view kCharactersKey = "\"characters\"";
+// How far before its key "characters" an account's opening brace is looked for: an account
+// of a longer name is read by the list's reader.
+constexpr std::size_t kLongestGuessedName = 4096;
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// The opening brace of the object whose key "characters" begins at `key`, where nothing
+// but the key "name" with a text comes before it (as an export writes every account):
+// {"name":"...","characters": or {"characters":, with white space anywhere between. Looked
+// for in [begin, end); null where the bytes there say otherwise.
+const char* AccountBrace(const char* begin, const char* key, const char* end)
+{
+    const char* after = key + kCharactersKey.size();
+    while (after < end && IsSpace(*after))
+        ++after;
+    if (after == end || *after != ':')
+        return nullptr;
+    const char* at = key;
+    // Back over white space; true while a byte lies before.
+    const auto back = [&] {
+        while (at > begin && IsSpace(at[-1]))
+            --at;
+        return at > begin;
+    };
+    if (!back())
+        return nullptr;
+    if (at[-1] == '{')
+        return at - 1;
+    if (at[-1] != ',')
+        return nullptr;
+    --at;
+    if (!back() || at[-1] != '"')
+        return nullptr;
+    --at; // the name's closing quote
+    // Its opening quote is the nearest before that no odd run of backslashes escapes.
+    for (;;) {
+        const void* quote = ::memrchr(begin, '"', static_cast<std::size_t>(at - begin));
+        if (!quote)
+            return nullptr;
+        at = static_cast<const char*>(quote);
+        std::size_t slashes = 0;
+        while (at - slashes > begin && at[-1 - static_cast<std::ptrdiff_t>(slashes)] == '\\')
+            ++slashes;
+        if (slashes % 2 == 0)
+            break;
+    }
+    if (!back() || at[-1] != ':')
+        return nullptr;
+    --at;
+    constexpr std::string_view nameKey = "\"name\"";
+    if (!back() || static_cast<std::size_t>(at - begin) < nameKey.size() ||
+        std::memcmp(at - nameKey.size(), nameKey.data(), nameKey.size()) != 0)
+        return nullptr;
+    at -= nameKey.size();
+    if (!back() || at[-1] != '{')
+        return nullptr;
+    return at - 1;
+}
+
+// The offset of the first opening brace in [from, until) that looks like an account's, or
+// nothing. A key cut by the end of the bytes read in at once is missed: the list's reader
+// then reads that account.
+std::optional<std::uint64_t> FindAccountStart(ImportInput& input, std::uint64_t from,
+                                              std::uint64_t until)
+{
+    return FindAccount(
+        input, from, until,
+        [&](const char* data, const char* end, std::uint64_t base) -> std::optional<std::uint64_t> {
+            const char* searchFrom = data;
+            while (const void* found =
+                       ::memmem(searchFrom, static_cast<std::size_t>(end - searchFrom),
+                                kCharactersKey.data(), kCharactersKey.size())) {
+                const char* const key = static_cast<const char*>(found);
+                if (base + static_cast<std::uint64_t>(key - data) >= until + kLongestGuessedName)
+                    return until;
+                const char* const lookFrom =
+                    key - data > static_cast<std::ptrdiff_t>(kLongestGuessedName)
+                        ? key - kLongestGuessedName
+                        : data;
+                if (const char* brace = AccountBrace(lookFrom, key, end)) {
+                    const std::uint64_t at = base + static_cast<std::uint64_t>(brace - data);
+                    if (at >= from)
+                        return at;
+                }
+                searchFrom = key + 1;
+            }
+            return std::nullopt;
+        });
+}
+
 // Thrown by a reader of accounts ahead at a character long enough to be told in parts.
 struct LongCharacter {
 };
-
-// Moves the places of an account read by a reader that began at `start` to where they lie
-// in the whole input.
-void PlaceAfter(const InputPlace& start, AcctIn& acct)
-{
-    acct.place = start.Then(acct.place);
-    for (CharIn& holder : acct.characters) {
-        holder.place = start.Then(holder.place);
-        for (ItemPlace& item : holder.itemPlaces)
-            item.place = start.Then(item.place);
-    }
-}
 
 class JsonInventoryReader
 {
@@ -130,8 +214,24 @@ public:
     {
     }
 
-    // AccountsAhead::ReadAccounts: what this reader would read as the list's, whole and
-    // with nothing found, from the account whose opening brace is next.
+    // AccountsAhead::ReadAccounts: from the first place in the slice that looks like an
+    // account's opening brace.
+    static void ReadAccountsAhead(ImportInput& input, std::uint64_t from, std::uint64_t until,
+                                  const std::function<bool()>& goOn,
+                                  std::optional<AccountsRead>& found)
+    {
+        const std::optional<std::uint64_t> start = FindAccountStart(input, from, until);
+        if (!start)
+            return;
+        found.emplace();
+        found->start = *start;
+        input.SkipTo(*start, {1, 1});
+        ImportProblems problems;
+        JsonInventoryReader(input, *found, problems).AccountsFrom(until, goOn, *found);
+    }
+
+    // What this reader would read as the list's, whole and with nothing found, from the
+    // account whose opening brace is next.
     void AccountsFrom(std::uint64_t until, const std::function<bool()>& goOn, AccountsRead& read)
     {
         while (goOn()) {
@@ -217,13 +317,7 @@ private:
         } else if (key.Is("accounts") && first == '[') {
             m_sawAccounts = true;
             if (!m_ahead)
-                m_ahead = AccountsAhead::Start(
-                    m_input, m_how,
-                    [](ImportInput& input, std::uint64_t until, const std::function<bool()>& goOn,
-                       AccountsRead& read) {
-                        ImportProblems found;
-                        JsonInventoryReader(input, read, found).AccountsFrom(until, goOn, read);
-                    });
+                m_ahead = AccountsAhead::Start(m_input, m_how, ReadAccountsAhead);
             m_json.List(2, [&] { Account(); });
             m_ahead.reset();
         } else {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "AccountsAhead.h"
 #include "ImportedRecords.h"
-#include "JsonAccountsAhead.h"
 
 namespace exchange
 {
@@ -19,7 +19,7 @@ class ImportProblems;
 void ReadJsonInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems,
                        const AccountRead& accountRead = {});
 // The same, reading a long input's accounts ahead on other threads as `how` says
-// (JsonAccountsAhead.h); the inventory, its places and the problems are the same.
+// (AccountsAhead.h); the inventory, its places and the problems are the same.
 void ReadJsonInventory(ImportInput& input, AccountList& inventory, ImportProblems& problems,
                        const AccountRead& accountRead, const ReadAhead& how);
 

@@ -187,7 +187,8 @@ struct ToldReading {
 };
 
 ToldReading ReadTelling(const std::string& path, const exchange::ReadAhead& how,
-                        std::size_t chunk = exchange::ImportInput::kChunkBytes)
+                        std::size_t chunk = exchange::ImportInput::kChunkBytes,
+                        const std::string& format = "json")
 {
     ToldReading reading;
     exchange::ReadAhead counted = how;
@@ -205,11 +206,52 @@ ToldReading ReadTelling(const std::string& path, const exchange::ReadAhead& how,
     AccountList inventory;
     exchange::ImportInput input(chunk);
     EXPECT_TRUE(input.Open(path));
-    exchange::ReadJsonInventory(input, inventory, problems, told, counted);
+    try {
+        if (format == "csv")
+            exchange::ReadCsvInventory(input, inventory, problems, told, counted);
+        else
+            exchange::ReadJsonInventory(input, inventory, problems, told, counted);
+    } catch (const exchange::ReadAgain&) {
+        reading.told.push_back("read again");
+    }
     reading.told.push_back("left: " + Described(inventory) + " " + Places(inventory));
     reading.problems = problems.Listed();
     reading.unlisted = problems.NotListed();
     return reading;
+}
+
+struct AheadCase {
+    const char* name;
+    std::string text;
+};
+
+// Each case read alone, and read ahead in slices of several sizes through chunks of two:
+// the same told, the same problems, and some accounts read by the threads.
+void ExpectReadingAheadReadsTheSame(const std::vector<AheadCase>& cases, const std::string& format)
+{
+    TempDir dir;
+    const std::string path = dir.File("input." + format);
+    for (const AheadCase& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.text;
+        const ToldReading alone =
+            ReadTelling(path, exchange::ReadAhead{1}, exchange::ImportInput::kChunkBytes, format);
+        EXPECT_EQ(alone.takenFromAhead, 0u);
+        for (const std::uint64_t slice :
+             {std::uint64_t{64}, std::uint64_t{300}, std::uint64_t{5000}}) {
+            for (const std::size_t chunk :
+                 {std::size_t{4096}, exchange::ImportInput::kChunkBytes}) {
+                const ToldReading ahead =
+                    ReadTelling(path, exchange::ReadAhead{3, slice, 0}, chunk, format);
+                const std::string where = std::string(c.name) + ", slices of " +
+                                          std::to_string(slice) + ", chunks of " +
+                                          std::to_string(chunk);
+                EXPECT_EQ(ahead.told, alone.told) << where;
+                EXPECT_EQ(ahead.problems, alone.problems) << where;
+                EXPECT_EQ(ahead.unlisted, alone.unlisted) << where;
+                EXPECT_GT(ahead.takenFromAhead, 0u) << where;
+            }
+        }
+    }
 }
 
 // An inventory written as an export writes it, one item a line, with texts that need
@@ -254,20 +296,15 @@ TEST(ImportReaders, ReadingAheadReadsWhatReadingAloneReads)
             text += std::string(i ? "," : "") + "{\"name\":\"x\",\"description\":\"\"}";
         return text + "]}]}";
     };
-    const struct Case {
-        const char* name;
-        std::string text;
-        bool readAhead; // some accounts come from the threads
-    } cases[] = {
-        {"as an export writes it", JsonOfAccounts(60), true},
+    const std::vector<AheadCase> cases = {
+        {"as an export writes it", JsonOfAccounts(60)},
         {"with line ends of two bytes and tabs",
          [] {
              std::string text = JsonOfAccounts(40), crlf;
              for (const char c : text)
                  crlf += c == '\n' ? std::string("\r\n\t") : std::string(1, c);
              return crlf;
-         }(),
-         true},
+         }()},
         {"with objects that look like accounts inside others",
          JsonOfAccounts(40,
                         [](int a) {
@@ -277,8 +314,7 @@ TEST(ImportReaders, ReadingAheadReadsWhatReadingAloneReads)
                                                     "[]}]}"
                                               : std::string();
                         }) +
-             "",
-         true},
+             ""},
         {"malformed in the middle",
          JsonOfAccounts(40,
                         [](int a) {
@@ -286,8 +322,7 @@ TEST(ImportReaders, ReadingAheadReadsWhatReadingAloneReads)
                                                          ":\"c\",\"items\":[{\"name\":\"a\" "
                                                          "\"description\":\"\"}]}]}")
                                            : std::string();
-                        }),
-         true},
+                        })},
         {"with records of the wrong type",
          JsonOfAccounts(40,
                         [](int a) {
@@ -296,39 +331,93 @@ TEST(ImportReaders, ReadingAheadReadsWhatReadingAloneReads)
                                    : a == 30 ? std::string("{\"name\":\"T\",\"characters\":[{"
                                                            "\"name\":5,\"items\":[]}]}")
                                              : std::string();
-                        }),
-         true},
-        {"past the file's limit of accounts", JsonOfAccounts(300), true},
-        {"with a character told in parts", JsonOfAccounts(6, longCharacter), true},
-        {"with more after the list",
-         JsonOfAccounts(30).substr(0, JsonOfAccounts(30).size() - 1) +
-             ",\"more\":[{\"name\":\"x\",\"characters\":[]}]}",
-         true},
+                        })},
+        {"past the file's limit of accounts", JsonOfAccounts(300)},
+        {"with a character told in parts", JsonOfAccounts(6, longCharacter)},
+        {"with more after the list", JsonOfAccounts(30).substr(0, JsonOfAccounts(30).size() - 1) +
+                                         ",\"more\":[{\"name\":\"x\",\"characters\":[]}]}"},
     };
-    TempDir dir;
-    const std::string path = dir.File("input.json");
-    for (const Case& c : cases) {
-        std::ofstream(path, std::ios::binary) << c.text;
-        const ToldReading alone = ReadTelling(path, exchange::ReadAhead{1});
-        EXPECT_EQ(alone.takenFromAhead, 0u);
-        for (const std::uint64_t slice :
-             {std::uint64_t{64}, std::uint64_t{300}, std::uint64_t{5000}}) {
-            for (const std::size_t chunk :
-                 {std::size_t{4096}, exchange::ImportInput::kChunkBytes}) {
-                const ToldReading ahead =
-                    ReadTelling(path, exchange::ReadAhead{3, slice, 0}, chunk);
-                const std::string where = std::string(c.name) + ", slices of " +
-                                          std::to_string(slice) + ", chunks of " +
-                                          std::to_string(chunk);
-                EXPECT_EQ(ahead.told, alone.told) << where;
-                EXPECT_EQ(ahead.problems, alone.problems) << where;
-                EXPECT_EQ(ahead.unlisted, alone.unlisted) << where;
-                if (c.readAhead) {
-                    EXPECT_GT(ahead.takenFromAhead, 0u) << where;
-                }
-            }
+    ExpectReadingAheadReadsTheSame(cases, "json");
+}
+
+// Rows as an export writes them, an account's after another's; `account` says what to
+// write for account a where a case wants it otherwise.
+std::string CsvOfAccounts(int accounts, const std::function<std::string(int)>& account = {})
+{
+    std::string text = "Account,Character,Item,Description\r\n";
+    for (int a = 0; a < accounts; ++a) {
+        if (std::string written = account ? account(a) : std::string(); !written.empty()) {
+            text += written;
+            continue;
+        }
+        const std::string name = "\"A" + std::to_string(a) + (a % 3 == 0 ? "\"\"q" : "") + "\"";
+        if (a % 4 == 0)
+            text += name + ",\"\",\"\",\"\"\r\n";
+        for (int c = 0; c < a % 4; ++c) {
+            const std::string holder = name + ",\"C" + std::to_string(c) + "\"";
+            if ((a + c) % 5 == 0)
+                text += holder + ",\"\",\"\"\r\n";
+            for (int i = 0; i < (a + c) % 5; ++i)
+                text += holder + ",\"" + (i == 1 ? std::string(" ") : "I" + std::to_string(i)) +
+                        "\",\"two\r\n\"\"Z\"\",\"\"z\"\" " + std::to_string(a) + "\"\r\n";
         }
     }
+    return text;
+}
+
+// The same for CSV, where an account's rows may also come back to it after another's, or
+// name it otherwise by the rule of names.
+TEST(ImportReaders, ReadingAheadReadsRowsAsReadingAloneReadsThem)
+{
+    const std::vector<AheadCase> cases = {
+        {"as an export writes it", CsvOfAccounts(60)},
+        {"without quotes, with blank rows and line ends of one byte",
+         CsvOfAccounts(40,
+                       [](int a) {
+                           return a % 5 == 1 ? "B" + std::to_string(a) + ",c,i,d\n\nB" +
+                                                   std::to_string(a) + ",c,j,\n"
+                                             : std::string();
+                       })},
+        {"with an account's rows coming back after another's",
+         CsvOfAccounts(40,
+                       [](int a) {
+                           return a == 30 ? std::string("\"A5\",\"x\",\"y\",\"\"\r\n")
+                                          : std::string();
+                       })},
+        {"with an account named otherwise by the rule of names",
+         CsvOfAccounts(
+             40,
+             [](int a) {
+                 return a == 20
+                            ? std::string("\"Al\",\"c\",\"i\",\"\"\r\n\"AL\",\"d\",\"j\",\"\"\r\n")
+                            : std::string();
+             })},
+        {"with rows that break the format",
+         CsvOfAccounts(40,
+                       [](int a) {
+                           return a == 12   ? std::string("\"P\",\"c\",\"i\"\r\n")
+                                  : a == 25 ? std::string("\"Q\",\"\",\"i\",\"\"\r\n")
+                                            : std::string();
+                       })},
+        {"malformed in the middle",
+         CsvOfAccounts(40,
+                       [](int a) {
+                           return a == 22 ? std::string("\"M\",\"c\"x,\"i\",\"\"\r\n")
+                                          : std::string();
+                       })},
+        {"past the file's limit of accounts", CsvOfAccounts(300)},
+        {"with a character told in parts",
+         CsvOfAccounts(6,
+                       [](int a) {
+                           if (a != 3)
+                               return std::string();
+                           std::string rows;
+                           for (std::size_t i = 0; i < 2 * exchange::kPartItems + 5; ++i)
+                               rows += "\"Long\",\"L\",\"x\",\"\"\r\n";
+                           return rows;
+                       })},
+    };
+    ExpectReadingAheadReadsTheSame(cases, "csv");
 }
 
 // Reading, merging and building with the n-th allocation failing, for every n until one
