@@ -171,7 +171,7 @@ void AccountsAhead::ReadSlice(ImportInput& input, std::uint64_t slice,
     const std::uint64_t from = slice * m_sliceBytes;
     m_read(
         input, from, from + m_sliceBytes, [this, slice] { return !Passed(slice); }, found);
-    if (found && found->accounts.empty())
+    if (found && found->Empty())
         found.reset();
 }
 

@@ -24,6 +24,14 @@ struct AccountsRead {
     std::uint64_t end = 0;   // the offset just past the last account's closing brace
     InputPlace endPlace;     // where `end` lies, counted from `start` as line 1, column 1
     AccountList accounts;    // their places counted from `start` too
+    // Where no account begins in the slice, a run of one character's items instead: those
+    // from the first that begins in it, their texts, and the places of those the checks
+    // speak of (each item counted from the run's first).
+    std::vector<ItemIn> items;
+    std::vector<ItemPlace> itemPlaces;
+    TextStore texts;
+
+    bool Empty() const { return accounts.empty() && items.empty(); }
 };
 
 // How a long inventory is read ahead: by how many threads (0: as the processors allow, 1:
@@ -34,8 +42,9 @@ struct ReadAhead {
     int threads = 0;
     std::uint64_t sliceBytes = kSliceBytes;
     std::uint64_t leastBytes = 4 * kSliceBytes;
-    // Where given, counts the accounts the inventory's reader took from the threads.
-    std::size_t* accountsTaken = nullptr;
+    // Where given, counts what the inventory's reader took from the threads: each account,
+    // and each run of a character's items.
+    std::size_t* takenAhead = nullptr;
 };
 
 // Where the first account that begins in [from, until) of the input begins, looked for a

@@ -271,13 +271,15 @@ std::string_view FirstField(const char* at, const char* end)
                  : std::string_view();
 }
 
-// The offset of the first line in [from, until) whose first field differs from the line
-// before's, as where an account's rows begin; nothing where none does. A line cut by the
-// end of the bytes read in at once is passed over: the inventory's reader reads its account.
-std::optional<std::uint64_t> FindAccountRows(ImportInput& input, std::uint64_t from,
-                                             std::uint64_t until)
+// The offset of the first line in [from, until) whose fields (as `fieldsOf` takes them
+// from a line's start) begin something, as `begins` answers against the line before's;
+// nothing where none does. A line cut by the end of the bytes read in at once is passed
+// over: the inventory's reader reads what it begins.
+template <typename FieldsOf, typename Begins>
+std::optional<std::uint64_t> FindLine(ImportInput& input, std::uint64_t from, std::uint64_t until,
+                                      FieldsOf fieldsOf, Begins begins)
 {
-    std::string before; // the first field of the line before
+    std::string before; // the fields of the line before
     return FindAccount(
         input, from, until,
         [&](const char* data, const char* end, std::uint64_t base) -> std::optional<std::uint64_t> {
@@ -287,15 +289,94 @@ std::optional<std::uint64_t> FindAccountRows(ImportInput& input, std::uint64_t f
                        std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
                 const char* const line = static_cast<const char*>(lineBreak) + 1;
                 const std::uint64_t offset = base + static_cast<std::uint64_t>(line - data);
-                const std::string_view field = FirstField(line, end);
-                if (offset >= until || (known && field != before && !field.empty()))
+                const std::string_view fields = fieldsOf(line, end);
+                if (offset >= until || (known && !fields.empty() && begins(fields, before)))
                     return offset;
-                before.assign(field);
-                known = !field.empty();
+                before.assign(fields);
+                known = !fields.empty();
                 at = line;
             }
             return std::nullopt;
         });
+}
+
+// Where an account's rows begin: a line whose first field differs from the line before's.
+std::optional<std::uint64_t> FindAccountRows(ImportInput& input, std::uint64_t from,
+                                             std::uint64_t until)
+{
+    return FindLine(
+        input, from, until, FirstField,
+        [](std::string_view field, const std::string& before) { return field != before; });
+}
+
+// The account's and the character's fields that begin the line at `at`, with the comma
+// after them, as an export writes them ("A","C",), or nothing.
+std::string_view HolderFields(const char* at, const char* end)
+{
+    const char* field = at;
+    for (int i = 0; i < 2; ++i) {
+        if (field >= end || *field != '"')
+            return {};
+        const void* quote = std::memchr(field + 1, '"', static_cast<std::size_t>(end - field - 1));
+        if (!quote)
+            return {};
+        field = static_cast<const char*>(quote) + 1;
+        if (field >= end || *field != ',')
+            return {};
+        ++field;
+    }
+    return std::string_view(at, static_cast<std::size_t>(field - at));
+}
+
+// Where a run of one character's items begins: a line that goes on with the account and
+// the character of the line before.
+std::optional<std::uint64_t> FindItemRows(ImportInput& input, std::uint64_t from,
+                                          std::uint64_t until)
+{
+    return FindLine(
+        input, from, until, HolderFields,
+        [](std::string_view holder, const std::string& before) { return holder == before; });
+}
+
+// A reader ahead of a run of one character's items, from the row that is next: each row of
+// the same account and character as the first, with an item and four fields, to the first
+// that begins at `until` or later.
+void ReadItemRows(ImportInput& input, std::uint64_t until, AccountsRead& read)
+{
+    CsvRowReader reader(input);
+    Row row;
+    std::array<std::string_view, kFields> f;
+    std::string account, character;
+    AcctIn texts; // where the items' texts are kept
+    try {
+        for (;;) {
+            const std::uint64_t rowStart = input.Offset();
+            const InputPlace rowPlace = input.Place();
+            read.end = rowStart;
+            read.endPlace = rowPlace;
+            if (!read.items.empty() && rowStart >= until)
+                break;
+            if (!reader.QuotedRow(f)) {
+                if (!reader.NextRow(row, false) || row.blank || row.count != kFields)
+                    break;
+                for (std::size_t i = 0; i < kFields; ++i)
+                    f[i] = row.fields[i];
+            }
+            if (read.items.empty()) {
+                account = f[0];
+                character = f[1];
+            }
+            if (f[0] != account || f[1] != character || f[1].empty() || f[2].empty())
+                break;
+            read.items.push_back(
+                texts.Keep(f[2], f[3].empty() ? std::string_view(Item::kBlankDesc) : f[3]));
+            if (IsSpokenOf(read.items.back()))
+                read.itemPlaces.push_back({read.items.size() - 1, {rowPlace.line, 0}});
+        }
+    } catch (...) {
+        // The row that could not be read is the inventory's reader's to meet.
+    }
+    read.texts = std::move(texts.texts);
 }
 
 // A reader of rows ahead (AccountsAhead): where it ends, and what it read.
@@ -341,6 +422,7 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
         GiveItems(pending, last->holder->items);
     };
     std::unique_ptr<AccountsAhead> readAhead;
+    std::uint64_t askForItemsFrom = 0; // the next slice's first byte
     // Where a row begins is marked, for a reader ahead to end at and for what was read
     // ahead to be placed from.
     const auto marksRows = [&] { return ahead || readAhead; };
@@ -386,15 +468,21 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
                     input, how,
                     [](ImportInput& in, std::uint64_t from, std::uint64_t until,
                        const std::function<bool()>& goOn, std::optional<AccountsRead>& found) {
-                        const std::optional<std::uint64_t> start = FindAccountRows(in, from, until);
-                        if (!start)
-                            return;
-                        found.emplace();
-                        found->start = *start;
-                        in.SkipTo(*start, {1, 1});
-                        RowsAhead rows{until, goOn, *found};
-                        ImportProblems problems;
-                        ReadRows(in, found->accounts, problems, {}, {}, &rows);
+                        if (const std::optional<std::uint64_t> start =
+                                FindAccountRows(in, from, until)) {
+                            found.emplace();
+                            found->start = *start;
+                            in.SkipTo(*start, {1, 1});
+                            RowsAhead rows{until, goOn, *found};
+                            ImportProblems problems;
+                            ReadRows(in, found->accounts, problems, {}, {}, &rows);
+                        } else if (const std::optional<std::uint64_t> items =
+                                       FindItemRows(in, from, until)) {
+                            found.emplace();
+                            found->start = *items;
+                            in.SkipTo(*items, {1, 1});
+                            ReadItemRows(in, until, *found);
+                        }
                     });
                 continue;
             }
@@ -419,10 +507,37 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
                     named.HasAccount(std::string(f[0])))
                     return;
             }
+            // Where the rows go on with the character and a slice begins, its items may
+            // have been read ahead.
+            if (sameAccount && readAhead && rowStart >= askForItemsFrom && last->holder &&
+                f[1] == last->character && !f[2].empty()) {
+                askForItemsFrom = (rowStart / how.sliceBytes + 1) * how.sliceBytes;
+                std::optional<AccountsRead> read = readAhead->Take(rowStart);
+                if (read && !read->items.empty()) {
+                    CharIn& holder = *last->holder;
+                    AcctIn& acct = inventory[last->index];
+                    const InputPlace start = input.MarkedPlace();
+                    const std::size_t before =
+                        holder.itemsBefore + holder.items.size() + pending.size();
+                    for (const ItemPlace& item : read->itemPlaces)
+                        holder.itemPlaces.push_back({before + item.item, start.Then(item.place)});
+                    acct.texts.Append(std::move(read->texts));
+                    pending.insert(pending.end(), read->items.begin(), read->items.end());
+                    input.SkipTo(read->end, start.Then(read->endPlace));
+                    if (how.takenAhead)
+                        ++*how.takenAhead;
+                    if (tellsParts && pending.size() >= kPartItems &&
+                        &holder == &acct.characters.back())
+                        TellPart(acct, pending, accountRead);
+                    continue;
+                }
+            }
             if (!sameAccount && readAhead) {
                 std::optional<AccountsRead> read = readAhead->Take(rowStart);
-                bool adoptable = read && inventory.size() + read->accounts.size() <=
-                                             static_cast<std::size_t>(rules::kMaxAccounts);
+                // Items read ahead from here are no accounts: the row is read as ever.
+                bool adoptable = read && !read->accounts.empty() &&
+                                 inventory.size() + read->accounts.size() <=
+                                     static_cast<std::size_t>(rules::kMaxAccounts);
                 for (std::size_t a = 0; adoptable && a < read->accounts.size(); ++a)
                     adoptable = !named.HasAccount(read->accounts[a].name);
                 if (adoptable) {
@@ -436,8 +551,8 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
                             TellAccount(inventory[told], accountRead);
                     }
                     input.SkipTo(read->end, start.Then(read->endPlace));
-                    if (how.accountsTaken)
-                        *how.accountsTaken += read->accounts.size();
+                    if (how.takenAhead)
+                        *how.takenAhead += read->accounts.size();
                     continue;
                 }
             }

@@ -99,6 +99,19 @@ std::string_view TextStore::Keep(std::string_view text)
     return {kept, text.size()};
 }
 
+void TextStore::Append(TextStore&& later)
+{
+    if (later.m_blocks.empty())
+        return;
+    m_blocks.reserve(m_blocks.size() + later.m_blocks.size());
+    for (Block& block : later.m_blocks)
+        m_blocks.push_back(std::move(block));
+    later.m_blocks.clear();
+    m_free = std::exchange(later.m_free, nullptr);
+    m_left = std::exchange(later.m_left, 0);
+    m_nextBlock = std::max(m_nextBlock, later.m_nextBlock);
+}
+
 void TextStore::GiveBack::operator()(char* block) const noexcept
 {
     if (!mapped)

@@ -30,6 +30,9 @@ class TextStore
 {
 public:
     std::string_view Keep(std::string_view text);
+    // Takes the other store's texts after these, where they lie: what is kept next goes
+    // after them, so that the texts stay in the order they were kept in.
+    void Append(TextStore&& later);
 
     // The store's texts passed in turn, each in a block no earlier than the one before:
     // the order they were kept in, as a read of one account keeps them. A walk that only

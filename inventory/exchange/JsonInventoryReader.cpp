@@ -157,11 +157,14 @@ const char* AccountBrace(const char* begin, const char* key, const char* end)
     return at - 1;
 }
 
-// The offset of the first opening brace in [from, until) that looks like an account's, or
-// nothing. A key cut by the end of the bytes read in at once is missed: the list's reader
-// then reads that account.
-std::optional<std::uint64_t> FindAccountStart(ImportInput& input, std::uint64_t from,
-                                              std::uint64_t until)
+// The offset of the first opening brace in [from, until) that `braceAt` finds where
+// `pattern` occurs in the bytes (null to look on); the search ends at an occurrence `reach`
+// bytes past `until`. A pattern cut by the end of the bytes read in at once is missed: the
+// list's reader then reads what it begins.
+template <typename BraceAt>
+std::optional<std::uint64_t> FindByPattern(ImportInput& input, std::uint64_t from,
+                                           std::uint64_t until, std::string_view pattern,
+                                           std::uint64_t reach, BraceAt braceAt)
 {
     return FindAccount(
         input, from, until,
@@ -169,23 +172,55 @@ std::optional<std::uint64_t> FindAccountStart(ImportInput& input, std::uint64_t 
             const char* searchFrom = data;
             while (const void* found =
                        ::memmem(searchFrom, static_cast<std::size_t>(end - searchFrom),
-                                kCharactersKey.data(), kCharactersKey.size())) {
-                const char* const key = static_cast<const char*>(found);
-                if (base + static_cast<std::uint64_t>(key - data) >= until + kLongestGuessedName)
+                                pattern.data(), pattern.size())) {
+                const char* const match = static_cast<const char*>(found);
+                if (base + static_cast<std::uint64_t>(match - data) >= until + reach)
                     return until;
-                const char* const lookFrom =
-                    key - data > static_cast<std::ptrdiff_t>(kLongestGuessedName)
-                        ? key - kLongestGuessedName
-                        : data;
-                if (const char* brace = AccountBrace(lookFrom, key, end)) {
+                if (const char* brace = braceAt(data, match, end)) {
                     const std::uint64_t at = base + static_cast<std::uint64_t>(brace - data);
                     if (at >= from)
                         return at;
                 }
-                searchFrom = key + 1;
+                searchFrom = match + 1;
             }
             return std::nullopt;
         });
+}
+
+// Where the first account in [from, until) that looks like one begins: before its key
+// "characters".
+std::optional<std::uint64_t> FindAccountStart(ImportInput& input, std::uint64_t from,
+                                              std::uint64_t until)
+{
+    return FindByPattern(input, from, until, kCharactersKey, kLongestGuessedName,
+                         [](const char* data, const char* key, const char* end) {
+                             const char* const lookFrom =
+                                 key - data > static_cast<std::ptrdiff_t>(kLongestGuessedName)
+                                     ? key - kLongestGuessedName
+                                     : data;
+                             return AccountBrace(lookFrom, key, end);
+                         });
+}
+
+// Where the first item in [from, until) written as an export writes it begins:
+// {"name":"...","description":.
+std::optional<std::uint64_t> FindItemStart(ImportInput& input, std::uint64_t from,
+                                           std::uint64_t until)
+{
+    constexpr std::string_view opening = "{\"name\":\"";
+    constexpr std::string_view then = ",\"description\":";
+    return FindByPattern(input, from, until, opening, 0,
+                         [&](const char*, const char* brace, const char* end) -> const char* {
+                             // The name's closing quote: the first no backslash escapes.
+                             const char* at = brace + opening.size();
+                             while (at < end && *at != '"')
+                                 at += *at == '\\' ? 2 : 1;
+                             if (at < end &&
+                                 static_cast<std::size_t>(end - at - 1) >= then.size() &&
+                                 std::memcmp(at + 1, then.data(), then.size()) == 0)
+                                 return brace;
+                             return nullptr;
+                         });
 }
 
 // Thrown by a reader of accounts ahead at a character long enough to be told in parts.
@@ -220,14 +255,51 @@ public:
                                   const std::function<bool()>& goOn,
                                   std::optional<AccountsRead>& found)
     {
-        const std::optional<std::uint64_t> start = FindAccountStart(input, from, until);
-        if (!start)
-            return;
-        found.emplace();
-        found->start = *start;
-        input.SkipTo(*start, {1, 1});
         ImportProblems problems;
-        JsonInventoryReader(input, *found, problems).AccountsFrom(until, goOn, *found);
+        if (const std::optional<std::uint64_t> start = FindAccountStart(input, from, until)) {
+            found.emplace();
+            found->start = *start;
+            input.SkipTo(*start, {1, 1});
+            JsonInventoryReader(input, *found, problems).AccountsFrom(until, goOn, *found);
+        } else if (const std::optional<std::uint64_t> item = FindItemStart(input, from, until)) {
+            found.emplace();
+            found->start = *item;
+            input.SkipTo(*item, {1, 1});
+            JsonInventoryReader(input, *found, problems).ItemsFrom(until, *found);
+        }
+    }
+
+    // What this reader would read as the list's of a character's items, each with
+    // nothing found, from the item whose opening brace is next to the first that begins at
+    // `until` or later, or the list's end.
+    void ItemsFrom(std::uint64_t until, AccountsRead& read)
+    {
+        AcctIn texts; // where the items' texts are kept
+        try {
+            for (;;) {
+                m_json.Mark();
+                std::string_view name, description;
+                const ItemIn item = m_json.PlainPair("name", "description", name, description)
+                                        ? texts.Keep(name, description)
+                                        : ItemFields(texts, Place{1, 1, 1});
+                if (m_found.Any())
+                    break;
+                read.items.push_back(item);
+                if (IsSpokenOf(item))
+                    read.itemPlaces.push_back({read.items.size() - 1, m_json.MarkedPlace()});
+                read.end = m_input.Offset();
+                read.endPlace = m_input.Place();
+                if (m_json.Next() != ',')
+                    break;
+                m_input.Next();
+                if (m_json.Next() != '{' || m_input.Offset() >= until)
+                    break;
+            }
+        } catch (const JsonStop&) {
+        } catch (const ImportInput::ReadFailed&) {
+        } catch (const std::bad_alloc&) {
+        }
+        read.texts = std::move(texts.texts);
     }
 
     // What this reader would read as the list's, whole and with nothing found, from the
@@ -328,9 +400,11 @@ private:
     // The accounts read ahead from the opening brace that is next, where they were.
     bool AccountsReadAhead()
     {
+        // Items read ahead from here are no accounts: the list's elements are read as ever.
         std::optional<AccountsRead> read = m_ahead->Take(m_input.Offset());
-        if (!read || m_inventory.size() + read->accounts.size() >
-                         static_cast<std::size_t>(rules::kMaxAccounts))
+        if (!read || read->accounts.empty() ||
+            m_inventory.size() + read->accounts.size() >
+                static_cast<std::size_t>(rules::kMaxAccounts))
             return false;
         const InputPlace start = m_input.Place();
         for (AcctIn& acct : read->accounts) {
@@ -341,8 +415,32 @@ private:
                 TellAccount(m_inventory.back(), m_accountRead);
         }
         m_input.SkipTo(read->end, start.Then(read->endPlace));
-        if (m_how.accountsTaken)
-            *m_how.accountsTaken += read->accounts.size();
+        if (m_how.takenAhead)
+            *m_how.takenAhead += read->accounts.size();
+        return true;
+    }
+
+    // The character's items read ahead from the opening brace that is next, where they
+    // were: asked once in each slice, at the first item in it that the character's own reading
+    // comes to.
+    bool ItemsReadAhead(AcctIn& acct, CharIn& holder, bool tellsItems)
+    {
+        const std::uint64_t offset = m_input.Offset();
+        m_askForItemsFrom = (offset / m_how.sliceBytes + 1) * m_how.sliceBytes;
+        std::optional<AccountsRead> read = m_ahead->Take(offset);
+        if (!read || read->items.empty())
+            return false;
+        const InputPlace start = m_input.Place();
+        const std::size_t before = holder.itemsBefore + holder.items.size() + m_items.size();
+        for (const ItemPlace& item : read->itemPlaces)
+            holder.itemPlaces.push_back({before + item.item, start.Then(item.place)});
+        acct.texts.Append(std::move(read->texts));
+        m_items.insert(m_items.end(), read->items.begin(), read->items.end());
+        m_input.SkipTo(read->end, start.Then(read->endPlace));
+        if (m_how.takenAhead)
+            ++*m_how.takenAhead;
+        if (tellsItems && m_items.size() >= kPartItems)
+            TellPart(acct, m_items, m_accountRead);
         return true;
     }
 
@@ -406,6 +504,9 @@ private:
                 // character's list would make and free a string of ever larger lists.
                 m_items.clear();
                 listed = ReadIf(Records(where.Field("items"), 6, [&] {
+                    if (m_ahead && m_input.Offset() >= m_askForItemsFrom &&
+                        ItemsReadAhead(acct, holder, tellsItems))
+                        return;
                     // Where the item began is counted only for one the checks speak of.
                     m_json.Mark();
                     std::string_view name, description;
@@ -546,6 +647,7 @@ private:
     const ReadAhead m_how;
     const bool m_readsAhead;                // a reader of accounts ahead, not the list's
     std::unique_ptr<AccountsAhead> m_ahead; // while the list's reader is in the list
+    std::uint64_t m_askForItemsFrom = 0;    // the next slice's first byte
     ImportProblems m_found;
     std::size_t m_accounts = 0;
     bool m_formatRight = false, m_versionRight = false, m_sawAccounts = false;

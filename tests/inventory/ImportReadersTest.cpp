@@ -6,6 +6,7 @@
 #include "CsvInventoryReader.h"
 #include "DataFileWriter.h"
 #include "FailingAllocations.h"
+#include "FormatTable.h"
 #include "ImportFormats.h"
 #include "ImportInput.h"
 #include "JsonInventoryReader.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -178,9 +181,37 @@ TEST(ImportReaders, AnySizeOfBufferReadsTheSame)
     }
 }
 
-// What a reading told, account by account (or part by part), with the problems after it.
+// The records an account, or a part of one, adds, a line each, with their places: the
+// lines of a character told in parts read on as the whole character's would, wherever the
+// parts split it. A list's account in parts goes on from its character `first`.
+void AddRecords(const exchange::AcctIn& acct, std::size_t first, std::vector<std::string>& lines)
+{
+    const auto at = [](const exchange::InputPlace& place) {
+        return " at " + std::to_string(place.line) + ":" + std::to_string(place.column);
+    };
+    if (!acct.partsBefore)
+        lines.push_back("account " + acct.name + at(acct.place));
+    for (std::size_t c = first; c < acct.characters.size(); ++c) {
+        const exchange::CharIn& holder = acct.characters[c];
+        if (c != first || !acct.partsBefore)
+            lines.push_back("character " + holder.name + at(holder.place));
+        std::size_t placed = 0;
+        for (std::size_t i = 0; i < holder.items.size(); ++i) {
+            std::string line = "item " + std::string(holder.items[i].name) + ":" +
+                               std::string(holder.items[i].description);
+            if (placed < holder.itemPlaces.size() &&
+                holder.itemPlaces[placed].item == holder.itemsBefore + i)
+                line += at(holder.itemPlaces[placed++].place);
+            lines.push_back(line);
+        }
+        EXPECT_EQ(placed, holder.itemPlaces.size()) << "a place of an item not read";
+    }
+}
+
+// What a reading told, and what it left in the list, as the records they add, with the
+// problems after them.
 struct ToldReading {
-    std::vector<std::string> told;
+    std::vector<std::string> records;
     std::vector<std::string> problems;
     std::size_t unlisted = 0;
     std::size_t takenFromAhead = 0;
@@ -192,14 +223,14 @@ ToldReading ReadTelling(const std::string& path, const exchange::ReadAhead& how,
 {
     ToldReading reading;
     exchange::ReadAhead counted = how;
-    counted.accountsTaken = &reading.takenFromAhead;
+    counted.takenAhead = &reading.takenFromAhead;
+    // What is told is taken, as an import takes it: the accounts told whole are the list's
+    // first, left empty.
+    std::size_t toldWhole = 0;
     const exchange::AccountRead told{[&](exchange::AcctIn& acct) {
-                                         AccountList one;
-                                         one.push_back(std::move(acct));
-                                         reading.told.push_back(
-                                             Described(one) + " " + Places(one) +
-                                             (one.front().goesOn ? " goes on" : ""));
-                                         acct = std::move(one.front());
+                                         AddRecords(acct, 0, reading.records);
+                                         toldWhole += acct.goesOn ? 0 : 1;
+                                         acct = exchange::AcctIn();
                                      },
                                      true};
     ImportProblems problems;
@@ -212,9 +243,10 @@ ToldReading ReadTelling(const std::string& path, const exchange::ReadAhead& how,
         else
             exchange::ReadJsonInventory(input, inventory, problems, told, counted);
     } catch (const exchange::ReadAgain&) {
-        reading.told.push_back("read again");
+        reading.records.push_back("read again");
     }
-    reading.told.push_back("left: " + Described(inventory) + " " + Places(inventory));
+    for (std::size_t a = toldWhole; a < inventory.size(); ++a)
+        AddRecords(inventory[a], inventory[a].firstCharacter, reading.records);
     reading.problems = problems.Listed();
     reading.unlisted = problems.NotListed();
     return reading;
@@ -223,10 +255,11 @@ ToldReading ReadTelling(const std::string& path, const exchange::ReadAhead& how,
 struct AheadCase {
     const char* name;
     std::string text;
+    bool readAhead = true; // some of it comes from the threads, whatever the slices
 };
 
 // Each case read alone, and read ahead in slices of several sizes through chunks of two:
-// the same told, the same problems, and some accounts read by the threads.
+// the same records, places and problems, and some of them read by the threads.
 void ExpectReadingAheadReadsTheSame(const std::vector<AheadCase>& cases, const std::string& format)
 {
     TempDir dir;
@@ -245,10 +278,21 @@ void ExpectReadingAheadReadsTheSame(const std::vector<AheadCase>& cases, const s
                 const std::string where = std::string(c.name) + ", slices of " +
                                           std::to_string(slice) + ", chunks of " +
                                           std::to_string(chunk);
-                EXPECT_EQ(ahead.told, alone.told) << where;
+                // The first record that differs, rather than every record.
+                const auto differs = std::mismatch(ahead.records.begin(), ahead.records.end(),
+                                                   alone.records.begin(), alone.records.end());
+                EXPECT_TRUE(differs.first == ahead.records.end() &&
+                            differs.second == alone.records.end())
+                    << where << ": record " << (differs.first - ahead.records.begin()) << " is \""
+                    << (differs.first == ahead.records.end() ? "(none)" : *differs.first)
+                    << "\", alone \""
+                    << (differs.second == alone.records.end() ? "(none)" : *differs.second)
+                    << "\" of " << ahead.records.size() << " and " << alone.records.size();
                 EXPECT_EQ(ahead.problems, alone.problems) << where;
                 EXPECT_EQ(ahead.unlisted, alone.unlisted) << where;
-                EXPECT_GT(ahead.takenFromAhead, 0u) << where;
+                if (c.readAhead) {
+                    EXPECT_GT(ahead.takenFromAhead, 0u) << where;
+                }
             }
         }
     }
@@ -334,6 +378,29 @@ TEST(ImportReaders, ReadingAheadReadsWhatReadingAloneReads)
                         })},
         {"past the file's limit of accounts", JsonOfAccounts(300)},
         {"with a character told in parts", JsonOfAccounts(6, longCharacter)},
+        {"with a long character whose name comes after its items",
+         JsonOfAccounts(3,
+                        [](int a) {
+                            if (a != 1)
+                                return std::string();
+                            std::string text = "{\"name\":\"N\",\"characters\":[{\"items\":[";
+                            for (int i = 0; i < 3000; ++i)
+                                text += std::string(i ? ",\n" : "") +
+                                        (i % 7 == 3    ? "{\"description\":\"d\",\"name\":\"n\"}"
+                                         : i % 11 == 5 ? "{\"name\":\" \",\"description\":\"\"}"
+                                         : i % 13 == 1
+                                             ? "{\"name\":{\"hex\":\"41e9\"},\"description\":\"h\"}"
+                                             : "{\"name\":\"i" + std::to_string(i) +
+                                                   "\",\"description\":\"x\\\"y\"}");
+                            return text + "],\"name\":\"Late\"}]}";
+                        })},
+        {"with accounts written as items",
+         JsonOfAccounts(40,
+                        [](int a) {
+                            return a % 3 == 1 ? "{\"name\":\"X" + std::to_string(a) +
+                                                    "\",\"description\":\"d\"}"
+                                              : std::string();
+                        })},
         {"with more after the list", JsonOfAccounts(30).substr(0, JsonOfAccounts(30).size() - 1) +
                                          ",\"more\":[{\"name\":\"x\",\"characters\":[]}]}"},
     };
@@ -399,6 +466,14 @@ TEST(ImportReaders, ReadingAheadReadsRowsAsReadingAloneReadsThem)
                                   : a == 25 ? std::string("\"Q\",\"\",\"i\",\"\"\r\n")
                                             : std::string();
                        })},
+        {"with rows that break the format before an account's first",
+         CsvOfAccounts(40,
+                       [](int a) {
+                           return a % 3 == 1 ? "\"B" + std::to_string(a) + "\",\"C\",\"j\"\r\n\"B" +
+                                                   std::to_string(a) + "\",\"C\",\"k\",\"\"\r\n"
+                                             : std::string();
+                       }),
+         false},
         {"malformed in the middle",
          CsvOfAccounts(40,
                        [](int a) {
@@ -414,6 +489,32 @@ TEST(ImportReaders, ReadingAheadReadsRowsAsReadingAloneReadsThem)
                            std::string rows;
                            for (std::size_t i = 0; i < 2 * exchange::kPartItems + 5; ++i)
                                rows += "\"Long\",\"L\",\"x\",\"\"\r\n";
+                           return rows;
+                       })},
+        {"with one character's rows written otherwise here and there",
+         CsvOfAccounts(3,
+                       [](int a) {
+                           if (a != 1)
+                               return std::string();
+                           std::string rows;
+                           for (int i = 0; i < 3000; ++i)
+                               rows += i % 7 == 3    ? std::string("N,C,i,d\n")
+                                       : i % 11 == 5 ? std::string("\"N\",\"C\",\" \",\"\"\r\n")
+                                       : i % 13 == 1
+                                           ? std::string("\"N\",\"C\",\"two\nlines\",\"\"\r\n")
+                                           : "\"N\",\"C\",\"i" + std::to_string(i) + "\",\"x\"\r\n";
+                           return rows;
+                       })},
+        {"with a character's rows coming back after another's",
+         CsvOfAccounts(3,
+                       [](int a) {
+                           if (a != 1)
+                               return std::string();
+                           std::string rows;
+                           for (const char* holder : {"C1", "C2", "C1"})
+                               for (int i = 0; i < 1000; ++i)
+                                   rows += std::string("\"N\",\"") + holder + "\",\"i" +
+                                           std::to_string(i) + "\",\"\"\r\n";
                            return rows;
                        })},
     };
@@ -712,4 +813,46 @@ TEST(ImportReaders, LongRunsOfACharactersItemsAddUpInOrder)
         EXPECT_EQ(characters[0].items[static_cast<std::size_t>(i)].name, "i" + std::to_string(i));
     EXPECT_EQ(characters[0].items.back().name, "i" + std::to_string(2 * kRun - 1));
     EXPECT_EQ(characters[1].items.size(), 1u);
+}
+
+// An export long enough to be read ahead (many accounts, and one character of more items
+// than a part holds) imports again byte for byte each way: read whole, built as it is read,
+// and written into a data file as it is read, its parts freed as they are written.
+TEST(ImportBuild, ALongExportReadAheadImportsAsItWasExported)
+{
+    const MessageHandler previous =
+        AfxSetMessageHandler([](const CString&, const CString&, UINT) { return IDOK; });
+    VantryArray table;
+    const std::string words(200, 'w');
+    for (int a = 0; a < 60; ++a) {
+        Acct acct(CString("Account " + std::to_string(a)));
+        for (int c = 0; c < 20; ++c) {
+            Char holder(CString("Char " + std::to_string(c)));
+            for (int i = 0; i < 60; ++i)
+                holder.AddItem(Item(CString(i == 7 ? " " : "item " + std::to_string(i)),
+                                    CString("a \"described\" " + words + std::to_string(a * i))));
+            acct.AddChar(holder);
+        }
+        if (a == 30) {
+            Char longer("Hoarder");
+            for (std::size_t i = 0; i < 3 * exchange::kPartItems; ++i)
+                longer.AddItem(Item(CString("coin " + std::to_string(i)), "gold"));
+            acct.AddChar(longer);
+        }
+        ASSERT_TRUE(table.Add(&acct));
+    }
+    TempDir dir;
+    ASSERT_EQ(table.SaveData(dir.File("original.dat").c_str()), 1);
+    for (const char* format : {"json", "csv"}) {
+        const std::string path = dir.File(std::string("export.") + format);
+        {
+            std::ofstream out(path, std::ios::binary);
+            ASSERT_TRUE(exchange::WriteInventory(table, format, out));
+        }
+        ASSERT_GE(std::filesystem::file_size(path), exchange::ReadAhead().leastBytes) << format;
+        ImportEachWay(dir, path, format, format);
+        EXPECT_EQ(ReadFileBytes(dir.File("written.dat")), ReadFileBytes(dir.File("original.dat")))
+            << format;
+    }
+    AfxSetMessageHandler(previous);
 }
