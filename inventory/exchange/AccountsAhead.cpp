@@ -85,7 +85,7 @@ AccountsAhead::~AccountsAhead()
         thread->Join();
 }
 
-std::optional<AccountsRead> AccountsAhead::Take(std::uint64_t offset)
+std::optional<AccountsRead> AccountsAhead::Take(std::uint64_t offset, std::uint64_t* later)
 {
     const std::uint64_t slice = offset / m_sliceBytes;
     std::vector<Slice> passed;        // freed once the lock is let go
@@ -102,9 +102,10 @@ std::optional<AccountsRead> AccountsAhead::Take(std::uint64_t offset)
             return std::nullopt;
         // What was read from a later place waits for the inventory's reader to come there.
         std::optional<AccountsRead>& found = m_window.front().found;
-        if (found && found->start <= offset) {
+        if (found && found->start <= offset)
             (found->start == offset ? taken : late).swap(found);
-        }
+        else if (found && later)
+            *later = found->start;
     }
     return taken;
 }

@@ -43,7 +43,7 @@ struct ReadAhead {
     std::uint64_t sliceBytes = kSliceBytes;
     std::uint64_t leastBytes = 4 * kSliceBytes;
     // Where given, counts what the inventory's reader took from the threads: each account,
-    // and each run of a character's items.
+    // and each item of a run.
     std::size_t* takenAhead = nullptr;
 };
 
@@ -92,7 +92,8 @@ public:
     // The accounts read from `offset`, where the inventory's reader stands where an
     // account begins, once read; nothing where no reader began there. The slices before
     // the one `offset` lies in are let go: the inventory's reader has passed them.
-    std::optional<AccountsRead> Take(std::uint64_t offset);
+    // Where what was read in that slice begins further on, `later` is told where.
+    std::optional<AccountsRead> Take(std::uint64_t offset, std::uint64_t* later = nullptr);
 
 private:
     struct Slice {

@@ -476,8 +476,14 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
                             RowsAhead rows{until, goOn, *found};
                             ImportProblems problems;
                             ReadRows(in, found->accounts, problems, {}, {}, &rows);
-                        } else if (const std::optional<std::uint64_t> items =
-                                       FindItemRows(in, from, until)) {
+                            if (!found->accounts.empty())
+                                return;
+                            // None read whole (a long character's rows, or a line of a text
+                            // taken for a row's): its items may be.
+                            found.reset();
+                        }
+                        if (const std::optional<std::uint64_t> items =
+                                FindItemRows(in, from, until)) {
                             found.emplace();
                             found->start = *items;
                             in.SkipTo(*items, {1, 1});
@@ -511,8 +517,9 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
             // have been read ahead.
             if (sameAccount && readAhead && rowStart >= askForItemsFrom && last->holder &&
                 f[1] == last->character && !f[2].empty()) {
+                // Asked again where what was read in the slice begins, if further on.
                 askForItemsFrom = (rowStart / how.sliceBytes + 1) * how.sliceBytes;
-                std::optional<AccountsRead> read = readAhead->Take(rowStart);
+                std::optional<AccountsRead> read = readAhead->Take(rowStart, &askForItemsFrom);
                 if (read && !read->items.empty()) {
                     CharIn& holder = *last->holder;
                     AcctIn& acct = inventory[last->index];
@@ -525,7 +532,7 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
                     pending.insert(pending.end(), read->items.begin(), read->items.end());
                     input.SkipTo(read->end, start.Then(read->endPlace));
                     if (how.takenAhead)
-                        ++*how.takenAhead;
+                        *how.takenAhead += read->items.size();
                     if (tellsParts && pending.size() >= kPartItems &&
                         &holder == &acct.characters.back())
                         TellPart(acct, pending, accountRead);

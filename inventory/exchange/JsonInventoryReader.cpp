@@ -261,7 +261,11 @@ public:
             found->start = *start;
             input.SkipTo(*start, {1, 1});
             JsonInventoryReader(input, *found, problems).AccountsFrom(until, goOn, *found);
-        } else if (const std::optional<std::uint64_t> item = FindItemStart(input, from, until)) {
+            if (!found->accounts.empty())
+                return;
+            found.reset(); // none read whole (a long character's): its items may be
+        }
+        if (const std::optional<std::uint64_t> item = FindItemStart(input, from, until)) {
             found.emplace();
             found->start = *item;
             input.SkipTo(*item, {1, 1});
@@ -427,7 +431,7 @@ private:
     {
         const std::uint64_t offset = m_input.Offset();
         m_askForItemsFrom = (offset / m_how.sliceBytes + 1) * m_how.sliceBytes;
-        std::optional<AccountsRead> read = m_ahead->Take(offset);
+        std::optional<AccountsRead> read = m_ahead->Take(offset, &m_askForItemsFrom);
         if (!read || read->items.empty())
             return false;
         const InputPlace start = m_input.Place();
@@ -438,7 +442,7 @@ private:
         m_items.insert(m_items.end(), read->items.begin(), read->items.end());
         m_input.SkipTo(read->end, start.Then(read->endPlace));
         if (m_how.takenAhead)
-            ++*m_how.takenAhead;
+            *m_how.takenAhead += read->items.size();
         if (tellsItems && m_items.size() >= kPartItems)
             TellPart(acct, m_items, m_accountRead);
         return true;

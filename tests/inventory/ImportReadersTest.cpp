@@ -255,7 +255,9 @@ ToldReading ReadTelling(const std::string& path, const exchange::ReadAhead& how,
 struct AheadCase {
     const char* name;
     std::string text;
-    bool readAhead = true; // some of it comes from the threads, whatever the slices
+    // How many accounts, or items of runs, come from the threads at least, whatever the
+    // slices.
+    std::size_t leastTaken = 1;
 };
 
 // Each case read alone, and read ahead in slices of several sizes through chunks of two:
@@ -290,9 +292,7 @@ void ExpectReadingAheadReadsTheSame(const std::vector<AheadCase>& cases, const s
                     << "\" of " << ahead.records.size() << " and " << alone.records.size();
                 EXPECT_EQ(ahead.problems, alone.problems) << where;
                 EXPECT_EQ(ahead.unlisted, alone.unlisted) << where;
-                if (c.readAhead) {
-                    EXPECT_GT(ahead.takenFromAhead, 0u) << where;
-                }
+                EXPECT_GE(ahead.takenFromAhead, c.leastTaken) << where;
             }
         }
     }
@@ -378,6 +378,17 @@ TEST(ImportReaders, ReadingAheadReadsWhatReadingAloneReads)
                         })},
         {"past the file's limit of accounts", JsonOfAccounts(300)},
         {"with a character told in parts", JsonOfAccounts(6, longCharacter)},
+        {"of one account of one long character",
+         JsonOfAccounts(1,
+                        [](int) {
+                            std::string text =
+                                "{\"name\":\"One\",\"characters\":[{\"name\":\"L\",\"items\":[";
+                            for (std::size_t i = 0; i < exchange::kPartItems + 5; ++i)
+                                text += std::string(i ? ",\n" : "") + "{\"name\":\"" +
+                                        (i % 97 == 3 ? " " : "i") + "\",\"description\":\"d\"}";
+                            return text + "]}]}";
+                        }),
+         exchange::kPartItems / 4},
         {"with a long character whose name comes after its items",
          JsonOfAccounts(3,
                         [](int a) {
@@ -473,7 +484,7 @@ TEST(ImportReaders, ReadingAheadReadsRowsAsReadingAloneReadsThem)
                                                    std::to_string(a) + "\",\"C\",\"k\",\"\"\r\n"
                                              : std::string();
                        }),
-         false},
+         0},
         {"malformed in the middle",
          CsvOfAccounts(40,
                        [](int a) {
@@ -491,6 +502,16 @@ TEST(ImportReaders, ReadingAheadReadsRowsAsReadingAloneReadsThem)
                                rows += "\"Long\",\"L\",\"x\",\"\"\r\n";
                            return rows;
                        })},
+        {"of one account of one long character",
+         CsvOfAccounts(1,
+                       [](int) {
+                           std::string rows;
+                           for (std::size_t i = 0; i < exchange::kPartItems + 5; ++i)
+                               rows += std::string("\"One\",\"L\",\"") + (i % 97 == 3 ? " " : "i") +
+                                       "\",\"d\"\r\n";
+                           return rows;
+                       }),
+         exchange::kPartItems / 4},
         {"with one character's rows written otherwise here and there",
          CsvOfAccounts(3,
                        [](int a) {
