@@ -1,14 +1,24 @@
 #include "DataFileWriter.h"
 
+#include "Backups.h"
 #include "CArchive.h"
 #include "DataFileShared.h"
 #include "FileStamp.h"
 #include "ReplacementFile.h"
+#include "WorkerThread.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <new>
+#include <system_error>
 #include <unistd.h>
+
+struct DataFileWriter::ReplacedCount {
+    FileStamp stamp;      // of the file counted, as it stood before the count
+    long long items = -1; // -1: it could not be read to its end
+    WorkerThread counting;
+};
 
 DataFileWriter::DataFileWriter(CString path) : m_path(std::move(path)) {}
 
@@ -17,7 +27,26 @@ DataFileWriter::~DataFileWriter() = default; // an uncommitted file goes with m_
 BOOL DataFileWriter::Open()
 {
     CFileException error;
-    return Open(error);
+    const BOOL opened = Open(error);
+    // Only a commit that may thin the backups asks what the file replaced held: one whose
+    // backups are as many as are kept already.
+    if (opened && !m_replaced &&
+        backups::List(m_path).size() >= static_cast<std::size_t>(backups::kNewestKept)) {
+        try {
+            m_replaced = std::make_unique<ReplacedCount>();
+            ReplacedCount& replaced = *m_replaced;
+            replaced.counting.Start([&replaced, path = m_path] {
+                replaced.stamp = FileStamp::Of(path);
+                const VantryArray::StoredCounts stored = VantryArray::CountStored(path);
+                replaced.items = stored.unreadable || !replaced.stamp.exists ? -1 : stored.items;
+            });
+        } catch (const std::system_error&) {
+            m_replaced.reset(); // the commit counts it, as ever
+        } catch (const std::bad_alloc&) {
+            m_replaced.reset();
+        }
+    }
+    return opened;
 }
 
 BOOL DataFileWriter::Open(CFileException& error)
@@ -131,8 +160,16 @@ int DataFileWriter::CommitKeepingBackup(const VantryArray::SaveWithoutBackup& wi
 {
     if (!m_out && !m_failed)
         return 0; // never opened
-    // No table read the file replaced: its items are counted from its backup.
+    // No table read the file replaced: its items were counted beside the writing, or are
+    // counted from its backup, as the file it still is when the count is of another.
+    FileStamp counted;
+    long long items = 0;
+    if (m_replaced) {
+        m_replaced->counting.Join();
+        counted = m_replaced->stamp;
+        items = m_replaced->items;
+    }
     return datafile::WriteKeepingBackup(
-        m_path, withoutBackup, FileStamp(), 0, [this] { return Commit(); },
+        m_path, withoutBackup, counted, items, [this] { return Commit(); },
         [this] { return m_items; });
 }

@@ -76,4 +76,9 @@ private:
     };
     std::vector<PlacedCount> m_laterCounts;
     std::unique_ptr<CFileException> m_failed;
+    // What the file replaced held, counted beside the writing from the first Open on where
+    // the commit will ask (a save that thins the backups must not have lost half the items):
+    // counted at the commit, a large file's read would come after all the writing.
+    struct ReplacedCount;
+    std::unique_ptr<ReplacedCount> m_replaced;
 };

@@ -4,6 +4,7 @@
 
 #include "Backups.h"
 #include "AlignedPages.h"
+#include "DataFileWriter.h"
 #include "MessageLog.h"
 #include "RecordBytes.h"
 #include "TempDir.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sys/stat.h>
 #include <tuple>
@@ -198,6 +200,53 @@ TEST_F(Backups, ASaveThatLostHalfTheItemsRemovesNoBackup)
         ASSERT_EQ(SaveWith(items), 1);
         m_now += 1;
         EXPECT_EQ(BackupNames().size(), thinned ? 10u : before + 1);
+    }
+}
+
+// An import written as it is read has what the file it replaces held counted beside the
+// writing: the same rule of a lost half, and a file put in its place meanwhile is counted
+// again at the commit.
+TEST_F(Backups, AnImportWrittenAsItIsReadKeepsTheRuleOfALostHalf)
+{
+    for (int save = 0; save < 12; ++save) {
+        m_now = kMorning + save;
+        ASSERT_EQ(SaveWith(10), 1);
+    }
+    ASSERT_EQ(BackupNames().size(), 10u);
+    const auto writeAsImported = [&](int items, const std::function<void()>& meanwhile) {
+        DataFileWriter writer(m_data.c_str());
+        EXPECT_TRUE(writer.Open());
+        Acct acct = MakeAcct("Al", {{"Bob", std::vector<std::string>(items, "x")}});
+        acct.Serialize(writer.Records());
+        writer.AccountWritten(items);
+        if (meanwhile)
+            meanwhile();
+        return writer.CommitKeepingBackup(nullptr);
+    };
+    const struct {
+        int written;
+        int replacedMeanwhileBy; // 0: not replaced
+        bool thinned;
+    } cases[] = {{4, 0, false}, {5, 0, true}, {4, 8, true}, {3, 8, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.written) + " over " + std::to_string(c.replacedMeanwhileBy));
+        m_now += 1;
+        ASSERT_EQ(SaveWith(10), 1);
+        const size_t before = BackupNames().size();
+        m_now += 1;
+        ASSERT_EQ(writeAsImported(c.written,
+                                  c.replacedMeanwhileBy == 0
+                                      ? std::function<void()>()
+                                      : [&] {
+                                            VantryArray other;
+                                            Acct acct = MakeAcct(
+                                                "Al", {{"Bob", std::vector<std::string>(
+                                                                   c.replacedMeanwhileBy, "y")}});
+                                            other.Add(&acct);
+                                            ASSERT_EQ(other.SaveData(m_data.c_str()), 1);
+                                        }),
+                  1);
+        EXPECT_EQ(BackupNames().size(), c.thinned ? 10u : before + 1);
     }
 }
 
