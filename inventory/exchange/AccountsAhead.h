@@ -20,8 +20,8 @@ namespace exchange
 
 // Accounts a reader of their own read from where the first began in the input.
 struct AccountsRead {
-    std::uint64_t start = 0; // the offset of the first account's opening brace
-    std::uint64_t end = 0;   // the offset just past the last account's closing brace
+    std::uint64_t start = 0; // the offset where the first account (or item) read begins
+    std::uint64_t end = 0;   // the offset just past the last one read
     InputPlace endPlace;     // where `end` lies, counted from `start` as line 1, column 1
     AccountList accounts;    // their places counted from `start` too
     // Where no account begins in the slice, a run of one character's items instead: those
@@ -59,7 +59,8 @@ std::optional<std::uint64_t> FindAccount(ImportInput& input, std::uint64_t from,
 // The accounts of a long inventory (a regular file) read ahead on a few threads while the
 // inventory's own reader goes through it: the input is cut into slices, and each thread in
 // turn takes the next slice, finds where the first account that begins in it begins, and
-// reads the accounts from there to the first that begins in the next. Where an account
+// reads the accounts from there to the first that begins in the next (or, inside a long
+// character, the run of its items that begins in the slice). Where an account or an item
 // begins is guessed from the bytes alone, so a guess may be wrong: the inventory's reader
 // takes what was read from a place only when it stands there itself, where an account
 // begins, and reads everything else itself. An account read from where it begins is read
