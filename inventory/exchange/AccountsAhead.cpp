@@ -40,6 +40,19 @@ std::optional<std::uint64_t> FindAccount(ImportInput& input, std::uint64_t from,
     }
 }
 
+void TakeRun(AccountsRead& run, const InputPlace& start, AcctIn& acct, CharIn& holder,
+             std::vector<ItemIn>& reading, ImportInput& input, const ReadAhead& how)
+{
+    const std::size_t before = holder.itemsBefore + holder.items.size() + reading.size();
+    for (const ItemPlace& item : run.itemPlaces)
+        holder.itemPlaces.push_back({before + item.item, start.Then(item.place)});
+    acct.texts.Append(std::move(run.texts));
+    reading.insert(reading.end(), run.items.begin(), run.items.end());
+    input.SkipTo(run.end, start.Then(run.endPlace));
+    if (how.takenAhead)
+        *how.takenAhead += run.items.size();
+}
+
 std::unique_ptr<AccountsAhead> AccountsAhead::Start(const ImportInput& input, const ReadAhead& how,
                                                     ReadAccounts read)
 {
@@ -48,8 +61,8 @@ std::unique_ptr<AccountsAhead> AccountsAhead::Start(const ImportInput& input, co
         how.sliceBytes == 0)
         return nullptr;
     try {
-        std::unique_ptr<AccountsAhead> ahead(
-            new AccountsAhead(how, input.Offset() + input.BytesLeftAtMost(), std::move(read)));
+        std::unique_ptr<AccountsAhead> ahead(new AccountsAhead(
+            how.sliceBytes, threads, input.Offset() + input.BytesLeftAtMost(), std::move(read)));
         for (int t = 0; t < threads; ++t) {
             auto copy = std::make_unique<ImportInput>();
             if (!copy->OpenCopy(input))
@@ -67,9 +80,10 @@ std::unique_ptr<AccountsAhead> AccountsAhead::Start(const ImportInput& input, co
     return nullptr;
 }
 
-AccountsAhead::AccountsAhead(const ReadAhead& how, std::uint64_t bytes, ReadAccounts read)
-    : m_sliceBytes(how.sliceBytes), m_slices((bytes + how.sliceBytes - 1) / how.sliceBytes),
-      m_ahead(2 * static_cast<std::uint64_t>(std::max(ThreadsFor(how), 1))), m_read(std::move(read))
+AccountsAhead::AccountsAhead(std::uint64_t sliceBytes, int threads, std::uint64_t bytes,
+                             ReadAccounts read)
+    : m_sliceBytes(sliceBytes), m_slices((bytes + sliceBytes - 1) / sliceBytes),
+      m_ahead(2 * static_cast<std::uint64_t>(threads)), m_read(std::move(read))
 {
 }
 

@@ -56,6 +56,12 @@ using LookForAccount = std::function<std::optional<std::uint64_t>(
 std::optional<std::uint64_t> FindAccount(ImportInput& input, std::uint64_t from,
                                          std::uint64_t until, const LookForAccount& look);
 
+// Takes a run of the holder's items read ahead from `start`, where its reader stands: the
+// items go after `reading` (those read and not yet given to the holder), their places after
+// the holder's, their texts to the account's store, and the input on past them.
+void TakeRun(AccountsRead& run, const InputPlace& start, AcctIn& acct, CharIn& holder,
+             std::vector<ItemIn>& reading, ImportInput& input, const ReadAhead& how);
+
 // The accounts of a long inventory (a regular file) read ahead on a few threads while the
 // inventory's own reader goes through it: the input is cut into slices, and each thread in
 // turn takes the next slice, finds where the first account that begins in it begins, and
@@ -102,7 +108,8 @@ private:
         std::optional<AccountsRead> found; // what was read from the first start in it
     };
 
-    AccountsAhead(const ReadAhead& how, std::uint64_t bytes, ReadAccounts read);
+    // Slices of an input of `bytes`, two for each of `threads` read ahead at most.
+    AccountsAhead(std::uint64_t sliceBytes, int threads, std::uint64_t bytes, ReadAccounts read);
     void Work(ImportInput& input);
     void ReadSlice(ImportInput& input, std::uint64_t slice, std::optional<AccountsRead>& found);
     // The slices before `slice` are let go, into `passed`, to be freed without the lock.

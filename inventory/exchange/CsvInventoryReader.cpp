@@ -523,16 +523,7 @@ void ReadRows(ImportInput& input, AccountList& inventory, ImportProblems& proble
                 if (read && !read->items.empty()) {
                     CharIn& holder = *last->holder;
                     AcctIn& acct = inventory[last->index];
-                    const InputPlace start = input.MarkedPlace();
-                    const std::size_t before =
-                        holder.itemsBefore + holder.items.size() + pending.size();
-                    for (const ItemPlace& item : read->itemPlaces)
-                        holder.itemPlaces.push_back({before + item.item, start.Then(item.place)});
-                    acct.texts.Append(std::move(read->texts));
-                    pending.insert(pending.end(), read->items.begin(), read->items.end());
-                    input.SkipTo(read->end, start.Then(read->endPlace));
-                    if (how.takenAhead)
-                        *how.takenAhead += read->items.size();
+                    TakeRun(*read, input.MarkedPlace(), acct, holder, pending, input, how);
                     if (tellsParts && pending.size() >= kPartItems &&
                         &holder == &acct.characters.back())
                         TellPart(acct, pending, accountRead);

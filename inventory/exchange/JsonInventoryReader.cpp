@@ -291,12 +291,7 @@ public:
                 read.items.push_back(item);
                 if (IsSpokenOf(item))
                     read.itemPlaces.push_back({read.items.size() - 1, m_json.MarkedPlace()});
-                read.end = m_input.Offset();
-                read.endPlace = m_input.Place();
-                if (m_json.Next() != ',')
-                    break;
-                m_input.Next();
-                if (m_json.Next() != '{' || m_input.Offset() >= until)
+                if (!EndsBefore(until, read))
                     break;
             }
         } catch (const JsonStop&) {
@@ -326,19 +321,26 @@ public:
                                   m_inventory.end());
                 return;
             }
-            read.end = m_input.Offset();
-            read.endPlace = m_input.Place();
             try {
-                if (m_inventory.size() == static_cast<std::size_t>(rules::kMaxAccounts) ||
-                    m_json.Next() != ',')
-                    return;
-                m_input.Next();
-                if (m_json.Next() != '{' || m_input.Offset() >= until)
+                if (!EndsBefore(until, read) ||
+                    m_inventory.size() == static_cast<std::size_t>(rules::kMaxAccounts))
                     return;
             } catch (const ImportInput::ReadFailed&) {
                 return;
             }
         }
+    }
+
+    // Notes that what was read ends here, and answers whether the list's next element, an
+    // object, begins before `until` (the reader then at its opening brace).
+    bool EndsBefore(std::uint64_t until, AccountsRead& read)
+    {
+        read.end = m_input.Offset();
+        read.endPlace = m_input.Place();
+        if (m_json.Next() != ',')
+            return false;
+        m_input.Next();
+        return m_json.Next() == '{' && m_input.Offset() < until;
     }
 
     void Read()
@@ -434,15 +436,7 @@ private:
         std::optional<AccountsRead> read = m_ahead->Take(offset, &m_askForItemsFrom);
         if (!read || read->items.empty())
             return false;
-        const InputPlace start = m_input.Place();
-        const std::size_t before = holder.itemsBefore + holder.items.size() + m_items.size();
-        for (const ItemPlace& item : read->itemPlaces)
-            holder.itemPlaces.push_back({before + item.item, start.Then(item.place)});
-        acct.texts.Append(std::move(read->texts));
-        m_items.insert(m_items.end(), read->items.begin(), read->items.end());
-        m_input.SkipTo(read->end, start.Then(read->endPlace));
-        if (m_how.takenAhead)
-            *m_how.takenAhead += read->items.size();
+        TakeRun(*read, m_input.Place(), acct, holder, m_items, m_input, m_how);
         if (tellsItems && m_items.size() >= kPartItems)
             TellPart(acct, m_items, m_accountRead);
         return true;
