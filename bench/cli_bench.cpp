@@ -18,8 +18,13 @@
 //            items; the targets above are the standard shape's). Given several, each is
 //            measured in turn and then every step's growth from the first is shown, against
 //            the target of at most 1.2 x the items' growth (12 x for ten times the items).
+//
+// Every step that writes a file starts right after the memory it takes was touched and
+// given back (HostMemory.h), as its anchors, the durable copies, do: on a virtual machine
+// that hands idle memory to its host, which pages it gets would decide its time otherwise.
 
 #include "BestOf.h"
+#include "HostMemory.h"
 #include "InventoryGenerator.h"
 #include "InventoryWalk.h"
 #include "VantryArray.h"
@@ -73,6 +78,9 @@ struct Step {
     std::vector<double> seconds;
     long peakKb = 0;
     std::string prepare = {}; // run before each run, untimed
+    // Whether it writes a file of the shape's size: it then starts right after memory for
+    // that was touched and given back (HostMemory.h).
+    bool writesAFile = false;
     Spread Time() const { return SpreadOf(seconds); }
 };
 
@@ -129,14 +137,16 @@ bool MeasureShape(const std::string& tool, const InventoryShape& shape, ShapeFig
          base + "export -o all.json",
          {},
          0,
-         "rm -f '" + folder.string() + "/all.json'"},
+         "rm -f '" + folder.string() + "/all.json'",
+         true},
         {"export CSV",
          base + "export -o all.csv",
          {},
          0,
-         "rm -f '" + folder.string() + "/all.csv'"},
-        {"import JSON", importBase + "all.json > /dev/null", {}, 0, removeImported},
-        {"import CSV", importBase + "all.csv > /dev/null", {}, 0, removeImported},
+         "rm -f '" + folder.string() + "/all.csv'",
+         true},
+        {"import JSON", importBase + "all.json > /dev/null", {}, 0, removeImported, true},
+        {"import CSV", importBase + "all.csv > /dev/null", {}, 0, removeImported, true},
         {"import JSON over a kept file",
          "cd '" + folder.string() + "/kept' && '" + tool +
              "' import --replace ../all.json > /dev/null",
@@ -147,7 +157,8 @@ bool MeasureShape(const std::string& tool, const InventoryShape& shape, ShapeFig
          "cd '" + folder.string() + "' && rm -rf kept && mkdir -p kept/backups && " +
              "for day in 01 02 03 04 05 06 07 08 09 10; do " +
              "ln vantry.dat kept/backups/vantry-2026-01-${day}_12-00-00.dat; done && " +
-             "cp vantry.dat kept/vantry.dat && sync"},
+             "cp vantry.dat kept/vantry.dat && sync",
+         true},
         {"list accounts", base + "list > /dev/null", {}},
         {"list a character's items",
          base + "list '" + loaded[0]->GetName().Bytes() + "' '" +
@@ -163,14 +174,23 @@ bool MeasureShape(const std::string& tool, const InventoryShape& shape, ShapeFig
     std::vector<Step> copies = {
         {"durable copy JSON",
          "cd '" + folder.string() + "' && dd if=all.json of=copy bs=1M conv=fsync status=none",
-         {}},
+         {},
+         0,
+         {},
+         true},
         {"durable copy CSV",
          "cd '" + folder.string() + "' && dd if=all.csv of=copy bs=1M conv=fsync status=none",
-         {}},
+         {},
+         0,
+         {},
+         true},
         // The floor of an import: the data file it writes, written durably, and its input read.
         {"durable copy data file",
          "cd '" + folder.string() + "' && dd if=vantry.dat of=copy bs=1M conv=fsync status=none",
-         {}},
+         {},
+         0,
+         {},
+         true},
         {"reading JSON", "cd '" + folder.string() + "' && cat all.json > /dev/null", {}},
         {"reading CSV", "cd '" + folder.string() + "' && cat all.csv > /dev/null", {}},
     };
@@ -179,9 +199,15 @@ bool MeasureShape(const std::string& tool, const InventoryShape& shape, ShapeFig
     // thing, the anchor, not a step that has just freed a quarter of a gigabyte, whose pages
     // this virtual machine's host takes back and then has to give again.
     constexpr int kRounds = 5;
+    // What a step that writes a file takes at most: the pages of the largest file, an
+    // export in JSON at less than 1.5 x the data file, and an import's slices beside them.
+    const size_t memoryPerWriter =
+        2 * static_cast<size_t>(std::filesystem::file_size(data)) + (size_t{256} << 20);
     const auto runStep = [&](Step& step) {
         if (!step.prepare.empty() && std::system(step.prepare.c_str()) != 0)
             std::printf("  (\"%s\" failed)\n", step.prepare.c_str());
+        if (step.writesAFile)
+            TouchAndGiveBack(memoryPerWriter);
         const Run run = RunOnce(step.command, folder / "peak.txt");
         step.seconds.push_back(run.seconds);
         step.peakKb = std::max(step.peakKb, run.peakKb);

@@ -19,8 +19,14 @@
 //
 // A damaged copy (the first account claiming as many characters as the rest of the file
 // could hold) must peak no higher than the sound file.
+//
+// Every measuring process starts right after this one touched and gave back the memory it
+// may take (HostMemory.h): on a virtual machine that hands idle memory to its host, which
+// pages a process gets would decide its time otherwise. LoadData and its anchor are also
+// measured after the host took the memory back, and shown beside.
 
 #include "BestOf.h"
+#include "HostMemory.h"
 #include "InventoryGenerator.h"
 #include "VantryArray.h"
 
@@ -61,9 +67,30 @@ double SecondsOf(const std::function<void()>& work)
     return took.count();
 }
 
-// One measurement in a freshly started process of this program; -1 when it failed.
-double InFreshProcess(const std::string& kind, const std::string& path)
+// What a measuring process may take at most, the file's pages written included: a load
+// (1.5 x the file) and a save's new file beside it.
+size_t g_memoryPerProcess = 0;
+
+// How a measuring process finds the memory it takes.
+enum class Memory {
+    Held,     // what the process before it gave back, as on a machine of its own
+    GivenBack // memory this virtual machine's host took back, left idle for seconds
+};
+
+// Either way the same memory was touched and given back last, whatever ran before: which
+// pages the kernel hands out first depends on what was freed, and how.
+void PrepareMemory(Memory memory)
 {
+    TouchAndGiveBack(g_memoryPerProcess);
+    if (memory == Memory::GivenBack)
+        ::sleep(kSecondsForTheHostToTakeMemoryBack);
+}
+
+// One measurement in a freshly started process of this program; -1 when it failed.
+double InFreshProcess(const std::string& kind, const std::string& path,
+                      Memory memory = Memory::Held)
+{
+    PrepareMemory(memory);
     double figure = -1;
     if (std::sscanf(OutputOfFreshSelf("--measure " + kind + " '" + path + "'").c_str(), "%lf",
                     &figure) != 1)
@@ -275,6 +302,7 @@ void Ratio(const char* what, double value, double anchor, double target)
 // the process's end.
 std::pair<double, double> StartAndLeave(const std::string& folder, const std::string& settings)
 {
+    PrepareMemory(Memory::Held);
     int out[2];
     if (::pipe(out) != 0)
         return {-1, -1};
@@ -397,7 +425,9 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(emptyFolder);
     std::filesystem::create_directories(settings);
 
+    g_memoryPerProcess = 5 * size / 2 + (size_t{256} << 20);
     Figures readWalk, readWalkHuge, stream, load, write, save, peak, startEmpty, startFull, leave;
+    Figures readWalkHugeGivenBack, loadGivenBack;
     // Each round starts one kind later, so that every kind follows each of the others in
     // turn: on a virtual machine, touching memory that the process before gave back can
     // cost several times what touching it again later does.
@@ -409,6 +439,11 @@ int main(int argc, char** argv)
         [&] { peak.values.push_back(InFreshProcess("peak", path)); },
         [&] { write.values.push_back(InFreshProcess("write", path)); },
         [&] { save.values.push_back(InFreshProcess("save", path)); },
+        [&] {
+            readWalkHugeGivenBack.values.push_back(
+                InFreshProcess("read-walk-huge", path, Memory::GivenBack));
+        },
+        [&] { loadGivenBack.values.push_back(InFreshProcess("load", path, Memory::GivenBack)); },
 #ifdef STARTUP_PROBE
         [&] { startEmpty.values.push_back(StartAndLeave(emptyFolder, settings).first); },
         [&] {
@@ -425,8 +460,9 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
-    for (const Figures* figures : {&readWalk, &readWalkHuge, &stream, &load, &peak, &write, &save,
-                                   &startEmpty, &startFull, &leave}) {
+    for (const Figures* figures :
+         {&readWalk, &readWalkHuge, &stream, &load, &peak, &write, &save, &readWalkHugeGivenBack,
+          &loadGivenBack, &startEmpty, &startFull, &leave}) {
         for (const double value : figures->values) {
             if (value < 0) {
                 std::printf("a measuring process failed\n");
@@ -441,6 +477,10 @@ int main(int argc, char** argv)
     Line("LoadData", load, "s");
     Line("one write + fsync", write, "s");
     Line("SaveData", save, "s");
+    std::printf("seconds, each process taking memory the host took back (%u s idle before):\n",
+                kSecondsForTheHostToTakeMemoryBack);
+    Line("read into a huge-page buffer + walk", readWalkHugeGivenBack, "s");
+    Line("LoadData", loadGivenBack, "s");
 #ifdef STARTUP_PROBE
     Line("start-up, empty folder", startEmpty, "s");
     Line("start-up, full file", startFull, "s");
@@ -455,6 +495,8 @@ int main(int argc, char** argv)
     Ratio("LoadData / streaming walk", load.Median(), stream.Median(), 5);
     Ratio("peak after LoadData / file size", peak.Median(), megabytes, 1.5);
     Ratio("SaveData / one write + fsync", save.Median(), write.Median(), 1.5);
+    Ratio("the same, memory taken back: LoadData / huge-page read", loadGivenBack.Median(),
+          readWalkHugeGivenBack.Median(), 2);
 #ifdef STARTUP_PROBE
     Ratio("start-up full / start-up empty", startFull.Median(), startEmpty.Median(), 3);
     std::printf("  %-52s %.3f s (target <= 0.2) %s\n", "leaving after Exit (median)",
