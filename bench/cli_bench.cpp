@@ -87,6 +87,7 @@ struct Step {
 // Each step's median at one shape, by name, in the order measured; the number of items.
 struct ShapeFigures {
     long long items = 0;
+    long long listedItems = 0; // the items of the character "list" shows
     std::vector<std::pair<std::string, double>> medians;
 };
 
@@ -115,6 +116,7 @@ bool MeasureShape(const std::string& tool, const InventoryShape& shape, ShapeFig
     });
     VantryArray loaded;
     loaded.LoadData(data.c_str());
+    figures->listedItems = loaded[0]->GetSingleChar(0)->GetCount();
     const SearchKeyword keyword("coin");
     const double walk = BestSeconds([&] {
         int hits = 0;
@@ -317,8 +319,16 @@ int main(int argc, char** argv)
         for (size_t i = 0; i < figures[s].medians.size(); ++i) {
             const auto& [name, median] = figures[s].medians[i];
             const double first = figures[0].medians[i].second;
-            std::printf("  %-28s %.3f s -> %.3f s = %.1f x %s\n", name.c_str(), first, median,
-                        median / first, Verdict(median <= 1.2 * items * first));
+            // A character's list grows with that character's items, not the inventory's.
+            const bool oneCharacter = name == "list a character's items";
+            const double grown = oneCharacter ? static_cast<double>(figures[s].listedItems) /
+                                                    static_cast<double>(figures[0].listedItems)
+                                              : items;
+            std::printf("  %-28s %.3f s -> %.3f s = %.1f x %s", name.c_str(), first, median,
+                        median / first, Verdict(median <= 1.2 * grown * first));
+            if (oneCharacter)
+                std::printf(" (its items: %.0f x, target <= %.1f x)", grown, 1.2 * grown);
+            std::printf("\n");
         }
     }
     return 0;
