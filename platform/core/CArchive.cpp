@@ -69,6 +69,10 @@ void CArchive::FillBuffer()
 
 void CArchive::ReadIntoNextBuffer(UINT count)
 {
+    // A read past the file's end fails without a buffer made for it: at the end of a
+    // large load that buffer would be a block of its own.
+    if (GetBytesLeft() < count)
+        throw CArchiveException(CArchiveException::endOfFile);
     const UINT from = m_bKeeping ? m_nKeep : m_nCur;
     const UINT kept = m_nEnd - from;
     // Never more than the file holds: a damaged length asks for no memory beyond it.

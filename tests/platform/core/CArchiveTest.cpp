@@ -188,7 +188,7 @@ TEST_F(CArchiveTest, BytesLeftAndPositionCountWhatWasReadOrSkipped)
 }
 
 // Bytes read since KeepFromHere stay together in one of the caller's buffers however many
-// refills they take, and no buffer is asked for beyond what the file holds.
+// refills they take, and no buffer is asked for beyond what the file holds, nor after it.
 TEST_F(CArchiveTest, KeptBytesStayTogetherInTheCallersBuffers)
 {
     const Bytes stored = Concat({StoredString("head"), StoredString("Sword"),
@@ -216,6 +216,11 @@ TEST_F(CArchiveTest, KeptBytesStayTogetherInTheCallersBuffers)
     CString tail;
     ar >> tail;
     EXPECT_EQ(tail, CString("tail"));
+    // Reading on at the file's end fails, and makes no buffer for what is not there.
+    const size_t given = buffers.Given();
+    int past = 0;
+    EXPECT_THROW(ar >> past, CArchiveException);
+    EXPECT_EQ(buffers.Given(), given);
 
     // A length that claims more than the file holds is refused before any buffer is made
     // for it.
