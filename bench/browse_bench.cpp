@@ -11,10 +11,17 @@
 //
 // Each step alternates with its anchor for 5 rounds; medians and spreads are shown.
 //
+// The window is also opened once in each of 5 fresh processes, as the program opens it:
+// the first window of the process over the inventory it has just loaded. A window made
+// again in the process that just closed one takes the memory glibc kept from it, and it
+// keeps only blocks of up to 32 MiB, so that figure holds fresh pages at some shapes and
+// none at others; the first window's takes fresh pages at every shape.
+//
 //   browse_bench     (runs off screen)
 
 #include "BestOf.h"
 #include "BrowseWindow.h"
+#include "HostMemory.h"
 #include "InventoryGenerator.h"
 #include "InventoryWalk.h"
 #include "OffscreenProgram.h"
@@ -27,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
@@ -75,6 +83,33 @@ std::string Folded(const CString& text)
     return key;
 }
 
+// `browse_bench --first-open FILE`: loads the file and prints the seconds its first window
+// takes to open with every row. Qt's own first-window work is done before, on a window over
+// nothing; the memory the window takes is touched and given back just before (HostMemory.h).
+int FirstOpen(const char* file)
+{
+    VantryArray table;
+    if (table.LoadData(file) != 1)
+        return 1;
+    VantryArray nothing;
+    {
+        BrowseWindow warmUp(
+            nothing, [](RowRef) {}, nullptr);
+        warmUp.show();
+        QApplication::processEvents();
+    }
+    const size_t rowsBytes = IndexInventory(table).size() * sizeof(RowRef);
+    TouchAndGiveBack(3 * rowsBytes + (size_t{64} << 20)); // the rows and the view's 8 bytes a row
+    const auto start = std::chrono::steady_clock::now();
+    BrowseWindow window(
+        table, [](RowRef) {}, nullptr);
+    window.show();
+    QApplication::processEvents();
+    std::printf("%.6f\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -82,20 +117,21 @@ int main(int argc, char** argv)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
     PrepareOffscreenProgram();
+    if (argc == 3 && std::strcmp(argv[1], "--first-open") == 0)
+        return FirstOpen(argv[2]);
 
     std::printf("generating the full-scale inventory...\n");
     long long items = 0;
     VantryArray table;
+    const std::string file =
+        (std::filesystem::temp_directory_path() / "hoard-browse-bench.dat").string();
     {
         // Measured on the inventory as the program has it: loaded from its file, the texts
         // where the load read them.
         VantryArray generated;
         items = GenerateInventory(generated, BenchShape());
-        const std::string file =
-            (std::filesystem::temp_directory_path() / "hoard-browse-bench.dat").string();
         if (generated.SaveData(file.c_str()) != 1 || table.LoadData(file.c_str()) != 1)
             return 1;
-        std::filesystem::remove(file);
     }
     const CString word("coin");
     const SearchKeyword keyword(word);
@@ -136,6 +172,17 @@ int main(int argc, char** argv)
     std::printf("open with every row  %s = %.2f x the walk %s (target <= 1) %s\n",
                 InSeconds(open.step).c_str(), open.Ratio(), InSeconds(open.anchor).c_str(),
                 Verdict(open.Ratio() <= 1));
+    std::vector<double> firstOpens;
+    for (int round = 0; round < kRounds; ++round) {
+        double seconds = -1;
+        std::sscanf(OutputOfFreshSelf("--first-open '" + file + "'").c_str(), "%lf", &seconds);
+        firstOpens.push_back(seconds);
+    }
+    std::filesystem::remove(file);
+    const Spread firstOpen = SpreadOf(firstOpens);
+    std::printf("first open of a fresh process %s = %.2f x the walk (target <= 1) %s\n",
+                InSeconds(firstOpen).c_str(), firstOpen.median / open.anchor.median,
+                Verdict(firstOpen.low > 0 && firstOpen.median <= open.anchor.median));
 
     // One keystroke in the filter, to the last row filtered.
     const auto keystroke = [&] {

@@ -505,9 +505,10 @@ int main(int argc, char** argv)
 
     const double soundPeak = InFreshProcess("peak-growth", path);
     const double damagedPeak = InFreshProcess("peak-growth", WriteDamagedCopy(path, folder));
-    std::printf("memory: damaged count, peak growth %.1f MB = %.2f x the sound load's "
+    std::printf("memory: damaged count, peak growth %.1f MB = %.2f x the sound load's, %+.0f KB "
                 "(target <= 1) %s\n",
-                damagedPeak, damagedPeak / soundPeak, damagedPeak <= soundPeak ? "met" : "MISSED");
+                damagedPeak, damagedPeak / soundPeak, (damagedPeak - soundPeak) * 1024,
+                damagedPeak <= soundPeak ? "met" : "MISSED");
 
     if (ownFolder)
         std::filesystem::remove_all(folder);
