@@ -98,8 +98,9 @@ int FirstOpen(const char* file)
         warmUp.show();
         QApplication::processEvents();
     }
-    const size_t rowsBytes = IndexInventory(table).size() * sizeof(RowRef);
-    TouchAndGiveBack(3 * rowsBytes + (size_t{64} << 20)); // the rows and the view's 8 bytes a row
+    // The rows, 6 bytes each, and the view's 8 bytes a row, with room to spare.
+    const size_t rows = static_cast<size_t>(table.CountItems());
+    TouchAndGiveBack(3 * rows * sizeof(RowRef) + (size_t{64} << 20));
     const auto start = std::chrono::steady_clock::now();
     BrowseWindow window(
         table, [](RowRef) {}, nullptr);

@@ -495,7 +495,7 @@ int main(int argc, char** argv)
     Ratio("LoadData / streaming walk", load.Median(), stream.Median(), 5);
     Ratio("peak after LoadData / file size", peak.Median(), megabytes, 1.5);
     Ratio("SaveData / one write + fsync", save.Median(), write.Median(), 1.5);
-    Ratio("the same, memory taken back: LoadData / huge-page read", loadGivenBack.Median(),
+    Ratio("LoadData / huge-page read, the host took memory back", loadGivenBack.Median(),
           readWalkHugeGivenBack.Median(), 2);
 #ifdef STARTUP_PROBE
     Ratio("start-up full / start-up empty", startFull.Median(), startEmpty.Median(), 3);
