@@ -69,15 +69,14 @@ void CArchive::FillBuffer()
 
 void CArchive::ReadIntoNextBuffer(UINT count)
 {
-    // A read past the file's end fails without a buffer made for it: at the end of a
-    // large load that buffer would be a block of its own.
+    // A read past the file's end fails without a buffer made for it: a damaged length asks
+    // for no memory beyond what the file holds, and at the end of a large load that buffer
+    // would be a block of its own.
     if (GetBytesLeft() < count)
         throw CArchiveException(CArchiveException::endOfFile);
     const UINT from = m_bKeeping ? m_nKeep : m_nCur;
     const UINT kept = m_nEnd - from;
-    // Never more than the file holds: a damaged length asks for no memory beyond it.
-    const std::uint64_t wanted =
-        std::uint64_t{m_nCur - from} + std::min<std::uint64_t>(count, GetBytesLeft());
+    const std::uint64_t wanted = std::uint64_t{m_nCur - from} + count;
     UINT size = 0;
     char* next = m_buffers->NextBuffer(kept ? m_data + from : nullptr, kept, wanted, &size);
     m_data = next;
