@@ -4,12 +4,14 @@
 // (every row indexed, sorted and shown again), which is what each edit cost before.
 //
 //   per edit, the window sorted by Account, Item or Description   target: at most 50 ms
-//   the same with the window closed                           target: nothing (under 1 ms)
+//   an edit 12 s after the last, as a user edits               target: every round 50 ms
+//   an edit with the window closed                             target: nothing (under 1 ms)
 //
 //   browse_edit_bench     (runs off screen)
 
 #include "BestOf.h"
 #include "BrowseWindow.h"
+#include "HostMemory.h"
 #include "InventoryDocument.h"
 #include "InventoryGenerator.h"
 #include "OffscreenProgram.h"
@@ -25,6 +27,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -119,6 +122,22 @@ int main(int argc, char** argv)
                         a.low * 1e3, a.high * 1e3, f.median / a.median, Verdict(ok));
         }
     }
+
+    // A user edits seconds apart, and by then the host has taken back the memory the
+    // process gave up (HostMemory.h): an edit that takes fresh memory for its rows pays for
+    // that memory anew each time.
+    std::vector<double> idle;
+    for (int round = 0; round < 5; ++round) {
+        std::this_thread::sleep_for(std::chrono::seconds(kSecondsForTheHostToTakeMemoryBack));
+        idle.push_back(CpuSecondsOf([&] { edits[2].make(document); }));
+    }
+    const Spread i = SpreadOf(idle);
+    const bool idleOk = i.high <= 0.050;
+    met = met && idleOk;
+    std::printf("\nsorted by Description, %u s after the last edit: edit an item %.1f ms "
+                "(%.1f-%.1f)  target every round <= 50 ms: %s\n",
+                kSecondsForTheHostToTakeMemoryBack, i.median * 1e3, i.low * 1e3, i.high * 1e3,
+                Verdict(idleOk));
 
     browse.hide();
     std::vector<double> closed;

@@ -18,7 +18,7 @@ QString FirstLine(const CString& text)
 } // namespace
 
 BrowseModel::BrowseModel(VantryArray& inventory, QObject* parent)
-    : QAbstractTableModel(parent), m_inventory(inventory), m_rows(std::make_shared<const RowList>())
+    : QAbstractTableModel(parent), m_inventory(inventory), m_rows(std::make_shared<RowList>())
 {
 }
 
@@ -26,6 +26,18 @@ void BrowseModel::SetRows(RowArray rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    endResetModel();
+}
+
+void BrowseModel::ChangeRows(const std::function<void(RowList&)>& change)
+{
+    beginResetModel();
+    try {
+        change(*m_rows);
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
     endResetModel();
 }
 

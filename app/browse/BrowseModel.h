@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,8 +17,10 @@ public:
     explicit BrowseModel(VantryArray& inventory, QObject* parent = nullptr);
 
     // Shared, so that every row can be shown from the window's own array without a copy.
-    using RowArray = std::shared_ptr<const RowList>;
+    using RowArray = std::shared_ptr<RowList>;
     void SetRows(RowArray rows);
+    // Changes the rows shown where they lie; the views take them as new rows.
+    void ChangeRows(const std::function<void(RowList&)>& change);
     const RowList& Rows() const { return *m_rows; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -18,6 +18,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -130,7 +131,7 @@ void BrowseWindow::Refresh()
     m_stale = false;
     // Nothing the old rows lead to is shown from here on.
     m_showingRows = true;
-    m_model->SetRows(std::make_shared<const RowList>());
+    m_model->SetRows(std::make_shared<RowList>());
     m_showingRows = false;
     OrderRowsSortedOrNot();
     StartFilter();
@@ -144,7 +145,7 @@ void BrowseWindow::RefreshAfterNotice()
     m_filterTimer.stop();
     m_filterJob.reset();
     m_showingRows = true;
-    m_model->SetRows(std::make_shared<const RowList>());
+    m_model->SetRows(std::make_shared<RowList>());
     m_showingRows = false;
     if (m_refreshQueued)
         return;
@@ -204,11 +205,17 @@ void BrowseWindow::Follow(const doc::ChangeNotice& notice)
         return;
     }
     const std::optional<RowRef> chosen = ChosenAfter(change);
+    // The rows change where they lie: an edit takes no fresh memory, however many rows.
     const auto everyRow = [](RowRef) { return true; };
-    m_ordered =
-        std::make_shared<RowList>(ApplyRowChange(m_inventory, *m_ordered, change, order, everyRow));
+    if (&m_model->Rows() == m_ordered.get()) {
+        ChangeRowsChoosing(change, order, everyRow, chosen);
+        if (m_filterJob)
+            StartFilter(); // over the changed rows from the start
+        return;
+    }
+    ApplyRowChange(m_inventory, *m_ordered, change, order, everyRow);
     if (m_filterJob) {
-        StartFilter(); // over the changed rows from the start
+        StartFilter();
         return;
     }
     const RowFilter filter(FromQString(m_filter->text()), m_inDescriptions->isChecked(),
@@ -217,10 +224,9 @@ void BrowseWindow::Follow(const doc::ChangeNotice& notice)
         ShowRowsChoosing(m_ordered, chosen);
         return;
     }
-    const auto passes = [&](RowRef row) { return filter.Matches(ItemAt(m_inventory, row)); };
-    ShowRowsChoosing(std::make_shared<const RowList>(
-                         ApplyRowChange(m_inventory, m_model->Rows(), change, order, passes)),
-                     chosen);
+    ChangeRowsChoosing(
+        change, order, [&](RowRef row) { return filter.Matches(ItemAt(m_inventory, row)); },
+        chosen);
 }
 
 std::optional<RowRef> BrowseWindow::SelectedRow() const
@@ -249,20 +255,37 @@ std::optional<RowRef> BrowseWindow::ChosenAfter(const RowChange& change) const
     return std::nullopt;
 }
 
-void BrowseWindow::ShowRowsChoosing(std::shared_ptr<const RowList> rows,
-                                    std::optional<RowRef> chosen)
+void BrowseWindow::ShowRowsChoosing(std::shared_ptr<RowList> rows, std::optional<RowRef> chosen)
 {
-    m_showingRows = true;
-    m_model->SetRows(std::move(rows));
-    const RowList& shown = m_model->Rows();
-    const auto at = chosen ? std::find(shown.begin(), shown.end(), *chosen) : shown.end();
-    if (at != shown.end()) {
-        const QModelIndex index = m_model->index(static_cast<int>(at - shown.begin()), 0);
-        m_table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                              QItemSelectionModel::Rows);
-        m_table->scrollTo(index);
+    ShowChoosing([&] { m_model->SetRows(std::move(rows)); }, chosen);
+}
+
+void BrowseWindow::ChangeRowsChoosing(const RowChange& change, const RowOrder& order,
+                                      const std::function<bool(RowRef)>& keep,
+                                      std::optional<RowRef> chosen)
+{
+    ShowChoosing(
+        [&] {
+            m_model->ChangeRows(
+                [&](RowList& shown) { ApplyRowChange(m_inventory, shown, change, order, keep); });
+        },
+        chosen);
+}
+
+void BrowseWindow::ShowChoosing(const std::function<void()>& show, std::optional<RowRef> chosen)
+{
+    {
+        const QScopedValueRollback<bool> showing(m_showingRows, true);
+        show();
+        const RowList& shown = m_model->Rows();
+        const auto at = chosen ? std::find(shown.begin(), shown.end(), *chosen) : shown.end();
+        if (at != shown.end()) {
+            const QModelIndex index = m_model->index(static_cast<int>(at - shown.begin()), 0);
+            m_table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                  QItemSelectionModel::Rows);
+            m_table->scrollTo(index);
+        }
     }
-    m_showingRows = false;
     m_chosen = RowInView();
     UpdateCount();
 }
@@ -377,12 +400,12 @@ void BrowseWindow::FilterStep()
             return; // the rest on the next turn of the event loop
     }
     m_filterTimer.stop();
-    auto passed = std::make_shared<const RowList>(m_filterJob->PassingRows(*m_ordered));
+    auto passed = std::make_shared<RowList>(m_filterJob->PassingRows(*m_ordered));
     m_filterJob.reset();
     ShowRows(std::move(passed));
 }
 
-void BrowseWindow::ShowRows(std::shared_ptr<const RowList> rows)
+void BrowseWindow::ShowRows(std::shared_ptr<RowList> rows)
 {
     m_showingRows = true;
     m_model->SetRows(std::move(rows));

@@ -69,12 +69,16 @@ private:
     void RefreshAfterNotice();
     void StartFilter();
     void FilterStep();
-    void ShowRows(std::shared_ptr<const RowList> rows);
+    void ShowRows(std::shared_ptr<RowList> rows);
     RowOrder Order() const;
     // The chosen row's positions after the change; nothing when it went.
     std::optional<RowRef> ChosenAfter(const RowChange& change) const;
     // Shows the rows with that row chosen (and in sight) where it is among them.
-    void ShowRowsChoosing(std::shared_ptr<const RowList> rows, std::optional<RowRef> chosen);
+    void ShowRowsChoosing(std::shared_ptr<RowList> rows, std::optional<RowRef> chosen);
+    // The same for the rows shown, changed where they lie.
+    void ChangeRowsChoosing(const RowChange& change, const RowOrder& order,
+                            const std::function<bool(RowRef)>& keep, std::optional<RowRef> chosen);
+    void ShowChoosing(const std::function<void()>& show, std::optional<RowRef> chosen);
     void UpdateCount();
     std::optional<RowIdentity> RowInView() const;
     // The row selected in the table, by its positions.
@@ -97,8 +101,8 @@ private:
     // The row the user chose, by identity, so that it is chosen again after the rows change
     // (positions of records move when the inventory changes).
     std::optional<RowIdentity> m_chosen;
-    bool m_showingRows = false; // the selection the view loses meanwhile is not the user's
-    bool m_stale = false;       // changes came while hidden: the rows are made again on show
+    bool m_showingRows = false;   // the selection the view loses meanwhile is not the user's
+    bool m_stale = false;         // changes came while hidden: the rows are made again on show
     bool m_refreshQueued = false; // the rows are made again once the notice has returned
     QTimer m_filterTimer;
 };

@@ -474,7 +474,7 @@ RowList IndexInventory(VantryArray& inventory)
             total +=
                 static_cast<size_t>(RowPositions(acct.GetSingleChar(c)->GetCount(), kRowItems));
     }
-    rows.reserve(total);
+    rows.reserve(RowList::allocator_type::RoomOf(total)); // room for edits to add rows
     for (int a = 0; a < accounts; ++a) {
         const Acct& acct = *inventory[a];
         for (int c = 0; c < RowPositions(acct.GetCount(), kRowCharacters); ++c) {

@@ -40,6 +40,37 @@ private:
     int m_account = -1, m_character = -1, m_items = 0;
 };
 
+// Renumbers the rows `touched` accepts where they lie, dropping those that go; answers how
+// many rows are left. Rows move only from the first one that goes.
+template <typename Touched>
+size_t RenumberInPlace(RowList& list, const RowChange& change, Touched touched)
+{
+    // Through a plain pointer and count: writing rows through the vector would have its
+    // size and the holders read again for every row.
+    RowRef* const rows = list.data();
+    const size_t count = list.size();
+    size_t at = 0;
+    // Until a row goes, each stays where it is, and only those renumbered are written.
+    for (; at < count; ++at) {
+        if (!touched(rows[at]))
+            continue;
+        const std::optional<RowRef> now = change.renumber(rows[at]);
+        if (!now)
+            break;
+        if (!(*now == rows[at]))
+            rows[at] = *now;
+    }
+    size_t kept = at;
+    for (++at; at < count; ++at) {
+        const RowRef row = rows[at];
+        if (!touched(row))
+            rows[kept++] = row;
+        else if (const std::optional<RowRef> now = change.renumber(row))
+            rows[kept++] = *now;
+    }
+    return kept;
+}
+
 } // namespace
 
 bool ComesBefore(VantryArray& inventory, RowRef a, RowRef b, const RowOrder& order)
@@ -53,8 +84,8 @@ bool ComesBefore(VantryArray& inventory, RowRef a, RowRef b, const RowOrder& ord
     return PositionBefore(a, b);
 }
 
-RowList ApplyRowChange(VantryArray& inventory, const RowList& rows, const RowChange& change,
-                       const RowOrder& order, const std::function<bool(RowRef)>& keep)
+void ApplyRowChange(VantryArray& inventory, RowList& rows, const RowChange& change,
+                    const RowOrder& order, const std::function<bool(RowRef)>& keep)
 {
     RowList placed;
     placed.reserve(change.placed.size());
@@ -63,63 +94,67 @@ RowList ApplyRowChange(VantryArray& inventory, const RowList& rows, const RowCha
         if (exists(row) && keep(row))
             placed.push_back(row);
     }
-    RowList kept;
-    kept.reserve(rows.size() + placed.size());
-    if (change.renumber) {
-        const auto touched = [&](RowRef row) {
-            return change.touches.empty() ||
-                   std::any_of(change.touches.begin(), change.touches.end(),
-                               [row](const RowHolder& holder) { return holder.Holds(row); });
-        };
-        for (const RowRef row : rows) {
-            if (!touched(row))
-                kept.push_back(row);
-            else if (const std::optional<RowRef> now = change.renumber(row))
-                kept.push_back(*now);
-        }
-    } else {
-        kept.assign(rows.begin(), rows.end());
-    }
-    if (placed.empty())
-        return kept;
     // Most changes place their rows in inventory order already (all of a renamed account's).
     if (!std::is_sorted(placed.begin(), placed.end(), PositionBefore))
         std::sort(placed.begin(), placed.end(), PositionBefore);
     if (order.column)
         SortRows(inventory, placed, *order.column, order.descending);
+    std::vector<size_t> places;
+    places.reserve(placed.size());
+    const size_t most = rows.size() + placed.size();
+    if (most > rows.capacity()) // beyond that, rows added one by one move the array seldom
+        rows.reserve(RowList::allocator_type::RoomOf(most + most / 16));
+    // Everything is taken by now: from here on nothing fails, so the rows are never left
+    // half changed.
+
+    if (change.renumber) {
+        const auto anyHolder = [&change](RowRef row) {
+            return std::any_of(change.touches.begin(), change.touches.end(),
+                               [row](const RowHolder& holder) { return holder.Holds(row); });
+        };
+        size_t kept = 0;
+        if (change.touches.empty())
+            kept = RenumberInPlace(rows, change, [](RowRef) { return true; });
+        else if (change.touches.size() == 1)
+            kept = RenumberInPlace(rows, change, [holder = change.touches.front()](RowRef row) {
+                return holder.Holds(row);
+            });
+        else
+            kept = RenumberInPlace(rows, change, anyHolder);
+        rows.resize(kept);
+    }
+    if (placed.empty())
+        return;
 
     // Where each placed row goes among the kept ones; the placed rows are in order, so the
     // places ascend. Each is sought from the last one's by steps that double, then halve:
     // rows placed side by side (millions, for a renamed account) cost a comparison or two
     // each, not a search of every kept row.
-    std::vector<size_t> places;
-    places.reserve(placed.size());
     const auto before = [&](RowRef a, RowRef b) { return ComesBefore(inventory, a, b, order); };
     size_t from = 0;
     for (const RowRef row : placed) {
         size_t step = 1;
-        while (from + step <= kept.size() && !before(row, kept[from + step - 1])) {
+        while (from + step <= rows.size() && !before(row, rows[from + step - 1])) {
             from += step;
             step *= 2;
         }
-        const size_t end = std::min(from + step, kept.size());
+        const size_t end = std::min(from + step, rows.size());
         from = static_cast<size_t>(
-            std::upper_bound(kept.begin() + static_cast<std::ptrdiff_t>(from),
-                             kept.begin() + static_cast<std::ptrdiff_t>(end), row, before) -
-            kept.begin());
+            std::upper_bound(rows.begin() + static_cast<std::ptrdiff_t>(from),
+                             rows.begin() + static_cast<std::ptrdiff_t>(end), row, before) -
+            rows.begin());
         places.push_back(from);
     }
-    // In place, from the end: the kept rows after the i-th place move on by i + 1.
-    size_t end = kept.size();
-    kept.resize(kept.size() + placed.size());
+    // From the end: the kept rows after the i-th place move on by i + 1.
+    size_t end = rows.size();
+    rows.resize(rows.size() + placed.size());
     for (size_t i = placed.size(); i-- > 0;) {
-        const auto at = kept.begin() + static_cast<std::ptrdiff_t>(places[i]);
-        std::move_backward(at, kept.begin() + static_cast<std::ptrdiff_t>(end),
-                           kept.begin() + static_cast<std::ptrdiff_t>(end + i + 1));
+        const auto at = rows.begin() + static_cast<std::ptrdiff_t>(places[i]);
+        std::move_backward(at, rows.begin() + static_cast<std::ptrdiff_t>(end),
+                           rows.begin() + static_cast<std::ptrdiff_t>(end + i + 1));
         *(at + static_cast<std::ptrdiff_t>(i)) = placed[i];
         end = places[i];
     }
-    return kept;
 }
 
 int AfterInsertion(int position, const std::vector<int>& inserted)

@@ -41,11 +41,13 @@ struct RowOrder {
 // Whether row a comes before row b in that order.
 bool ComesBefore(VantryArray& inventory, RowRef a, RowRef b, const RowOrder& order);
 
-// The rows of an index (in that order) after the change; of the placed rows only those
-// that `keep` accepts are taken. Costs one pass over the rows and a binary search for each
-// placed row; the placed rows go in without a second list of every row.
-RowList ApplyRowChange(VantryArray& inventory, const RowList& rows, const RowChange& change,
-                       const RowOrder& order, const std::function<bool(RowRef)>& keep);
+// Changes the rows of an index (in that order) where they lie, as the change says; of the
+// placed rows only those that `keep` accepts are taken. Costs one pass over the rows and a
+// binary search for each placed row, and no second array of every row: an edit takes no
+// fresh memory for millions of rows. What it needs is taken before the first row moves, so
+// that when memory runs out the rows stay as they were.
+void ApplyRowChange(VantryArray& inventory, RowList& rows, const RowChange& change,
+                    const RowOrder& order, const std::function<bool(RowRef)>& keep);
 
 // Renumbering helpers for positions at one level: where a position ends up after records
 // were inserted at `inserted` (ascending, positions after the insertion), and after the

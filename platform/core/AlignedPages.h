@@ -64,6 +64,16 @@ template <typename T> struct PageAllocator {
         else
             UnmapAlignedPages(items, count * sizeof(T), alignedpages::kHugePage);
     }
+    // The most elements the block allocate(count) takes can hold, its last huge page filled:
+    // a vector that reserves this grows into pages it already has before it moves.
+    static std::size_t RoomOf(std::size_t count) noexcept
+    {
+        const std::size_t bytes = count * sizeof(T);
+        if (bytes < alignedpages::kHugePagesFrom)
+            return count;
+        return (bytes + alignedpages::kHugePage - 1) / alignedpages::kHugePage *
+               alignedpages::kHugePage / sizeof(T);
+    }
     template <typename U> bool operator==(const PageAllocator<U>&) const noexcept { return true; }
     template <typename U> bool operator!=(const PageAllocator<U>&) const noexcept { return false; }
 };

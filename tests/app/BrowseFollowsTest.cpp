@@ -221,6 +221,39 @@ TEST(BrowseFollows, AfterEveryChangeTheRowsAreThoseAFreshIndexShows)
     }
 }
 
+// A filter over a million rows runs for several turns of the event loop; an edit that
+// arrives meanwhile changes the rows still shown, unfiltered, and the filter starts again
+// over them.
+TEST(BrowseFollows, AnEditWhileTheFilterRunsEndsInTheRowsAFreshIndexShows)
+{
+    std::mt19937 random(11);
+    InventoryDocument document;
+    VantryArray& table = document.Accounts();
+    for (int a = 0; a < 20; ++a) {
+        Acct acct(Name(random, "A"));
+        for (int c = 0; c < 50; ++c) {
+            Char holder(Name(random, "C"));
+            for (int i = 0; i < 1000; ++i)
+                holder.AddItem(Item(Word(random), "d"));
+            acct.AddChar(holder);
+        }
+        table.Add(&acct);
+    }
+    BrowseWindow browse(
+        table, [](RowRef) {}, nullptr);
+    document.Follow(&browse, [&browse](const doc::ChangeNotice& change) { browse.Follow(change); });
+    browse.show();
+    const auto* model = static_cast<const BrowseModel*>(browse.Table()->model());
+    browse.FilterField()->setText(QStringLiteral("sword"));
+    ASSERT_TRUE(Eventually([&] { return browse.IsFiltering(); }));
+    Char& holder = *table[3]->GetSingleChar(7);
+    ASSERT_TRUE(document.Perform(new undo::ItemEdited(document, {3, 7}, 0, *holder.GetSingleItem(0),
+                                                      Item("Sword of edits", "new"))));
+    ASSERT_TRUE(document.Perform(new undo::ItemAdded(document, {5, 1}, Item("SWORD", "added"))));
+    ASSERT_TRUE(Eventually([&] { return !browse.IsFiltering(); }));
+    EXPECT_EQ(model->Rows(), FreshRows(table, {}, "sword"));
+}
+
 TEST(BrowseFollows, AHiddenWindowDoesNothingUntilItShowsAgain)
 {
     std::mt19937 random(3);
