@@ -52,14 +52,24 @@ struct Paired {
     double Ratio() const { return step.median / anchor.median; }
 };
 
-template <typename Step, typename Anchor> Paired Alternating(int rounds, Step step, Anchor anchor)
+// The same with `prepare` run, untimed, before each step and each anchor: to start every
+// round from the same state of the machine (HostMemory.h).
+template <typename Step, typename Anchor, typename Prepare>
+Paired Alternating(int rounds, Step step, Anchor anchor, Prepare prepare)
 {
     std::vector<double> steps, anchors;
     for (int round = 0; round < rounds; ++round) {
+        prepare();
         steps.push_back(SecondsOf(step));
+        prepare();
         anchors.push_back(SecondsOf(anchor));
     }
     return {SpreadOf(steps), SpreadOf(anchors)};
+}
+
+template <typename Step, typename Anchor> Paired Alternating(int rounds, Step step, Anchor anchor)
+{
+    return Alternating(rounds, step, anchor, [] {});
 }
 
 // "0.123 s (0.100-0.140)": a median and its spread.

@@ -10,6 +10,9 @@
 //   memory for the window                 target: at most 40 MB
 //
 // Each step alternates with its anchor for 5 rounds; medians and spreads are shown.
+// Before each round of a filter or a sort, the memory it takes is made warm (HostMemory.h),
+// so that each shape's figure is the step's own work; a sort after the host took its memory
+// back is shown too.
 //
 // The window is also opened once in each of 5 fresh processes, as the program opens it:
 // the first window of the process over the inventory it has just loaded. A window made
@@ -40,12 +43,15 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
 {
 
 constexpr int kRounds = 5;
+// Memory made warm beyond what a step takes, for the heap's own needs.
+constexpr size_t kSlack = size_t{64} << 20;
 
 double HeapMb()
 {
@@ -192,7 +198,10 @@ int main(int argc, char** argv)
         while (window->IsFiltering())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
     };
-    const Paired filter = Alternating(kRounds, keystroke, walk);
+    // What a keystroke takes (which rows pass, the rows shown), warm before each round: see
+    // the sorts below.
+    const auto warmForFilter = [&] { TouchAndGiveBack(static_cast<size_t>(items) * 8 + kSlack); };
+    const Paired filter = Alternating(kRounds, keystroke, walk, warmForFilter);
     std::printf("filter keystroke     %s = %.2f x the walk %s (target <= 1.5) %s\n",
                 InSeconds(filter.step).c_str(), filter.Ratio(), InSeconds(filter.anchor).c_str(),
                 Verdict(filter.Ratio() <= 1.5));
@@ -203,7 +212,7 @@ int main(int argc, char** argv)
     for (const bool sorted : {false, true}) {
         if (sorted)
             window->findChild<QTableView*>()->sortByColumn(3, Qt::AscendingOrder);
-        const Paired inDesc = Alternating(kRounds, keystroke, walkWithDescriptions);
+        const Paired inDesc = Alternating(kRounds, keystroke, walkWithDescriptions, warmForFilter);
         std::printf("filter keystroke, descriptions too, %s: %s = %.2f x the walk %s (target "
                     "<= 0.3 s) %s\n",
                     sorted ? "sorted by description" : "in inventory order",
@@ -241,22 +250,40 @@ int main(int argc, char** argv)
         // (malloc_consolidate, 0.35 s here): the anchor's cost, not the sort's.
         RowList rows;
         rows.reserve(index.size());
+        const auto sortRows = [&] {
+            rows.assign(index.begin(), index.end());
+            SortRows(table, rows, which, false);
+        };
+        // The sort's keys lie in pages of their own, taken afresh each sort: hundreds of
+        // megabytes at ten times the standard inventory. The anchor between two rounds
+        // takes long enough (20 s there) for the host to take them back, and a sort would
+        // then wait on the host for them (HostMemory.h), where at the standard shape it
+        // mostly does not. Before each round they are made warm, so that each shape's
+        // figure is the sort's own work; the line after shows the other case.
+        const size_t sortBytes = static_cast<size_t>(std::max(sortPeak, 0.0) * 1e6);
         const Paired sort = Alternating(
-            kRounds,
-            [&] {
-                rows.assign(index.begin(), index.end());
-                SortRows(table, rows, which, false);
-            },
+            kRounds, sortRows,
             [&] {
                 auto copy = keys;
                 std::stable_sort(copy.begin(), copy.end(),
                                  [](const auto& a, const auto& b) { return a.first < b.first; });
-            });
+            },
+            [&] { TouchAndGiveBack(sortBytes + kSlack); });
         std::printf("sort by %-11s %s = %.2f x std::stable_sort of the keys %s (target <= 0.5 s, "
                     "<= 1.5 x) %s; memory while sorting %.0f MB\n",
                     names[column], InSeconds(sort.step).c_str(), sort.Ratio(),
                     InSeconds(sort.anchor).c_str(),
                     Verdict(sort.step.median <= 0.5 && sort.Ratio() <= 1.5), sortPeak);
+        if (which != BrowseColumn::description)
+            continue;
+        std::vector<double> cold;
+        for (int round = 0; round < kRounds; ++round) {
+            std::this_thread::sleep_for(std::chrono::seconds(kSecondsForTheHostToTakeMemoryBack));
+            cold.push_back(SecondsOf(sortRows));
+        }
+        std::printf("sort by description %u s after the last, the host having taken its memory "
+                    "back: %s\n",
+                    kSecondsForTheHostToTakeMemoryBack, InSeconds(SpreadOf(cold)).c_str());
     }
     window.reset();
     return 0;

@@ -21,7 +21,7 @@ RowFilterRun::RowFilterRun(VantryArray& inventory, RowFilter filter)
     }
     m_accountStart.push_back(m_characterStart.size());
     m_characterStart.push_back(rows);
-    m_passes.assign(rows, 0);
+    m_passes.assign((rows + 63) / 64, 0);
 }
 
 bool RowFilterRun::ReadSome(std::size_t records)
@@ -46,7 +46,7 @@ bool RowFilterRun::ReadSome(std::size_t records)
                                            static_cast<std::size_t>(holder.GetCount()));
         for (std::size_t i = 0; i < items; ++i) {
             if (m_filter.Matches(*holder.GetSingleItem(static_cast<int>(i)))) {
-                m_passes[first + i] = 1;
+                m_passes[(first + i) / 64] |= std::uint64_t{1} << (first + i) % 64;
                 ++m_passed;
             }
         }
@@ -68,7 +68,7 @@ RowList RowFilterRun::PassingRows(const RowList& ordered) const
         if (character >= m_accountStart[row.account + 1])
             continue;
         const std::size_t at = m_characterStart[character] + row.item;
-        if (at < m_characterStart[character + 1] && m_passes[at])
+        if (at < m_characterStart[character + 1] && (m_passes[at / 64] >> at % 64 & 1))
             passing.push_back(row);
     }
     return passing;

@@ -33,7 +33,9 @@ private:
     // character's rows start in inventory order.
     std::vector<std::size_t> m_accountStart;
     std::vector<std::size_t> m_characterStart;
-    std::vector<std::uint8_t> m_passes; // per row in inventory order
+    // A bit per row in inventory order: rows shown in another order reach them at random,
+    // and a byte each would fall out of the cache at ten million rows.
+    std::vector<std::uint64_t> m_passes;
     std::size_t m_passed = 0;
     int m_nextAccount = 0;
     int m_characterOfAccount = 0;
