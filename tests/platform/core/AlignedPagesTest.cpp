@@ -40,3 +40,25 @@ TEST(PageArray, GrowingKeepsTheKeptElementsAndRoomIsAligned)
     EXPECT_EQ(array.Data(), before);
     EXPECT_EQ(array[2'099'999].b, 2'099'999u * 3);
 }
+
+// The room RoomOf gives holds at least the count asked for and takes no more of the system
+// than the count itself would: a list that reserves it grows into pages it already has.
+TEST(PageAllocator, RoomOfFillsTheLastPageWithoutTakingAnother)
+{
+    using Allocator = PageAllocator<std::uint16_t>; // six-byte rows elsewhere; two here
+    const std::size_t hugePage = alignedpages::kHugePage / sizeof(std::uint16_t);
+    for (const std::size_t count : {std::size_t{1}, std::size_t{1000}, 4 * hugePage - 1,
+                                    4 * hugePage, 4 * hugePage + 1, 9 * hugePage + 12345}) {
+        const std::size_t room = Allocator::RoomOf(count);
+        ASSERT_GE(room, count) << count;
+        const std::size_t before = MappedPageBytes();
+        Allocator allocator;
+        std::uint16_t* exact = allocator.allocate(count);
+        const std::size_t forCount = MappedPageBytes() - before;
+        allocator.deallocate(exact, count);
+        std::uint16_t* roomy = allocator.allocate(room);
+        EXPECT_EQ(MappedPageBytes() - before, forCount) << count;
+        roomy[room - 1] = 7; // the last element of the room is there to be written
+        allocator.deallocate(roomy, room);
+    }
+}
