@@ -106,7 +106,7 @@ int FirstOpen(const char* file)
     }
     // The rows, 6 bytes each, and the view's 8 bytes a row, with room to spare.
     const size_t rows = static_cast<size_t>(table.CountItems());
-    TouchAndGiveBack(3 * rows * sizeof(RowRef) + (size_t{64} << 20));
+    TouchAndGiveBack(3 * rows * sizeof(RowRef) + kSlack);
     const auto start = std::chrono::steady_clock::now();
     BrowseWindow window(
         table, [](RowRef) {}, nullptr);

@@ -95,10 +95,11 @@ int main(int argc, char** argv)
 
             // The program keeps what it read; a backup written since is read again.
             std::filesystem::path touched = folder / "backups";
+            ++stamp;
             for (const auto& file : std::filesystem::directory_iterator(touched))
                 std::filesystem::last_write_time(file.path(),
                                                  std::filesystem::last_write_time(file.path()) +
-                                                     std::chrono::seconds(++stamp));
+                                                     std::chrono::seconds(stamp));
             dropIfAsked();
             clock.restart();
             CRestoreDlg dialog(backups::List("vantry.dat"));

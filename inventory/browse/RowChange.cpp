@@ -108,10 +108,6 @@ void ApplyRowChange(VantryArray& inventory, RowList& rows, const RowChange& chan
     // half changed.
 
     if (change.renumber) {
-        const auto anyHolder = [&change](RowRef row) {
-            return std::any_of(change.touches.begin(), change.touches.end(),
-                               [row](const RowHolder& holder) { return holder.Holds(row); });
-        };
         size_t kept = 0;
         if (change.touches.empty())
             kept = RenumberInPlace(rows, change, [](RowRef) { return true; });
@@ -120,7 +116,10 @@ void ApplyRowChange(VantryArray& inventory, RowList& rows, const RowChange& chan
                 return holder.Holds(row);
             });
         else
-            kept = RenumberInPlace(rows, change, anyHolder);
+            kept = RenumberInPlace(rows, change, [&change](RowRef row) {
+                return std::any_of(change.touches.begin(), change.touches.end(),
+                                   [row](const RowHolder& holder) { return holder.Holds(row); });
+            });
         rows.resize(kept);
     }
     if (placed.empty())
